@@ -1,0 +1,11 @@
+#pragma once
+
+#include "martensite/martensite_split.hpp"
+
+namespace ferrokin {
+
+// Exponential (Koistinen-Marburger) estimate, x = 1 - exp(-0.011 (ms - t)),
+// scaled by `available` (fraction of the specimen).
+MartensiteSplit mart2(double ms, double t, double available);
+
+}  // namespace ferrokin

@@ -1,0 +1,79 @@
+#include "dialogue/console_reading.hpp"
+
+#include "common/run_error.hpp"
+#include "records/record_layout.hpp"
+
+namespace ferrokin {
+namespace {
+
+const RecordLayout kInputError{"(19X,' Incorrect Input. Try again'/)"};
+const RecordLayout kOutOfBounds{
+    "(12X,' Input value out of bounds'/                          14X,' The limits are ',D12.4,"
+    "' to ', D12.4/)"};
+
+[[noreturn]] void end_of_input() {
+  throw RunError(RunErrorKind::end_of_input, "end of console input while an answer was awaited");
+}
+
+[[noreturn]] void malformed() {
+  throw RunError(RunErrorKind::input_error,
+                 "malformed answer at the console: a number was expected");
+}
+
+}  // namespace
+
+void reed(Console& console, double& target) {
+  for (;;) {
+    double value = target;
+    switch (console.input.read_real(value)) {
+      case ReadStatus::value:
+        target = value;
+        return;
+      case ReadStatus::null:
+        return;
+      case ReadStatus::input_error:
+        console.output.write(kInputError);
+        break;
+      case ReadStatus::end_of_input:
+        end_of_input();
+    }
+  }
+}
+
+void bound(Console& console, double& value, const double& lower, const double& upper) {
+  do {
+    console.output.write(kOutOfBounds, {lower, upper});
+    reed(console, value);
+  } while (value < lower || value > upper);
+}
+
+double plain_read_real(Console& console, double current) {
+  double value = current;
+  switch (console.input.read_real(value)) {
+    case ReadStatus::value:
+    case ReadStatus::null:
+      return value;
+    case ReadStatus::input_error:
+      malformed();
+    case ReadStatus::end_of_input:
+      break;
+  }
+  end_of_input();
+}
+
+std::int32_t plain_read_integer(Console& console, std::int32_t current) {
+  std::int32_t value = current;
+  switch (console.input.read_integer(value)) {
+    case ReadStatus::value:
+    case ReadStatus::null:
+      return value;
+    case ReadStatus::input_error:
+      throw RunError(RunErrorKind::input_error,
+                     "malformed answer at the console: a whole number was expected");
+    case ReadStatus::end_of_input:
+      break;
+  }
+  end_of_input();
+}
+
+}  // namespace ferrokin

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <span>
+#include <string>
+
+namespace ferrokin {
+
+enum class ReadStatus {
+  value,         // every value the read needs was supplied
+  null,          // a null value or a slash: the remaining targets keep what they held
+  input_error,   // something that is not a number where one was expected
+  end_of_input,  // the input ended while a value was awaited
+};
+
+struct ReadOutcome {
+  ReadStatus status = ReadStatus::value;
+  std::int32_t filled = 0;  // targets given a value, in order, before the read ended
+};
+
+// Free-form (list-directed) reading of numbers from a text stream, one read per
+// call, every read starting on a fresh line. Values are separated by blanks,
+// tabs, a comma or the line end; a slash ends the read; r*c repeats c; whatever
+// follows the last value a read needs is discarded with the rest of its line.
+class FreeFormReader {
+ public:
+  explicit FreeFormReader(std::istream& in) : in_(&in) {}
+
+  // Reads targets.size() reals; the values may continue on following lines.
+  ReadOutcome read_reals(std::span<double> targets);
+
+  ReadStatus read_real(double& target) { return read_reals(std::span<double>(&target, 1)).status; }
+
+  // Reads one whole number (sign and digits only, within 32 bits).
+  ReadStatus read_integer(std::int32_t& target);
+
+ private:
+  template <typename T>
+  ReadOutcome read_values(std::span<T> targets);
+
+  bool next_line();
+
+  std::istream* in_;
+  std::string line_;
+  std::size_t pos_ = 0;
+};
+
+// Parses a whole token as a real in one of the accepted number forms: optional
+// sign, digits with at most one point, optional exponent E/D with optional sign.
+// False for any other text and for a number too large for a double.
+bool parse_real(std::string_view token, double& value);
+
+// Parses a whole token as a 32-bit whole number: optional sign and digits.
+bool parse_integer(std::string_view token, std::int32_t& value);
+
+}  // namespace ferrokin

@@ -1,0 +1,15 @@
+#include "records/stream_sink.hpp"
+
+#include "common/run_error.hpp"
+
+namespace ferrokin {
+
+void StreamSink::put(std::string_view records) {
+  stream_->write(records.data(), static_cast<std::streamsize>(records.size()));
+  stream_->flush();
+  if (!*stream_) {
+    throw RunError(RunErrorKind::file_error, "cannot write to " + name_);
+  }
+}
+
+}  // namespace ferrokin

@@ -1,0 +1,35 @@
+#include "dialogue/aread.hpp"
+
+#include "dialogue/console_reading.hpp"
+#include "records/record_layout.hpp"
+
+namespace ferrokin {
+namespace {
+
+const RecordLayout kStartPrompt{"(30X,' Start temperature  (C) ?')"};
+const RecordLayout kFinishAgain{
+    "(30X,' Start temperature must exceed finish temperature'/          35X,' Enter finish "
+    "temperature again ')"};
+const RecordLayout kCoolingTimePrompt{"(30X,' Cooling time (s) ?')"};
+
+constexpr double kCelsiusToKelvin = 273.0;  // K
+constexpr double kRoomTemperature = 20.0;   // C, where the cooling ends
+
+}  // namespace
+
+LinearCooling aread(Console& console) {
+  console.output.write(kStartPrompt);
+  double start = 0.0;
+  reed(console, start);
+  double finish = kRoomTemperature;
+  if (finish > start) {
+    console.output.write(kFinishAgain);
+    reed(console, finish);  // asked once, not compared again
+  }
+  console.output.write(kCoolingTimePrompt);
+  double cooling_time = 0.0;
+  reed(console, cooling_time);
+  return {kCelsiusToKelvin + start, kCelsiusToKelvin + finish, cooling_time};
+}
+
+}  // namespace ferrokin

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "common/heat_treatment_mode.hpp"
+#include "dialogue/console.hpp"
+
+namespace ferrokin {
+
+// Heat treatment 2: asks for the bainite fraction of the specimen whose time is
+// wanted (0 up to max_fraction) and returns it as a fraction of the austenite.
+// Any other heat treatment: 0, nothing asked.
+double iso(Console& console, HeatTreatmentMode mode, double max_fraction,
+           double austenite_fraction);
+
+}  // namespace ferrokin

@@ -1,0 +1,96 @@
+#include "run/cooling_run.hpp"
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+#include "common/run_error.hpp"
+#include "dialogue/aread.hpp"
+#include "dialogue/rcool.hpp"
+#include "run/residual_austenite.hpp"
+#include "transform/cool2.hpp"
+
+namespace ferrokin {
+namespace {
+
+constexpr double kCelsiusToKelvin = 273.0;  // K
+constexpr double kMsFloor = -273.0;         // C: below it the Ms search has given up
+
+CoolingSchedule read_schedule_file(const std::filesystem::path& path) {
+  const std::string name = "cooling schedule file \"" + path.filename().string() + "\"";
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    throw RunError(RunErrorKind::file_error, "cannot read " + name + ": Is a directory");
+  }
+  errno = 0;
+  std::ifstream file(path);
+  if (!file) {
+    std::string message = "cannot open " + name;
+    if (errno != 0) {
+      message += ": " + std::error_code(errno, std::generic_category()).message();
+    }
+    throw RunError(RunErrorKind::file_error, message);
+  }
+  return rcool(file, kScheduleSubsteps);
+}
+
+}  // namespace
+
+CoolingSchedule gather_schedule(Console& console, HeatTreatmentMode mode,
+                                const std::filesystem::path& folder) {
+  CoolingSchedule schedule;
+  if (mode == HeatTreatmentMode::cooling_schedule) {
+    schedule = read_schedule_file(folder / "cooling");
+  } else {
+    const LinearCooling linear = aread(console);
+    schedule.start_temperature = linear.start_temperature;
+    schedule.finish_temperature = linear.finish_temperature;
+    schedule.cooling_time = linear.cooling_time;
+    schedule.substeps = kScheduleSubsteps;
+  }
+  return schedule;
+}
+
+void restart_schedule(CoolingSchedule& schedule, HeatTreatmentMode mode, double start_celsius) {
+  if (mode == HeatTreatmentMode::cooling_schedule) {
+    schedule.rows.front().temperature = start_celsius;
+    expand_rows(schedule);
+  } else {
+    schedule.start_temperature = kCelsiusToKelvin + start_celsius;
+  }
+}
+
+void run_cooling_table(ReportChannels channels, RecordWriter& trace_writer, const AlloyDialogue& d,
+                       const ModelConstants& constants, const CoolingSchedule& schedule,
+                       HeatTreatmentMode mode) {
+  const CoolingTrace trace = cool2(d.alloy, d.grain_size, constants, d.austenite_fraction, schedule,
+                                   mode, {channels.console, trace_writer});
+  write_cooling_summary(channels, schedule);
+  if (mode == HeatTreatmentMode::cooling_schedule) {
+    write_step_count(channels, schedule.row_count());
+  }
+  write_cooling_header(channels);
+
+  const double finish_celsius = schedule.finish_temperature - kCelsiusToKelvin;
+  const auto steps = static_cast<std::size_t>(trace.step_count > 0 ? trace.step_count : 0);
+  double ms = 0.0;
+  for (std::size_t i = 0; i < steps; ++i) {
+    const double ctemp = trace.ctemp[i];
+    const double v = trace.fraction[i];
+    // Once the search has floored Ms, the richer austenite of later rows keeps it.
+    if (i == 0 || ms > kMsFloor) {
+      ms = residual_ms(d, v, ctemp + kCelsiusToKelvin, cooling_window(ctemp), channels.console);
+    }
+    write_cooling_row(channels, trace, i, ms);
+    if (i + 1 == steps && finish_celsius > ms) {
+      write_retained_austenite(channels, finish_celsius, d.austenite_fraction - v);
+      return;
+    }
+    if (ms > ctemp) {
+      write_martensite_estimates(channels, d, v, ms, finish_celsius);
+      return;
+    }
+  }
+}
+
+}  // namespace ferrokin

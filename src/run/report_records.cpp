@@ -1,0 +1,140 @@
+#include "run/report_records.hpp"
+
+#include <initializer_list>
+
+namespace ferrokin {
+namespace {
+
+const RecordLayout kMenu{
+    "(20X,' ** Heat treatment details for Bainite **'//           22X,' Isothermal "
+    "transformation                   = 1'/           22X,' Time to isothermally achieve given "
+    "fraction = 2'/           22X,' Continuous cooling one step                 = 3'/           "
+    "22X,' Continuous cooling many steps               = 4'/)"};
+const RecordLayout kCarbon{
+    "(15X,' XBAR   (mole fraction)   = ',F8.4/                          15X,' XTO    (mole "
+    "fraction)   = ',F8.4/                          15X,' XTO400 (mole fraction)   = ',F8.4//)"};
+const RecordLayout kTimeHeader{"( 20X,'Fraction   Seconds     u     ')"};
+// More descriptors than the mode-2 row has values: the record ends after u.
+const RecordLayout kTimeRow{"(15X,F10.2,F12.1,F9.2,2F8.3,F8.0)"};
+const RecordLayout kCoolingSummary{
+    "(10X,' Continuous cooling transformation '/                        15X,' Start temperature  "
+    "(C) = ',F8.0/                            15X,' Finish temperature (C) = ',F8.0/          "
+    "                  15X,' Cooling time (s)       = ',F8.0/)"};
+const RecordLayout kStepCount{"(15X,' Number of cooling steps = ',I6//)"};
+const RecordLayout kCoolingHeader{
+    "( 10X,'Fraction    CTEMP       Time     u    '                          ,' XTO    XTO400   "
+    "Ms (C)')"};
+const RecordLayout kCoolingRow{"(5X,F10.2,F10.1,F12.1,F9.2,2F8.3,F8.0)"};
+const RecordLayout kRetainedAustenite{
+    "(//10X,' Retained austenite fraction at ',F6.0,' C = '                ,F8.2/               "
+    "                                          10X,  ' Martensite fraction = 0.00')"};
+const RecordLayout kMartensite{
+    "(//10X,' Ms of Residual Austenite (C)   = ',F8.0/                    10X,' Fraction of "
+    "martensite         = ',F8.2                         , '   to',F7.2/                        "
+    "                       10X,' Fraction of retained austenite = ',F8.2                       "
+    "  , '   to',F7.2/)"};
+
+constexpr double kCelsiusToKelvin = 273.0;  // K, for every temperature the report prints
+
+void report_then_console(ReportChannels channels, const RecordLayout& layout,
+                         std::initializer_list<RecordValue> values = {}) {
+  channels.report.write(layout, values);
+  channels.console.write(layout, values);
+}
+
+void console_then_report(ReportChannels channels, const RecordLayout& layout,
+                         std::initializer_list<RecordValue> values = {}) {
+  channels.console.write(layout, values);
+  channels.report.write(layout, values);
+}
+
+}  // namespace
+
+void write_menu(RecordWriter& console) {
+  console.write(kMenu);
+}
+
+void write_above_bs_message(RecordWriter& console) {
+  console.write_free({std::string_view("          ** Temperature above Bs ***")});
+}
+
+void write_enrichment_message(RecordWriter& console) {
+  console.write_free({std::string_view("Enriched carbon content higher than XTO400")});
+}
+
+void write_isothermal_banner(ReportChannels channels, const Edition& edition,
+                             const AlloyDialogue& d, double max_fraction) {
+  report_then_console(channels, edition.isothermal_banner,
+                      {edition.program_version, d.nominal_carbon, d.alloy.silicon,
+                       d.alloy.manganese, d.alloy.nickel, d.alloy.molybdenum, d.alloy.chromium,
+                       d.alloy.vanadium, d.grain_size, 1.0 - d.austenite_fraction, d.alloy.carbon,
+                       d.transformation_temperature - kCelsiusToKelvin, max_fraction});
+}
+
+void write_cooling_banner(ReportChannels channels, const Edition& edition, const AlloyDialogue& d) {
+  report_then_console(channels, edition.cooling_banner,
+                      {edition.program_version, d.nominal_carbon, d.alloy.silicon,
+                       d.alloy.manganese, d.alloy.nickel, d.alloy.molybdenum, d.alloy.chromium,
+                       d.alloy.vanadium, d.grain_size, 1.0 - d.austenite_fraction, d.alloy.carbon});
+}
+
+void write_model_constants(ReportChannels channels, const Edition& edition,
+                           const ModelConstants& constants) {
+  report_then_console(channels, edition.model_constants,
+                      {constants.k1_over_u, constants.lambda1, constants.k2, constants.lambda2});
+}
+
+void write_carbon_record(ReportChannels channels, const ThermoResult& thermo) {
+  console_then_report(channels, kCarbon, {thermo.xbar, thermo.xto, thermo.xto400});
+}
+
+void write_time_header(ReportChannels channels) {
+  console_then_report(channels, kTimeHeader);
+}
+
+void write_time_row(ReportChannels channels, double bainite_fraction, double iso_time, double u) {
+  report_then_console(channels, kTimeRow, {bainite_fraction, iso_time, u});
+}
+
+void write_table_header(ReportChannels channels, const Edition& edition) {
+  console_then_report(channels, edition.table_header);
+}
+
+void write_table_row(ReportChannels channels, const Edition& edition, double bainite_fraction,
+                     double iso_time, double u, double residual_ms) {
+  report_then_console(channels, edition.table_row, {bainite_fraction, iso_time, u, residual_ms});
+}
+
+void write_cooling_summary(ReportChannels channels, const CoolingSchedule& schedule) {
+  report_then_console(channels, kCoolingSummary,
+                      {schedule.start_temperature - kCelsiusToKelvin,
+                       schedule.finish_temperature - kCelsiusToKelvin, schedule.cooling_time});
+}
+
+void write_step_count(ReportChannels channels, std::int32_t row_count) {
+  report_then_console(channels, kStepCount, {row_count});
+}
+
+void write_cooling_header(ReportChannels channels) {
+  console_then_report(channels, kCoolingHeader);
+}
+
+void write_cooling_row(ReportChannels channels, const CoolingTrace& trace, std::size_t step,
+                       double residual_ms) {
+  report_then_console(channels, kCoolingRow,
+                      {trace.fraction[step], trace.ctemp[step], trace.time[step], trace.u[step],
+                       trace.xto[step], trace.xto400[step], residual_ms});
+}
+
+void write_retained_austenite(ReportChannels channels, double finish_celsius, double retained) {
+  console_then_report(channels, kRetainedAustenite, {finish_celsius, retained});
+}
+
+void write_martensite_record(ReportChannels channels, double residual_ms,
+                             const MartensiteSplit& iteration, const MartensiteSplit& exponential) {
+  console_then_report(channels, kMartensite,
+                      {residual_ms, iteration.martensite, exponential.martensite,
+                       iteration.retained, exponential.retained});
+}
+
+}  // namespace ferrokin

@@ -18,6 +18,22 @@ struct LineFit {
 LineFit analy(std::int32_t n, std::int32_t m, std::span<const double> x, std::span<const double> y,
               std::int32_t print_fit, RecordWriter& console);
 
+// The whole-kelvin temperatures at which mstart evaluates the free-energy
+// change: first, first + step, ... (count points). Held in 64 bits so that no
+// pair of 32-bit window bounds overflows.
+struct MsLadder {
+  std::int64_t first = 0;  // K
+  std::int64_t step = 0;   // K
+  std::int32_t count = 0;
+  std::int64_t last() const { return first + (count - 1) * step; }
+};
+
+// The ladder for the window t_low..t_high (K): 20 steps of the window truncated
+// to whole kelvin; a window narrower than 100 K is widened to t_low + 100 with
+// 5 K steps, and one starting at or below 412 K is replaced by 413..513 K
+// keeping its step.
+MsLadder ms_ladder(std::int32_t t_low, std::int32_t t_high);
+
 // Martensite-start temperature (degrees C) of austenite of carbon mole fraction
 // x_carbon, from a straight-line fit of fto1 over a whole-kelvin ladder inside
 // the window t_low..t_high (K). With print_fit 1 the fit record goes to `console`.

@@ -22,4 +22,29 @@ struct IsoTime {
 IsoTime newf(double t, double dg_max, double theta, double vmax, double grain_size,
              const ModelConstants& constants, double xbar);
 
+// The same kinetic law split at the trial fraction: everything that depends on
+// the temperature, the driving force, vmax, the grain size and xbar is worked
+// out once at construction, so a search over theta at one temperature costs
+// two logarithms and two series per trial. time(theta) gives the same bits as
+// newf(...).time, non-finite results included.
+class IsothermalKinetics {
+ public:
+  IsothermalKinetics(double t, double dg_max, double vmax, double grain_size,
+                     const ModelConstants& constants, double xbar);
+
+  double time(double theta) const;  // s
+  double u() const { return u_; }
+
+ private:
+  double u_;            // temperature factor
+  double c_;            // vmax times the carbon term beta
+  double g_;            // reduced activation term G
+  double q_;            // G / c
+  double p_;            // exp(E) / (a (1 + c)), s
+  double exp_q_;        // exp(Q)
+  double exp_minus_g_;  // exp(-G)
+  double s_minus_q_;    // funct(-Q)
+  double s_g_;          // funct(G)
+};
+
 }  // namespace ferrokin

@@ -1,0 +1,45 @@
+#include "thermo/axto.hpp"
+
+#include <cmath>
+
+#include "thermo/fto1.hpp"
+
+namespace ferrokin {
+
+namespace {
+
+constexpr double kTolerance = 10.0;      // J/mol, accepted residual of the free-energy balance
+constexpr std::int32_t kMaxUpdates = 8;  // Newton updates before the current iterate is taken
+constexpr double kCarbonFloor = 1e-12;   // mole fraction at or below which the solution is 0
+
+}  // namespace
+
+std::int32_t axto(double h_gamma, double s_gamma, double h_alpha, double s_alpha, double& x,
+                  double t, double omega_gamma, double omega_alpha, double dg_fe,
+                  double delta_gamma, double delta_alpha, double stored_energy) {
+  std::int32_t evaluations = 0;
+  for (;;) {
+    const double v = fto1(h_gamma, s_gamma, x, t, omega_gamma, omega_alpha, h_alpha, s_alpha, dg_fe,
+                          delta_gamma, delta_alpha) +
+                     stored_energy;
+    ++evaluations;
+    if (std::fabs(v) <= kTolerance) {
+      break;
+    }
+    // The slope is formed before the limit test, so the last evaluation of a
+    // slow solve also pays for one.
+    const double g = g91(x, t, omega_gamma, omega_alpha, h_alpha, s_alpha, dg_fe, h_gamma, s_gamma,
+                         delta_gamma, delta_alpha);
+    if (evaluations > kMaxUpdates) {
+      break;
+    }
+    x = x - v / g;
+    if (x <= kCarbonFloor) {
+      x = 0.0;
+      break;
+    }
+  }
+  return evaluations;
+}
+
+}  // namespace ferrokin

@@ -1,0 +1,175 @@
+#include "thermo/fto1.hpp"
+
+#include <cmath>
+
+#include "common/numerics.hpp"
+#include "thermo/quasi_chemical.hpp"
+
+namespace ferrokin {
+
+namespace {
+
+// Gas constant of the diffusionless free energy and its slope, held in single
+// precision as the fitted model was; the callers' interaction factors use their
+// own value.
+constexpr double kGasConstantT0 = single(8.31432f);  // J/(mol K)
+
+constexpr double kCalToJoule = single(4.187f);  // J per cal
+
+// Critical-temperature term: it acts where T <= 28080 x / (1 - x).
+constexpr double kCriticalScale = 28080.0;  // K per unit carbon ratio
+constexpr double kUpperSplit = 1.0;         // reduced temperature above which the term vanishes
+constexpr double kLowerSplit = 0.25;        // reduced temperature where the fits take over
+
+constexpr double kPlainL = single(3.295f);  // l above the split, dimensionless
+constexpr double kPlainM = 1.0;             // m above the split, dimensionless
+
+// Fits l(f) and m(f), coefficients of f^0 .. f^6 (dimensionless).
+constexpr double kL0 = single(0.2307f);
+constexpr double kL1 = single(42.7974f);
+constexpr double kL2 = single(233.8631f);  // subtracted
+constexpr double kL3 = single(645.4485f);
+constexpr double kL4 = single(954.3995f);  // subtracted
+constexpr double kL5 = single(711.8095f);
+constexpr double kL6 = single(211.5136f);  // subtracted
+constexpr double kM0 = single(2.6702f);    // subtracted
+constexpr double kM1 = single(45.6337f);
+constexpr double kM2 = single(225.3965f);  // subtracted
+constexpr double kM3 = single(567.7112f);
+constexpr double kM4 = single(771.6466f);  // subtracted
+constexpr double kM5 = single(538.1778f);
+constexpr double kM6 = single(151.3818f);  // subtracted
+
+// Weights of the critical-temperature term: the linear one is shared by the
+// free energy and its slope, the quadratic one the slope rounds (below).
+constexpr double kLinearWeight = single(0.6623741f);     // cal/(mol K)
+constexpr double kQuadraticWeight = single(-50898.56f);  // cal/mol
+
+// The slope's own approximations: quadratic fits of dm/dx and dl/dx against f,
+// a rounded quadratic weight, and no cal-to-joule factor.
+constexpr double kSlopeQuadraticWeight = 50898.0;  // dimensionless
+constexpr double kQm1 = single(13.6112f);
+constexpr double kQm0 = single(3.3948f);   // subtracted
+constexpr double kQm2 = single(13.4376f);  // subtracted
+constexpr double kQl1 = single(15.7462f);
+constexpr double kQl0 = single(3.3118f);   // subtracted
+constexpr double kQl2 = single(23.2449f);  // subtracted
+
+}  // namespace
+
+double fto1(double h_gamma, double s_gamma, double x, double t, double omega_gamma,
+            double omega_alpha, double h_alpha, double s_alpha, double dg_fe, double delta_gamma,
+            double delta_alpha) {
+  const double r = kGasConstantT0;
+  const double jg = j_gamma(x, delta_gamma);
+  const double ja = j_alpha(x, delta_alpha);
+  const double ag = ((jg - 1.0) + 3.0 * x) / ((1.0 + jg) - 3.0 * x);
+  const double bg = b_gamma_numerator(x, delta_gamma, jg) / b_gamma_denominator(x, delta_gamma);
+  const double aa = ((ja - 3.0) + 5.0 * x) / ((3.0 + ja) - 5.0 * x);
+
+  const double f = ((1.0 - x) * t) / (kCriticalScale * x);
+  double h = 0.0;
+  if (!(f > kUpperSplit)) {
+    double l;
+    double m;
+    if (f > kLowerSplit) {
+      m = kPlainM;
+      l = kPlainL;
+    } else {
+      l = ((kL0 + kL1 * f) - (kL2 * f) * f) + ((kL3 * f) * f) * f;
+      l = l - kL4 * ipow(f, 4);
+      l = l + kL5 * ipow(f, 5);
+      l = l - kL6 * ipow(f, 6);
+      m = (kM1 * f - kM0) - (kM2 * f) * f;
+      m = m + kM3 * ipow(f, 3);
+      m = m - kM4 * ipow(f, 4);
+      m = m + kM5 * ipow(f, 5);
+      m = m - kM6 * ipow(f, 6);
+    }
+    h = kCalToJoule *
+        (kLinearWeight * ((t * l) * x) + (kQuadraticWeight * ipow(x * m, 2)) / (1.0 - x));
+  }
+
+  double sum = ((x * r) * t) * std::log(x * x);
+  sum = sum + x * ((4.0 * omega_alpha + ((h_alpha - h_gamma) - (s_alpha - s_gamma) * t)) -
+                   6.0 * omega_gamma);
+  sum = sum - std::log(ipow(1.0 - x, 4)) * ((t * r) * (1.0 - x));
+  sum = sum + std::log(1.0 - 2.0 * x) * (((r * 5.0) * t) * (1.0 - 2.0 * x));
+  sum = sum - std::log(ipow(ag, 6)) * ((t * r) * x);
+  sum = sum - std::log(ipow(bg, 6)) * ((t * r) * (1.0 - x));
+  sum = sum + std::log(3.0 - 4.0 * x) * (((r * 3.0) * t) * x);
+  sum = sum + std::log(ipow(aa, 4)) * ((t * r) * x);
+
+  return (dg_fe * (1.0 - x) + sum) + h;
+}
+
+double g91(double x, double t, double omega_gamma, double omega_alpha, double h_alpha,
+           double s_alpha, double dg_fe, double h_gamma, double s_gamma, double delta_gamma,
+           double delta_alpha) {
+  const double r = kGasConstantT0;
+  const double jg = j_gamma(x, delta_gamma);
+  const double ja = j_alpha(x, delta_alpha);
+
+  // The slope takes the plain constants below the split and the fits above it,
+  // the other way round from fto1.
+  const double f = t / ((kCriticalScale * x) / (1.0 - x));
+  double l = 0.0;
+  double m = 0.0;
+  if (!(f > kUpperSplit)) {
+    if (f < kLowerSplit) {
+      m = kPlainM;
+      l = kPlainL;
+    } else {
+      l = (kL0 + kL1 * f) - kL2 * (f * f);
+      l = l + kL3 * ipow(f, 3);
+      l = l - kL4 * ipow(f, 4);
+      l = l + kL5 * ipow(f, 5);
+      l = l - kL6 * ipow(f, 6);
+      m = (-kM0 + kM1 * f) - kM2 * (f * f);
+      m = m + kM3 * ipow(f, 3);
+      m = m - kM4 * ipow(f, 4);
+      m = m + kM5 * ipow(f, 5);
+      m = m - kM6 * ipow(f, 6);
+    }
+  }
+
+  const double n_alpha = (ja - 3.0) + 5.0 * x;
+  const double m_alpha = (3.0 + ja) - 5.0 * x;
+  const double n_a = (jg - 1.0) + 3.0 * x;
+  const double m_a = (1.0 + jg) - 3.0 * x;
+  const double n_b = b_gamma_numerator(x, delta_gamma, jg);
+  const double m_b = b_gamma_denominator(x, delta_gamma);
+
+  const double djg = (delta_gamma * (8.0 * x) + ((x - 1.0) - 2.0 * delta_gamma)) / jg;
+  const double dja = (x * (16.0 * delta_alpha) + ((9.0 * x - 9.0) - 6.0 * delta_alpha)) / ja;
+
+  const double k =
+      4.0 * omega_alpha + (((h_alpha - h_gamma) - t * (s_alpha - s_gamma)) - 6.0 * omega_gamma);
+
+  double d = (2.0 + std::log(x * x)) + 4.0;
+  d = (std::log(ipow(1.0 - x, 4)) + d) - 10.0;
+  d = d - std::log(ipow(1.0 - 2.0 * x, 10));
+  d = (d - std::log(ipow(n_a / m_a, 6))) -
+      6.0 * ((((3.0 - djg) * n_a) / m_a + (djg + 3.0)) * (x / n_a));
+  d = (std::log(ipow(n_b / m_b, 6)) + d) -
+      ((1.0 - n_b / m_b) * (4.0 * delta_gamma) - djg) * (((1.0 - x) / n_b) * 6.0);
+  d = 3.0 * (std::log(3.0 - 4.0 * x) - (4.0 * x) / (3.0 - 4.0 * x)) + d;
+  d = ((5.0 - dja) * (n_alpha / m_alpha) + (dja + 5.0)) * ((x / n_alpha) * 4.0) +
+      (d + std::log(ipow(n_alpha / m_alpha, 4)));
+
+  double dh = 0.0;
+  if (!(f > kUpperSplit)) {
+    const double qm =
+        (t * ((kQm1 * f - kQm0) - kQm2 * (f * f))) / (kCriticalScale * ((1.0 - x) * (1.0 - x)));
+    const double ql =
+        (t * ((kQl1 * f - kQl0) - kQl2 * (f * f))) / (kCriticalScale * ((1.0 - x) * (1.0 - x)));
+    const double p1 = (kSlopeQuadraticWeight * ((x * m) * (x * m))) / ((1.0 - x) * (1.0 - x));
+    const double p2 =
+        -(kSlopeQuadraticWeight * ((2.0 * x) * (m * m) + (x * x) * ((2.0 * m) * qm))) / (1.0 - x);
+    dh = kLinearWeight * ((t * ql) * x) + ((p1 + p2) + kLinearWeight * (t * l));
+  }
+
+  return (((t * r) * d + k) + dh) - dg_fe;
+}
+
+}  // namespace ferrokin

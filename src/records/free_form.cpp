@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "records/record_writer.hpp"
@@ -10,7 +12,7 @@ namespace {
 constexpr std::size_t kIntegerColumns = 11;
 constexpr std::size_t kRealColumns = 25;
 constexpr std::size_t kFixedColumns = 20;  // a fixed-form real, then 5 blanks
-constexpr int kSignificantDigits = 17;
+constexpr std::int32_t kSignificantDigits = 17;
 
 void append_right(std::string& out, const std::string& text, std::size_t columns) {
   if (text.size() < columns) {
@@ -34,11 +36,11 @@ void append_real(std::string& out, double value) {
                               std::chars_format::scientific, kSignificantDigits - 1);
   const std::string scientific(buffer, result.ptr);
   const std::size_t e = scientific.find('e');
-  int exponent = std::stoi(scientific.substr(e + 1));
+  std::int32_t exponent = std::stoi(scientific.substr(e + 1));
   std::string text;
   if (magnitude == 0.0 || (exponent >= -1 && exponent < kSignificantDigits)) {
-    const int decimals = magnitude == 0.0 ? kSignificantDigits - 1
-                                          : kSignificantDigits - 1 - exponent;
+    const std::int32_t decimals =
+        magnitude == 0.0 ? kSignificantDigits - 1 : kSignificantDigits - 1 - exponent;
     result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed,
                            decimals);
     text.assign(buffer, result.ptr);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -42,17 +43,25 @@ class Parser {
     pos_ = 1;
     const std::size_t end = s_.size() - 1;
     std::vector<RecordLayout::Descriptor> out;
-    bool need_separator = false;
+    bool need_separator = false;  // after a literal or an edit descriptor
+    bool after_comma = false;
     while (pos_ < end) {
       const char c = s_[pos_];
       if (c == ',') {
+        if (!need_separator && (out.empty() || out.back().kind != RecordLayout::Kind::slash)) {
+          fault(original_, "a comma must stand between two descriptors");
+        }
         ++pos_;
         need_separator = false;
+        after_comma = true;
         continue;
       }
+      after_comma = false;
       if (c == '/') {
         ++pos_;
-        out.push_back({RecordLayout::Kind::slash});
+        RecordLayout::Descriptor d{};
+        d.kind = RecordLayout::Kind::slash;
+        out.push_back(d);
         need_separator = false;
         continue;
       }
@@ -60,23 +69,39 @@ class Parser {
         fault(original_, "descriptors must be separated by a comma");
       }
       if (c == '\'') {
-        const std::size_t close = s_.find('\'', pos_ + 1);
-        if (close == std::string_view::npos || close >= end) {
-          fault(original_, "unterminated literal");
-        }
-        RecordLayout::Descriptor d{RecordLayout::Kind::literal};
-        d.literal = std::string(s_.substr(pos_ + 1, close - pos_ - 1));
-        out.push_back(std::move(d));
-        pos_ = close + 1;
+        out.push_back(literal(end));
       } else {
         parse_edit(out);
       }
       need_separator = true;
     }
+    if (after_comma) {
+      fault(original_, "a comma must stand between two descriptors");
+    }
     return out;
   }
 
  private:
+  // 'text', where '' stands for one apostrophe.
+  RecordLayout::Descriptor literal(std::size_t end) {
+    RecordLayout::Descriptor d{};
+    d.kind = RecordLayout::Kind::literal;
+    for (++pos_;; ++pos_) {
+      if (pos_ >= end) {
+        fault(original_, "unterminated literal");
+      }
+      if (s_[pos_] == '\'') {
+        if (pos_ + 1 < end && s_[pos_ + 1] == '\'') {
+          ++pos_;
+        } else {
+          ++pos_;
+          return d;
+        }
+      }
+      d.literal.push_back(s_[pos_]);
+    }
+  }
+
   std::int32_t number(bool required) {
     std::int32_t n = 0;
     bool any = false;
@@ -103,6 +128,9 @@ class Parser {
     RecordLayout::Descriptor d{};
     switch (letter) {
       case 'X':
+        if (count == 0) {
+          fault(original_, "blank count must be at least 1");
+        }
         d.kind = RecordLayout::Kind::blanks;
         d.width = count < 0 ? 1 : count;
         out.push_back(d);
@@ -116,6 +144,9 @@ class Parser {
         }
         ++pos_;
         d.decimals = number(true);
+        if (letter == 'D' && d.decimals < 1) {
+          fault(original_, "exponent form needs at least one decimal");
+        }
         break;
       case 'I':
         d.kind = RecordLayout::Kind::integer;
@@ -125,6 +156,8 @@ class Parser {
         d.kind = RecordLayout::Kind::text;
         d.width = number(true);
         break;
+      case '(':
+        fault(original_, "nested parentheses are not supported");
       default:
         fault(original_, std::string("unknown descriptor ") + letter);
     }
@@ -145,7 +178,9 @@ class Parser {
   std::size_t pos_ = 0;
 };
 
-std::string asterisks(std::int32_t width) { return std::string(static_cast<std::size_t>(width), '*'); }
+std::string asterisks(std::int32_t width) {
+  return std::string(static_cast<std::size_t>(width), '*');
+}
 
 std::string right_align(const std::string& text, std::int32_t width) {
   if (static_cast<std::int32_t>(text.size()) >= width) {
@@ -192,10 +227,11 @@ std::string render_fixed(double value, std::int32_t width, std::int32_t decimals
     return render_non_finite(value, width);
   }
   // to_chars rounds the exact binary value to the nearest, exact ties to even.
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+  std::string digits(
+      static_cast<std::size_t>(std::numeric_limits<double>::max_exponent10 + 3 + decimals), '0');
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), std::fabs(value),
                                     std::chars_format::fixed, decimals);
-  std::string digits(buffer, result.ptr);
+  digits.resize(static_cast<std::size_t>(result.ptr - digits.data()));
   if (decimals == 0) {
     digits.push_back('.');
   }
@@ -203,17 +239,22 @@ std::string render_fixed(double value, std::int32_t width, std::int32_t decimals
 }
 
 std::string render_exponent(double value, std::int32_t width, std::int32_t decimals) {
+  if (decimals < 1) {
+    throw std::invalid_argument("exponent form needs at least one decimal");
+  }
   if (!std::isfinite(value)) {
     return render_non_finite(value, width);
   }
   std::string fraction;
   std::int32_t exponent = 0;
-  if (value != 0.0 && decimals > 0) {
+  if (value != 0.0) {
     // d significant digits d1.d2...e±E, i.e. 0.d1d2... x 10^(E+1).
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, decimals - 1);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    std::string buffer(static_cast<std::size_t>(decimals) + 16, '0');
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                      std::chars_format::scientific, decimals - 1);
+    const std::string_view text(buffer.data(),
+                                static_cast<std::size_t>(result.ptr - buffer.data()));
     const std::size_t e = text.find('e');
     for (char c : text.substr(0, e)) {
       if (c != '.') {

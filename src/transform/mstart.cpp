@@ -40,21 +40,27 @@ constexpr std::int64_t kLowestStart = 413;     // K: windows starting below this
 constexpr std::int64_t kReplacementTop = 513;  // K
 constexpr std::size_t kMaximumPoints = 24;     // S >= 5 never gives more
 
-// The critical driving force stops rising with carbon beyond this mole fraction.
+// The critical driving force is held at its value for this carbon mole fraction above it.
 constexpr double kCarbonCap = 0.0594;
 
 // Ms at or below absolute zero means no martensite start; it is reported as 0 K.
 constexpr double kAbsoluteZeroCelsius = -273.0;
 constexpr double kNoMsCelsius = single(-273.15f);
 
-// Critical driving force (J/mol) for martensite at carbon mole fraction xc,
-// summed from the lowest power up.
-double critical_driving_force(double xc) {
+}  // namespace
+
+double critical_driving_force(double x_carbon) {
+  // A quartic fitted up to this carbon; summed from the lowest power up.
+  const double xc = x_carbon > kCarbonCap ? kCarbonCap : x_carbon;
   return (((2941.8 * xc - 1086.9) - 960160.0 * ipow(xc, 2)) + 25382000.0 * ipow(xc, 3)) -
          184880000.0 * ipow(xc, 4);
 }
 
-}  // namespace
+double ms_from_fit(const LineFit& fit, double x_carbon) {
+  const double ms = (critical_driving_force(x_carbon) - fit.intercept) / fit.slope;
+  // Not-a-number fails the comparison and is passed on as it is.
+  return ms <= kAbsoluteZeroCelsius ? kNoMsCelsius : ms;
+}
 
 MsLadder ms_ladder(std::int32_t t_low, std::int32_t t_high) {
   std::int64_t low = t_low;
@@ -126,10 +132,7 @@ double mstart(double dt_nm, double dt_mag, double omega_gamma, double omega_alph
 
   const LineFit fit = analy(ladder.count, 0, celsius, dg, print_fit, console);
 
-  const double xc = x_carbon > kCarbonCap ? kCarbonCap : x_carbon;
-  const double ms = (critical_driving_force(xc) - fit.intercept) / fit.slope;
-  // Not-a-number fails the comparison and is passed on as it is.
-  return ms <= kAbsoluteZeroCelsius ? kNoMsCelsius : ms;
+  return ms_from_fit(fit, x_carbon);
 }
 
 }  // namespace ferrokin

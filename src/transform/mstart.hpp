@@ -34,6 +34,15 @@ struct MsLadder {
 // keeping its step.
 MsLadder ms_ladder(std::int32_t t_low, std::int32_t t_high);
 
+// Critical driving force (J/mol) for martensite in austenite of carbon mole
+// fraction x_carbon; carbon beyond 0.0594 counts as 0.0594.
+double critical_driving_force(double x_carbon);
+
+// Ms (degrees C) where the fitted line reaches the critical driving force of
+// x_carbon; at or below -273 C it is reported as -273.15 C (single), and a
+// not-a-number result is passed on.
+double ms_from_fit(const LineFit& fit, double x_carbon);
+
 // Martensite-start temperature (degrees C) of austenite of carbon mole fraction
 // x_carbon, from a straight-line fit of fto1 over a whole-kelvin ladder inside
 // the window t_low..t_high (K). With print_fit 1 the fit record goes to `console`.

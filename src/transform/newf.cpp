@@ -72,26 +72,13 @@ double funct(double z) {
 
 IsoTime newf(double t, double dg_max, double theta, double vmax, double grain_size,
              const ModelConstants& constants, double xbar) {
-  const double u = temperature_factor(t);
-  const double k = constants.k1_over_u / u;
-  const double beta = constants.lambda1 * (1.0 - constants.lambda2 * xbar);
-  const double gn = kNucleationSlope * (t - kNucleationZero) - kNucleationOffset;
-  const double a = 1.0 / ((vmax * grain_size) * k);
-  const double c = vmax * beta;
-  const double g = (dg_max - gn) * constants.k2 / (kDrivingForceScale * t);
-  const double e =
-      dg_max * constants.k2 / (kDrivingForceScale * t) + constants.k2 / (kGasConstant * t);
-  const double q = g / c;
-  const double p = std::exp(e) / (a * (1.0 + c));
-  const double y = log_argument(theta, c);
-  const double b1 = std::log(y) + funct(g * theta - q) - funct(-q);
-  const double b2 = std::log(1.0 - theta) + funct(g * (1.0 - theta)) - funct(g);
-  return {p * (std::exp(q) * b1 - std::exp(-g) * b2), u};
+  // The whole law is the split one evaluated once, so the two agree to the bit.
+  const IsothermalKinetics kinetics(t, dg_max, vmax, grain_size, constants, xbar);
+  return {kinetics.time(theta), kinetics.u()};
 }
 
 IsothermalKinetics::IsothermalKinetics(double t, double dg_max, double vmax, double grain_size,
                                        const ModelConstants& constants, double xbar) {
-  // Exactly the operations of newf up to the trial fraction.
   u_ = temperature_factor(t);
   const double k = constants.k1_over_u / u_;
   const double beta = constants.lambda1 * (1.0 - constants.lambda2 * xbar);
@@ -108,6 +95,9 @@ IsothermalKinetics::IsothermalKinetics(double t, double dg_max, double vmax, dou
   s_minus_q_ = funct(-q_);
   s_g_ = funct(g_);
 }
+
+// t = P [exp(Q) (ln|1 + c theta| + S(G theta - Q) - S(-Q))
+//        - exp(-G) (ln(1 - theta) + S(G (1 - theta)) - S(G))]
 
 double IsothermalKinetics::time(double theta) const {
   const double y = log_argument(theta, c_);

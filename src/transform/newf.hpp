@@ -26,13 +26,18 @@ IsoTime newf(double t, double dg_max, double theta, double vmax, double grain_si
 // the temperature, the driving force, vmax, the grain size and xbar is worked
 // out once at construction, so a search over theta at one temperature costs
 // two logarithms and two series per trial. time(theta) gives the same bits as
-// newf(...).time, non-finite results included.
+// newf(...).time, not-a-number included.
+//
+// newf is evaluated through this class. Both members are kept out of line:
+// when both operands of a product or sum are not-a-number, which one's sign
+// survives depends on the operand order the compiler picks at each inlined
+// copy, so one compiled copy is what keeps the two bit-identical.
 class IsothermalKinetics {
  public:
-  IsothermalKinetics(double t, double dg_max, double vmax, double grain_size,
-                     const ModelConstants& constants, double xbar);
+  [[gnu::noinline]] IsothermalKinetics(double t, double dg_max, double vmax, double grain_size,
+                                       const ModelConstants& constants, double xbar);
 
-  double time(double theta) const;  // s
+  [[gnu::noinline]] double time(double theta) const;  // s
   double u() const { return u_; }
 
  private:

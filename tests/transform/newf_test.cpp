@@ -1,0 +1,175 @@
+#include "transform/newf.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/numerics.hpp"
+#include "transform/model_constants.hpp"
+
+namespace ferrokin {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::uint64_t bits(double v) {
+  return std::bit_cast<std::uint64_t>(v);
+}
+
+// A bainite reaction at 700 K: driving force -2.5 kJ/mol, vmax 0.6, 50 um grains,
+// xbar 0.02.
+struct Reaction {
+  double t = 700.0;
+  double dg_max = -2500.0;
+  double vmax = 0.6;
+  double grain_size = 50.0;
+  double xbar = 0.02;
+
+  IsoTime at(double theta) const {
+    return newf(t, dg_max, theta, vmax, grain_size, kModelConstants, xbar);
+  }
+};
+
+// ---------------------------------------------------------------- fact, funct
+
+TEST(Fact, MultipliesUpFromOne) {
+  EXPECT_EQ(fact(0), 1.0);
+  EXPECT_EQ(fact(-3), 1.0);
+  EXPECT_EQ(fact(1), 1.0);
+  EXPECT_EQ(fact(5), 120.0);
+  EXPECT_EQ(fact(20), 2432902008176640000.0);
+}
+
+TEST(Funct, SumsTheExponentialIntegralSeries) {
+  EXPECT_EQ(bits(funct(0.0)), bits(0.0));
+  // Ei(1) - Euler's constant and Ei(-1) - Euler's constant.
+  EXPECT_NEAR(funct(1.0), 1.3179021514544038, 1e-13);
+  EXPECT_NEAR(funct(-1.0), -0.79659959929705320, 1e-13);
+  EXPECT_TRUE(std::isnan(funct(kNaN)));
+}
+
+TEST(Funct, AgreesBitForBitWithTheSeriesTermByTerm) {
+  // Each term z^n / (n n!) with the factorial multiplied up for that term.
+  std::mt19937_64 random(20240611);
+  std::uniform_real_distribution<double> z_of(-60.0, 60.0);
+  for (std::int32_t i = 0; i < 2000; ++i) {
+    const double z = z_of(random);
+    double sum = 0.0;
+    for (std::int32_t n = 1; n <= 20; ++n) {
+      sum += ipow(z, n) / (static_cast<double>(n) * fact(n));
+    }
+    ASSERT_EQ(bits(funct(z)), bits(sum)) << "z = " << z;
+  }
+}
+
+// ---------------------------------------------------------------- newf
+
+TEST(Newf, NoFractionTakesNoTime) {
+  for (const double t : {600.0, 700.0, 780.0}) {
+    Reaction r;
+    r.t = t;
+    EXPECT_EQ(r.at(0.0).time, 0.0) << t;
+  }
+}
+
+struct FactorCase {
+  const char* name;
+  double t;  // K
+  double u;
+};
+
+class TemperatureFactorTest : public ::testing::TestWithParam<FactorCase> {};
+
+TEST_P(TemperatureFactorTest, IsHeldAtItsSinglePrecisionFloor) {
+  Reaction r;
+  r.t = GetParam().t;
+  EXPECT_EQ(bits(r.at(0.3).u), bits(GetParam().u));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Temperatures, TemperatureFactorTest, ::testing::Values(
+    //        name            T       u
+    FactorCase{"Below573K",   500.0,  single(0.3f)},
+    // 45/150 is 0.3 in double, still below the floor.
+    FactorCase{"At573K",      573.0,  single(0.3f)},
+    FactorCase{"JustAbove",   573.01, (573.01 - 528.0) / 150.0},
+    FactorCase{"At678K",      678.0,  1.0},
+    FactorCase{"At700K",      700.0,  172.0 / 150.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Newf, HalfTheBainiteAt700KTakesAbout86Seconds) {
+  const IsoTime half = Reaction{}.at(0.5);
+  EXPECT_NEAR(half.time, 86.4, 0.05);
+  EXPECT_NEAR(half.u, 1.15, 0.005);
+}
+
+TEST(Newf, TimeGrowsWithoutBoundTowardsAllTheAttainableBainite) {
+  const Reaction r;
+  double previous = 0.0;
+  for (const double theta : {0.1, 0.5, 0.9, 0.99, 0.999999}) {
+    const double t = r.at(theta).time;
+    EXPECT_GT(t, previous) << theta;
+    previous = t;
+  }
+  EXPECT_EQ(r.at(1.0).time, kInf);
+  EXPECT_TRUE(std::isnan(r.at(1.5).time));
+}
+
+// ---------------------------------------------------------------- split kinetics
+
+// Inputs drawn over and beyond the physical range, with the special values the
+// cooling search can meet mixed in.
+class RandomInputs {
+ public:
+  explicit RandomInputs(std::uint64_t seed) : random_(seed) {}
+
+  double pick(double low, double high, const std::vector<double>& specials) {
+    if (std::uniform_int_distribution<int>(0, 9)(random_) == 0) {
+      return specials[std::uniform_int_distribution<std::size_t>(0, specials.size() - 1)(random_)];
+    }
+    return std::uniform_real_distribution<double>(low, high)(random_);
+  }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+TEST(IsothermalKinetics, GivesNewfsTimeAndUBitForBit) {
+  RandomInputs in(7);
+  const std::vector<double> anywhere{0.0, -0.0, kInf, -kInf, kNaN, 1.0, -1.0};
+  std::int32_t not_finite = 0;
+  for (std::int32_t i = 0; i < 20000; ++i) {
+    const double t = in.pick(450.0, 900.0, {528.0, 573.0, 0.0, kInf, kNaN, -10.0});
+    const double dg_max = in.pick(-6000.0, 1000.0, anywhere);
+    const double vmax = in.pick(-0.2, 1.2, anywhere);
+    const double grain_size = in.pick(1.0, 300.0, anywhere);
+    const double xbar = in.pick(0.0, 0.07, anywhere);
+    ModelConstants constants = kModelConstants;
+    constants.k2 = in.pick(10000.0, 30000.0, {kModelConstants.k2, 0.0, kNaN});
+    constants.lambda2 = in.pick(0.0, 60.0, {kModelConstants.lambda2, 0.0, -kInf});
+    const IsothermalKinetics kinetics(t, dg_max, vmax, grain_size, constants, xbar);
+    for (std::int32_t j = 0; j < 5; ++j) {
+      const double theta = in.pick(-0.5, 1.2, {0.0, 1.0, -0.0, kNaN, kInf, 0.9999});
+      const IsoTime whole = newf(t, dg_max, theta, vmax, grain_size, constants, xbar);
+      ASSERT_EQ(bits(kinetics.time(theta)), bits(whole.time))
+          << "t " << t << " dg_max " << dg_max << " theta " << theta << " vmax " << vmax
+          << " grain " << grain_size << " xbar " << xbar << " k2 " << constants.k2 << " lambda2 "
+          << constants.lambda2;
+      ASSERT_EQ(bits(kinetics.u()), bits(whole.u));
+      not_finite += std::isfinite(whole.time) ? 0 : 1;
+    }
+  }
+  // The draw must have reached the infinite and undefined times too.
+  EXPECT_GT(not_finite, 0);
+}
+
+}  // namespace
+}  // namespace ferrokin

@@ -18,23 +18,51 @@ constexpr std::int32_t kSearchTrials = 100;  // per search
 constexpr double kCoarseStep = 0.01;         // fraction of the austenite
 constexpr double kFineStep = 0.0001;
 
-// The isothermal kinetics at one step: only the trial fraction changes.
-struct StepKinetics {
-  double t;
-  double dg_max;
+// The kinetics at one step, where only the trial fraction changes: worked out
+// once per step, or (to compare) newf evaluated whole at every trial.
+class SplitKinetics {
+ public:
+  SplitKinetics(double t, double dg_max, double vmax, double grain_size,
+                const ModelConstants& constants, double xbar)
+      : vmax(vmax), kinetics_(t, dg_max, vmax, grain_size, constants, xbar) {}
+
+  IsoTime at(double theta) const { return {kinetics_.time(theta), kinetics_.u()}; }
+
   double vmax;
-  double grain_size;
-  const ModelConstants& constants;
-  double xbar;
+
+ private:
+  IsothermalKinetics kinetics_;
+};
+
+class WholeKinetics {
+ public:
+  WholeKinetics(double t, double dg_max, double vmax, double grain_size,
+                const ModelConstants& constants, double xbar)
+      : vmax(vmax),
+        t_(t),
+        dg_max_(dg_max),
+        grain_size_(grain_size),
+        constants_(&constants),
+        xbar_(xbar) {}
 
   IsoTime at(double theta) const {
-    return newf(t, dg_max, theta, vmax, grain_size, constants, xbar);
+    return newf(t_, dg_max_, theta, vmax, grain_size_, *constants_, xbar_);
   }
+
+  double vmax;
+
+ private:
+  double t_;
+  double dg_max_;
+  double grain_size_;
+  const ModelConstants* constants_;
+  double xbar_;
 };
 
 // The first point of the 0.0001 grid above coarse - 0.01 whose time exceeds the
 // target, or the coarse fraction itself.
-double fine(const StepKinetics& kinetics, double target_time, double coarse) {
+template <typename Kinetics>
+double fine(const Kinetics& kinetics, double target_time, double coarse) {
   const double base = coarse - kCoarseStep;
   double v = base;
   for (std::int32_t i = 1; i <= kSearchTrials; ++i) {
@@ -48,7 +76,8 @@ double fine(const StepKinetics& kinetics, double target_time, double coarse) {
 
 // The fraction reached at the target time; left as it was when the maximum
 // volume fraction is reached first.
-void rough(const StepKinetics& kinetics, double target_time, double& fraction,
+template <typename Kinetics>
+void rough(const Kinetics& kinetics, double target_time, double& fraction,
            CoolingChannels channels) {
   for (std::int32_t i = 1; i <= kSearchTrials; ++i) {
     const double v = kCoarseStep * i;
@@ -65,12 +94,11 @@ void rough(const StepKinetics& kinetics, double target_time, double& fraction,
   channels.trace.write(kMaximumReached, std::span<const RecordValue>(&text, 1));
 }
 
-}  // namespace
-
-CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
-                   const ModelConstants& constants, double austenite_fraction,
-                   const CoolingSchedule& schedule, HeatTreatmentMode mode,
-                   CoolingChannels channels) {
+template <typename Kinetics>
+CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
+                            const ModelConstants& constants, double austenite_fraction,
+                            const CoolingSchedule& schedule, HeatTreatmentMode mode,
+                            CoolingChannels channels) {
   const bool from_file = mode == HeatTreatmentMode::cooling_schedule;
   CoolingTrace trace;
   // The schedule never holds more points than the trace has room for; the
@@ -104,7 +132,7 @@ CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
     if (thermo.xto400 != 0.0) {  // else no bainite can form at this step
       const double vmax = mv(t, thermo.xto, thermo.xbar);
       channels.trace.write_free({vmax, t, thermo.xbar, j});
-      const StepKinetics kinetics{t, thermo.dg_max, vmax, grain_size, constants, thermo.xbar};
+      const Kinetics kinetics(t, thermo.dg_max, vmax, grain_size, constants, thermo.xbar);
       const IsoTime equivalent = kinetics.at(reached / vmax);
       u = equivalent.u;
       rough(kinetics, equivalent.time + dt, reached, channels);
@@ -118,6 +146,24 @@ CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
     trace.time[k] = from_file ? schedule.times[k] : static_cast<double>(j - 1) * dt;
   }
   return trace;
+}
+
+}  // namespace
+
+CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
+                   const ModelConstants& constants, double austenite_fraction,
+                   const CoolingSchedule& schedule, HeatTreatmentMode mode,
+                   CoolingChannels channels) {
+  return follow_cooling<SplitKinetics>(alloy, grain_size, constants, austenite_fraction, schedule,
+                                       mode, channels);
+}
+
+CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
+                              const ModelConstants& constants, double austenite_fraction,
+                              const CoolingSchedule& schedule, HeatTreatmentMode mode,
+                              CoolingChannels channels) {
+  return follow_cooling<WholeKinetics>(alloy, grain_size, constants, austenite_fraction, schedule,
+                                       mode, channels);
 }
 
 }  // namespace ferrokin

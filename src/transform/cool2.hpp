@@ -27,4 +27,11 @@ CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
                    const CoolingSchedule& schedule, HeatTreatmentMode mode,
                    CoolingChannels channels);
 
+// The same calculation evaluating the isothermal kinetics whole at every trial
+// fraction instead of once per step: identical results, kept to measure the gain.
+CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
+                              const ModelConstants& constants, double austenite_fraction,
+                              const CoolingSchedule& schedule, HeatTreatmentMode mode,
+                              CoolingChannels channels);
+
 }  // namespace ferrokin

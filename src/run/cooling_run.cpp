@@ -7,14 +7,13 @@
 #include "common/run_error.hpp"
 #include "dialogue/aread.hpp"
 #include "dialogue/rcool.hpp"
-#include "run/residual_austenite.hpp"
+#include "run/cooling_table.hpp"
 #include "transform/cool2.hpp"
 
 namespace ferrokin {
 namespace {
 
 constexpr double kCelsiusToKelvin = 273.0;  // K
-constexpr double kMsFloor = -273.0;         // C: below it the Ms search has given up
 
 CoolingSchedule read_schedule_file(const std::filesystem::path& path) {
   const std::string name = "cooling schedule file \"" + path.filename().string() + "\"";
@@ -72,24 +71,15 @@ void run_cooling_table(ReportChannels channels, RecordWriter& trace_writer, cons
   write_cooling_header(channels);
 
   const double finish_celsius = schedule.finish_temperature - kCelsiusToKelvin;
-  const auto steps = static_cast<std::size_t>(trace.step_count > 0 ? trace.step_count : 0);
-  double ms = 0.0;
-  for (std::size_t i = 0; i < steps; ++i) {
-    const double ctemp = trace.ctemp[i];
-    const double v = trace.fraction[i];
-    // Once the search has floored Ms, the richer austenite of later rows keeps it.
-    if (i == 0 || ms > kMsFloor) {
-      ms = residual_ms(d, v, ctemp + kCelsiusToKelvin, cooling_window(ctemp), channels.console);
-    }
-    write_cooling_row(channels, trace, i, ms);
-    if (i + 1 == steps && finish_celsius > ms) {
-      write_retained_austenite(channels, finish_celsius, d.austenite_fraction - v);
-      return;
-    }
-    if (ms > ctemp) {
-      write_martensite_estimates(channels, d, v, ms, finish_celsius);
-      return;
-    }
+  const CoolingTable table = cooling_table(d.thermo, d.austenite_fraction, trace, finish_celsius);
+  for (std::size_t i = 0; i < table.residual_ms.size(); ++i) {
+    write_cooling_row(channels, trace, i, table.residual_ms[i]);
+  }
+  if (table.ending == CoolingEnding::retained_austenite) {
+    write_retained_austenite(channels, finish_celsius, table.retained_austenite);
+  } else if (table.ending == CoolingEnding::martensite_starts) {
+    write_martensite_record(channels, table.residual_ms.back(), table.martensite.iteration,
+                            table.martensite.exponential);
   }
 }
 

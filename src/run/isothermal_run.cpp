@@ -10,6 +10,14 @@ constexpr double kFractionStep = 0.05;  // of the austenite, per table row
 constexpr std::int32_t kMaxRows = 20;
 constexpr double kFinalTemperature = 20.0;  // C, where the martensite is estimated
 
+// Step M: the martensite formed from the austenite left, at 20 C.
+void write_martensite_estimates(ReportChannels channels, double ms, double final_temperature,
+                                double remaining_austenite) {
+  const MartensiteEstimates estimates =
+      estimate_martensite(ms, final_temperature, remaining_austenite);
+  write_martensite_record(channels, ms, estimates.iteration, estimates.exponential);
+}
+
 }  // namespace
 
 void run_isothermal_table(ReportChannels channels, const Edition& edition, const AlloyDialogue& d,
@@ -30,16 +38,17 @@ void run_isothermal_table(ReportChannels channels, const Edition& edition, const
     const IsoTime iso =
         newf(t, d.thermo.dg_max, theta, vmax, d.grain_size, constants, d.thermo.xbar);
     bainite_fraction = d.austenite_fraction * f;
-    ms = residual_ms(d, bainite_fraction, t, window, channels.console);
+    ms = residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, window);
     write_table_row(channels, edition, bainite_fraction, iso.time, iso.u, ms);
     any_row = true;
   }
   if (!any_row) {
     // No fraction reached: the martensite comes from the untransformed austenite.
     bainite_fraction = 0.0;
-    ms = residual_ms(d, bainite_fraction, t, window, channels.console);
+    ms = residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, window);
   }
-  write_martensite_estimates(channels, d, bainite_fraction, ms, kFinalTemperature);
+  write_martensite_estimates(channels, ms, kFinalTemperature,
+                             d.austenite_fraction - bainite_fraction);
 }
 
 void run_time_to_fraction(ReportChannels channels, const AlloyDialogue& d,
@@ -54,8 +63,10 @@ void run_time_to_fraction(ReportChannels channels, const AlloyDialogue& d,
   write_carbon_record(channels, d.thermo);
   write_time_header(channels);
   write_time_row(channels, bainite_fraction, iso.time, iso.u);
-  const double ms = residual_ms(d, bainite_fraction, t, isothermal_window(t), channels.console);
-  write_martensite_estimates(channels, d, bainite_fraction, ms, kFinalTemperature);
+  const double ms =
+      residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, isothermal_window(t));
+  write_martensite_estimates(channels, ms, kFinalTemperature,
+                             d.austenite_fraction - bainite_fraction);
 }
 
 }  // namespace ferrokin

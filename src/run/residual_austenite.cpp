@@ -3,6 +3,7 @@
 #include "common/numerics.hpp"
 #include "martensite/mart.hpp"
 #include "martensite/mart2.hpp"
+#include "records/record_sink.hpp"
 #include "transform/mstart.hpp"
 #include "transform/xalph.hpp"
 
@@ -29,24 +30,24 @@ MsWindow cooling_window(double ctemp) {
   return ctemp > kCoolingFixedWindowAbove ? kFixedWindow : around(ctemp + 273.0);
 }
 
-double residual_ms(const AlloyDialogue& d, double v, double t, MsWindow window,
-                   RecordWriter& console) {
-  const double a = d.austenite_fraction;
+double residual_ms(const ThermoResult& thermo, double austenite_fraction, double v, double t,
+                   MsWindow window) {
+  const double a = austenite_fraction;
   if (v == a) {
     return kNoAustenite;
   }
   // The ferrite's carbon is added to xbar, as the carbon balance is written.
-  const double residual_carbon = (d.thermo.xbar + (v + (1.0 - a)) * xalph(t)) / (a - v);
-  return mstart(d.thermo.dt_nm, d.thermo.dt_mag, d.thermo.omega_gamma, d.thermo.omega_alpha,
-                window.low, window.high, residual_carbon, 0, console);
+  const double residual_carbon = (thermo.xbar + (v + (1.0 - a)) * xalph(t)) / (a - v);
+  NullSink nowhere;  // the residual austenite's fit is never shown
+  RecordWriter silent(nowhere);
+  return mstart(thermo.dt_nm, thermo.dt_mag, thermo.omega_gamma, thermo.omega_alpha, window.low,
+                window.high, residual_carbon, 0, silent);
 }
 
-void write_martensite_estimates(ReportChannels channels, const AlloyDialogue& d, double v,
-                                double ms, double final_temperature) {
-  const double remaining_austenite = d.austenite_fraction - v;
-  const MartensiteSplit iteration = mart(ms, final_temperature, remaining_austenite);
-  const MartensiteSplit exponential = mart2(ms, final_temperature, remaining_austenite);
-  write_martensite_record(channels, ms, iteration, exponential);
+MartensiteEstimates estimate_martensite(double ms, double final_temperature,
+                                        double remaining_austenite) {
+  return {mart(ms, final_temperature, remaining_austenite),
+          mart2(ms, final_temperature, remaining_austenite)};
 }
 
 }  // namespace ferrokin

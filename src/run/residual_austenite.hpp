@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-#include "dialogue/pelmread.hpp"
-#include "records/record_writer.hpp"
-#include "run/report_records.hpp"
+#include "martensite/martensite_split.hpp"
+#include "thermo/pelm.hpp"
 
 namespace ferrokin {
 
@@ -22,15 +21,18 @@ MsWindow cooling_window(double ctemp);
 
 // Ms (C) of the austenite left when the bainite fraction v of the specimen has
 // formed at temperature t (K): its carbon from the carbon balance with the
-// ferrite, then the Ms search. A row that leaves no austenite has no Ms: the
-// floor -273.15 C.
-double residual_ms(const AlloyDialogue& dialogue, double v, double t, MsWindow window,
-                   RecordWriter& console);
+// ferrite, then the Ms search with the steel's composition terms from `thermo`.
+// A row that leaves no austenite has no Ms: the floor -273.15 C.
+double residual_ms(const ThermoResult& thermo, double austenite_fraction, double v, double t,
+                   MsWindow window);
 
-// The two martensite estimates for the austenite left after the bainite fraction
-// v of the specimen, on cooling to final_temperature (C); writes the martensite
-// record.
-void write_martensite_estimates(ReportChannels channels, const AlloyDialogue& dialogue, double v,
-                                double residual_ms, double final_temperature);
+// The two estimates of what the remaining austenite (fraction of the specimen)
+// with Ms `ms` (C) becomes on cooling to final_temperature (C).
+struct MartensiteEstimates {
+  MartensiteSplit iteration;
+  MartensiteSplit exponential;
+};
+MartensiteEstimates estimate_martensite(double ms, double final_temperature,
+                                        double remaining_austenite);
 
 }  // namespace ferrokin

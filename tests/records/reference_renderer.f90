@@ -30,7 +30,9 @@ program reference_renderer
   do
     read (10, *, iostat=status) real_count, integer_count, text_count
     if (status /= 0) exit
+    if (max(real_count, integer_count, text_count) > max_values) error stop 'too many values'
     read (10, '(A)') layout
+    if (len_trim(layout) == max_line) error stop 'layout too long'
     do i = 1, real_count
       read (10, *) bits
       reals(i) = transfer(bits, reals(i))
@@ -40,6 +42,7 @@ program reference_renderer
     end do
     do i = 1, text_count
       read (10, *) text_lengths(i)
+      if (text_lengths(i) > max_line) error stop 'text too long'
       read (10, '(A)') texts(i)
     end do
     if (trim(layout) == '*') then

@@ -42,7 +42,8 @@ class RecordLayout {
   std::size_t data_count_ = 0;
 };
 
-// The field renderings, exposed for the record tests.
+// The field renderings, exposed for the record tests. render_exponent throws
+// std::invalid_argument for fewer than one decimal.
 std::string render_fixed(double value, std::int32_t width, std::int32_t decimals);
 std::string render_exponent(double value, std::int32_t width, std::int32_t decimals);
 std::string render_integer(std::int32_t value, std::int32_t width);

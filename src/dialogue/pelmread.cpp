@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/numerics.hpp"
+#include "dialogue/composition_limits.hpp"
 #include "dialogue/console_reading.hpp"
 #include "dialogue/intan.hpp"
 #include "transform/mstart.hpp"
@@ -12,20 +13,19 @@ namespace {
 
 struct ContentQuestion {
   RecordLayout prompt;
-  double AlloyComposition::*field;
-  double lower;  // wt%
-  double upper;  // wt%
+  const CompositionLimit& limit;
 };
 
+// One prompt per entry of kCompositionLimits, in the same order.
 const std::array<ContentQuestion, 7>& content_questions() {
   static const std::array<ContentQuestion, 7> questions{{
-      {RecordLayout("(19X,' Carbon wt.% ?')"), &AlloyComposition::carbon, 0.0001, 2.0},
-      {RecordLayout("(19X,' Silicon wt.% ?')"), &AlloyComposition::silicon, 0.0, 2.5},
-      {RecordLayout("(19X,' Manganese wt.% ?')"), &AlloyComposition::manganese, 0.0, 3.5},
-      {RecordLayout("(19X,' Nickel wt.% ?')"), &AlloyComposition::nickel, 0.0, 4.5},
-      {RecordLayout("(19X,' Molybdenum wt.% ?')"), &AlloyComposition::molybdenum, 0.0, 1.5},
-      {RecordLayout("(19X,' Chromium wt.% ?')"), &AlloyComposition::chromium, 0.0, 3.5},
-      {RecordLayout("(19X,' Vanadium wt.% ?')"), &AlloyComposition::vanadium, 0.0, 1.5},
+      {RecordLayout("(19X,' Carbon wt.% ?')"), kCompositionLimits[0]},
+      {RecordLayout("(19X,' Silicon wt.% ?')"), kCompositionLimits[1]},
+      {RecordLayout("(19X,' Manganese wt.% ?')"), kCompositionLimits[2]},
+      {RecordLayout("(19X,' Nickel wt.% ?')"), kCompositionLimits[3]},
+      {RecordLayout("(19X,' Molybdenum wt.% ?')"), kCompositionLimits[4]},
+      {RecordLayout("(19X,' Chromium wt.% ?')"), kCompositionLimits[5]},
+      {RecordLayout("(19X,' Vanadium wt.% ?')"), kCompositionLimits[6]},
   }};
   return questions;
 }
@@ -48,13 +48,14 @@ AlloyDialogue pelmread(Console& console, const Edition& edition, SoluteState& st
                        HeatTreatmentMode mode, double start_temperature) {
   AlloyDialogue d;
   for (const ContentQuestion& q : content_questions()) {
-    double& value = d.alloy.*q.field;
+    const CompositionLimit& limit = q.limit;
+    double& value = d.alloy.*limit.field;
     console.output.write(q.prompt);
     reed(console, value);
-    if (value < q.lower || value > q.upper) {
-      bound(console, value, q.lower, q.upper);
+    if (value < limit.lower || value > limit.upper) {
+      bound(console, value, limit.lower, limit.upper);
     }
-    if (q.field == &AlloyComposition::carbon) {
+    if (limit.field == &AlloyComposition::carbon) {
       d.nominal_carbon = value;
     }
   }

@@ -19,7 +19,7 @@ constexpr double kCoarseStep = 0.01;         // fraction of the austenite
 constexpr double kFineStep = 0.0001;
 
 // The kinetics at one step, where only the trial fraction changes: worked out
-// once per step, or (to compare) newf evaluated whole at every trial.
+// once per step, or (to compare) the law evaluated literally at every trial.
 class SplitKinetics {
  public:
   SplitKinetics(double t, double dg_max, double vmax, double grain_size,
@@ -46,7 +46,7 @@ class WholeKinetics {
         xbar_(xbar) {}
 
   IsoTime at(double theta) const {
-    return newf(t_, dg_max_, theta, vmax, grain_size_, *constants_, xbar_);
+    return newf_literal(t_, dg_max_, theta, vmax, grain_size_, *constants_, xbar_);
   }
 
   double vmax;
@@ -164,6 +164,10 @@ CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
                               CoolingChannels channels) {
   return follow_cooling<WholeKinetics>(alloy, grain_size, constants, austenite_fraction, schedule,
                                        mode, channels);
+}
+
+LayoutList cool2_layouts() {
+  return {{"maximum reached", &kMaximumReached}};
 }
 
 }  // namespace ferrokin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/heat_treatment_mode.hpp"
+#include "common/layout_list.hpp"
 #include "dialogue/cooling_schedule.hpp"
 #include "records/record_writer.hpp"
 #include "thermo/alloy_composition.hpp"
@@ -27,11 +28,15 @@ CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
                    const CoolingSchedule& schedule, HeatTreatmentMode mode,
                    CoolingChannels channels);
 
-// The same calculation evaluating the isothermal kinetics whole at every trial
-// fraction instead of once per step: identical results, kept to measure the gain.
+// The same calculation evaluating the isothermal kinetics whole and literally at
+// every trial fraction (factorials included) instead of once per step: identical
+// results, kept to measure the gain.
 CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
                               const ModelConstants& constants, double austenite_fraction,
                               const CoolingSchedule& schedule, HeatTreatmentMode mode,
                               CoolingChannels channels);
+
+// The layouts of the records written here.
+LayoutList cool2_layouts();
 
 }  // namespace ferrokin

@@ -135,4 +135,8 @@ double mstart(double dt_nm, double dt_mag, double omega_gamma, double omega_alph
   return ms_from_fit(fit, x_carbon);
 }
 
+LayoutList mstart_layouts() {
+  return {{"fit record", &kFitRecord}};
+}
+
 }  // namespace ferrokin

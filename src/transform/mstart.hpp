@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/layout_list.hpp"
 #include "records/record_writer.hpp"
 
 namespace ferrokin {
@@ -49,5 +50,8 @@ double ms_from_fit(const LineFit& fit, double x_carbon);
 double mstart(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
               std::int32_t t_low, std::int32_t t_high, double x_carbon, std::int32_t print_fit,
               RecordWriter& console);
+
+// The layouts of the records written here.
+LayoutList mstart_layouts();
 
 }  // namespace ferrokin

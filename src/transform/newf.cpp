@@ -56,6 +56,15 @@ double log_argument(double theta, double c) {
   return y < 0.0 ? -y : y;
 }
 
+// The series with each term's divisor n n! formed at the term.
+double funct_literal(double z) {
+  double sum = 0.0;
+  for (std::int32_t n = 1; n <= kSeriesTerms; ++n) {
+    sum += ipow(z, n) / (static_cast<double>(n) * factorial(n));
+  }
+  return sum;
+}
+
 }  // namespace
 
 double fact(std::int32_t n) {
@@ -75,6 +84,25 @@ IsoTime newf(double t, double dg_max, double theta, double vmax, double grain_si
   // The whole law is the split one evaluated once, so the two agree to the bit.
   const IsothermalKinetics kinetics(t, dg_max, vmax, grain_size, constants, xbar);
   return {kinetics.time(theta), kinetics.u()};
+}
+
+IsoTime newf_literal(double t, double dg_max, double theta, double vmax, double grain_size,
+                     const ModelConstants& constants, double xbar) {
+  const double u = temperature_factor(t);
+  const double k = constants.k1_over_u / u;
+  const double beta = constants.lambda1 * (1.0 - constants.lambda2 * xbar);
+  const double gn = kNucleationSlope * (t - kNucleationZero) - kNucleationOffset;
+  const double a = 1.0 / ((vmax * grain_size) * k);
+  const double c = vmax * beta;
+  const double g = (dg_max - gn) * constants.k2 / (kDrivingForceScale * t);
+  const double e =
+      dg_max * constants.k2 / (kDrivingForceScale * t) + constants.k2 / (kGasConstant * t);
+  const double q = g / c;
+  const double p = std::exp(e) / (a * (1.0 + c));
+  const double y = log_argument(theta, c);
+  const double b1 = std::log(y) + funct_literal(g * theta - q) - funct_literal(-q);
+  const double b2 = std::log(1.0 - theta) + funct_literal(g * (1.0 - theta)) - funct_literal(g);
+  return {p * (std::exp(q) * b1 - std::exp(-g) * b2), u};
 }
 
 IsothermalKinetics::IsothermalKinetics(double t, double dg_max, double vmax, double grain_size,

@@ -22,6 +22,12 @@ struct IsoTime {
 IsoTime newf(double t, double dg_max, double theta, double vmax, double grain_size,
              const ModelConstants& constants, double xbar);
 
+// The kinetic law evaluated literally at every call, every series term with its
+// factorial multiplied up afresh. Not used by the program: it is the reference
+// that the split evaluation below is checked and measured against.
+IsoTime newf_literal(double t, double dg_max, double theta, double vmax, double grain_size,
+                     const ModelConstants& constants, double xbar);
+
 // The same kinetic law split at the trial fraction: everything that depends on
 // the temperature, the driving force, vmax, the grain size and xbar is worked
 // out once at construction, so a search over theta at one temperature costs

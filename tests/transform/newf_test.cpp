@@ -142,7 +142,7 @@ class RandomInputs {
   std::mt19937_64 random_;
 };
 
-TEST(IsothermalKinetics, GivesNewfsTimeAndUBitForBit) {
+TEST(IsothermalKinetics, GivesTheLiteralLawsTimeAndUBitForBit) {
   RandomInputs in(7);
   const std::vector<double> anywhere{0.0, -0.0, kInf, -kInf, kNaN, 1.0, -1.0};
   std::int32_t not_finite = 0;
@@ -164,6 +164,12 @@ TEST(IsothermalKinetics, GivesNewfsTimeAndUBitForBit) {
           << " grain " << grain_size << " xbar " << xbar << " k2 " << constants.k2 << " lambda2 "
           << constants.lambda2;
       ASSERT_EQ(bits(kinetics.u()), bits(whole.u));
+      // The literal law, factorials and all: the same value, a NaN's sign aside.
+      const IsoTime literal = newf_literal(t, dg_max, theta, vmax, grain_size, constants, xbar);
+      if (!(std::isnan(literal.time) && std::isnan(whole.time))) {
+        ASSERT_EQ(bits(literal.time), bits(whole.time)) << "t " << t << " theta " << theta;
+      }
+      ASSERT_EQ(bits(literal.u), bits(whole.u));
       not_finite += std::isfinite(whole.time) ? 0 : 1;
     }
   }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/run_folder.hpp"
+#include "support/recorded_runs.hpp"
 
 namespace ferrokin {
 namespace {
@@ -15,7 +15,6 @@ using testing::RunFolder;
 using testing::RunOutcome;
 using testing::slurp;
 
-const fs::path kGolden = fs::path(FERROKIN_FIXTURES) / "golden";
 const std::string kSteel = "0.4\n0\n2\n0\n0\n0\n0\n50\n0\n";  // 0.4 C 2 Mn, not annealed
 const std::string kStartQuestion =
     std::string(10, ' ') + " Please input new value of start Temperature (C)\n\n";
@@ -27,13 +26,13 @@ TEST(NewStartTemperature, OneStepCoolingStartsFromTheNewAnswer) {
   const RunOutcome run = testing::run_in(folder, edition3(), "3\n250\n100\n" + kSteel + "800\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.console.find(kStartQuestion), std::string::npos);
-  const fs::path recorded = kGolden / "m3-0.4C-2Mn-800C-100s";
+  const fs::path recorded = testing::recorded_run("m3-0.4C-2Mn-800C-100s");
   EXPECT_EQ(folder.read("out"), slurp(recorded / "out"));
   EXPECT_EQ(folder.read("ruf"), slurp(recorded / "ruf"));
 }
 
 TEST(NewStartTemperature, ScheduleFileTakesTheNewAnswerForItsFirstRow) {
-  const fs::path recorded = kGolden / "m4-schedule-0.4C-2Mn";
+  const fs::path recorded = testing::recorded_run("m4-schedule-0.4C-2Mn");
   std::string cooling = slurp(recorded / "cooling");
   ASSERT_EQ(cooling.rfind("0 800\n", 0), 0u);
   cooling.replace(0, 6, "0 250\n");

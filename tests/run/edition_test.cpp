@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/run_folder.hpp"
+#include "support/recorded_runs.hpp"
 
 namespace ferrokin {
 namespace {
@@ -61,42 +61,21 @@ std::string AsSecondEdition(const std::string& text) {
   return result;
 }
 
-std::vector<std::string> FirstEditionRuns() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(fs::path(FERROKIN_FIXTURES) / "golden")) {
-    if (slurp(entry.path() / "program").rfind("ferrokin3", 0) == 0) {
-      names.push_back(entry.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class SecondEdition : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SecondEdition, DiffersFromTheFirstOnlyInItsTexts) {
-  const fs::path recorded = fs::path(FERROKIN_FIXTURES) / "golden" / GetParam();
+  const fs::path recorded = testing::recorded_run(GetParam());
   RunFolder folder;
-  if (fs::exists(recorded / "cooling")) {
-    folder.lay("cooling", slurp(recorded / "cooling"));
-  }
-  const testing::RunOutcome run = testing::run_in(folder, edition4(), slurp(recorded / "stdin"));
+  const testing::RunOutcome run = testing::replay(folder, edition4(), GetParam());
   EXPECT_EQ(std::to_string(run.status) + "\n", slurp(recorded / "status"));
   EXPECT_EQ(run.console, AsSecondEdition(slurp(recorded / "stdout")));
   EXPECT_EQ(folder.read("out"), AsSecondEdition(slurp(recorded / "out")));
   EXPECT_EQ(folder.read("ruf"), slurp(recorded / "ruf"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Recorded, SecondEdition, ::testing::ValuesIn(FirstEditionRuns()),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) {
-                               c = '_';
-                             }
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Recorded, SecondEdition,
+                         ::testing::ValuesIn(testing::recorded_runs("ferrokin3")),
+                         [](const auto& info) { return testing::test_name(info.param); });
 
 }  // namespace
 }  // namespace ferrokin

@@ -32,4 +32,10 @@ LinearCooling aread(Console& console) {
   return {kCelsiusToKelvin + start, kCelsiusToKelvin + finish, cooling_time};
 }
 
+LayoutList aread_layouts() {
+  return {{"start temperature prompt", &kStartPrompt},
+          {"finish temperature again", &kFinishAgain},
+          {"cooling time prompt", &kCoolingTimePrompt}};
+}
+
 }  // namespace ferrokin

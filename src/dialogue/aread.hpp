@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/layout_list.hpp"
 #include "dialogue/console.hpp"
 
 namespace ferrokin {
@@ -13,5 +14,8 @@ struct LinearCooling {
 // Heat treatment 3: asks for the start temperature and the cooling time; the
 // finish is 20 C, asked for only when the start lies below it.
 LinearCooling aread(Console& console);
+
+// The layouts of the records written here.
+LayoutList aread_layouts();
 
 }  // namespace ferrokin

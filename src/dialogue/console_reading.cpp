@@ -76,4 +76,8 @@ std::int32_t plain_read_integer(Console& console, std::int32_t current) {
   end_of_input();
 }
 
+LayoutList console_reading_layouts() {
+  return {{"input error", &kInputError}, {"out of bounds", &kOutOfBounds}};
+}
+
 }  // namespace ferrokin

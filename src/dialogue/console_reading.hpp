@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/layout_list.hpp"
 #include "dialogue/console.hpp"
 
 namespace ferrokin {
@@ -19,5 +20,8 @@ void bound(Console& console, double& value, const double& lower, const double& u
 // answer returns `current` unchanged.
 double plain_read_real(Console& console, double current);
 std::int32_t plain_read_integer(Console& console, std::int32_t current);
+
+// The layouts of the records written here.
+LayoutList console_reading_layouts();
 
 }  // namespace ferrokin

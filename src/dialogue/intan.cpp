@@ -43,4 +43,10 @@ IntercriticalResult intan(Console& console, const AlloyComposition& alloy) {
   return {austenite_fraction, (c0 - f * ferrite_carbon) / austenite_fraction};
 }
 
+LayoutList intan_layouts() {
+  return {{"annealed prompt", &kAnnealedPrompt},
+          {"ferrite fraction prompt", &kFerritePrompt},
+          {"anneal temperature prompt", &kAnnealTemperaturePrompt}};
+}
+
 }  // namespace ferrokin

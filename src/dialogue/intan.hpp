@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/layout_list.hpp"
 #include "dialogue/console.hpp"
 #include "thermo/alloy_composition.hpp"
 
@@ -15,5 +16,8 @@ struct IntercriticalResult {
 // carbon balance with the ferrite's own carbon. A ferrite fraction of 1 leaves
 // no austenite and ends the run.
 IntercriticalResult intan(Console& console, const AlloyComposition& alloy);
+
+// The layouts of the records written here.
+LayoutList intan_layouts();
 
 }  // namespace ferrokin

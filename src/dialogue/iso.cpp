@@ -24,4 +24,8 @@ double iso(Console& console, HeatTreatmentMode mode, double max_fraction,
   return answer / austenite_fraction;
 }
 
+LayoutList iso_layouts() {
+  return {{"fraction prompt", &kFractionPrompt}};
+}
+
 }  // namespace ferrokin

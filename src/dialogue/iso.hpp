@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/heat_treatment_mode.hpp"
+#include "common/layout_list.hpp"
 #include "dialogue/console.hpp"
 
 namespace ferrokin {
@@ -10,5 +11,8 @@ namespace ferrokin {
 // Any other heat treatment: 0, nothing asked.
 double iso(Console& console, HeatTreatmentMode mode, double max_fraction,
            double austenite_fraction);
+
+// The layouts of the records written here.
+LayoutList iso_layouts();
 
 }  // namespace ferrokin

@@ -96,4 +96,15 @@ AlloyDialogue pelmread(Console& console, const Edition& edition, SoluteState& st
   return d;
 }
 
+LayoutList pelmread_layouts() {
+  LayoutList layouts;
+  for (const ContentQuestion& q : content_questions()) {
+    layouts.push_back({"content prompt", &q.prompt});
+  }
+  layouts.push_back({"temperature prompt", &kTemperaturePrompt});
+  layouts.push_back({"below Ms, isothermal", &kBelowMsIsothermal});
+  layouts.push_back({"below Ms, cooling", &kBelowMsCooling});
+  return layouts;
+}
+
 }  // namespace ferrokin

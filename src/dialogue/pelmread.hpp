@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/heat_treatment_mode.hpp"
+#include "common/layout_list.hpp"
 #include "dialogue/console.hpp"
 #include "editions/edition.hpp"
 #include "thermo/alloy_composition.hpp"
@@ -30,5 +31,8 @@ struct AlloyDialogue {
 // `start_temperature` (K) is the start of the cooling.
 AlloyDialogue pelmread(Console& console, const Edition& edition, SoluteState& state,
                        HeatTreatmentMode mode, double start_temperature);
+
+// The layouts of the records written here.
+LayoutList pelmread_layouts();
 
 }  // namespace ferrokin

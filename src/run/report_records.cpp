@@ -137,4 +137,17 @@ void write_martensite_record(ReportChannels channels, double residual_ms,
                        iteration.retained, exponential.retained});
 }
 
+LayoutList report_layouts() {
+  return {{"menu", &kMenu},
+          {"carbon record", &kCarbon},
+          {"time header", &kTimeHeader},
+          {"time row", &kTimeRow},
+          {"cooling summary", &kCoolingSummary},
+          {"step count", &kStepCount},
+          {"cooling header", &kCoolingHeader},
+          {"cooling row", &kCoolingRow},
+          {"retained austenite", &kRetainedAustenite},
+          {"martensite record", &kMartensite}};
+}
+
 }  // namespace ferrokin

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/layout_list.hpp"
 #include "dialogue/cooling_schedule.hpp"
 #include "dialogue/pelmread.hpp"
 #include "editions/edition.hpp"
@@ -46,5 +47,8 @@ void write_cooling_header(ReportChannels channels);
 void write_retained_austenite(ReportChannels channels, double finish_celsius, double retained);
 void write_martensite_record(ReportChannels channels, double residual_ms,
                              const MartensiteSplit& iteration, const MartensiteSplit& exponential);
+
+// The layouts of the records written here.
+LayoutList report_layouts();
 
 }  // namespace ferrokin

@@ -1,0 +1,40 @@
+#pragma once
+
+// The bodies of the fuzz targets, shared by the libFuzzer programs and by the
+// replay of their seed corpora among the ordinary tests. Each takes any bytes
+// and throws FuzzFinding when a check on what the program did fails; anything
+// else escaping is a finding too.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace ferrokin::fuzz {
+
+class FuzzFinding : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// The console reader on any bytes: every kind of read in turn until the input
+// ends, and the same bytes answered through reed and bound.
+void console_reader(std::span<const std::uint8_t> data);
+
+// One layout the program writes, chosen by the first byte, rendered with values
+// taken from the following bytes (any doubles, non-finite ones included); the
+// same values also as a free-form record. Every field is checked against its
+// rendering rule.
+void record_writer(std::span<const std::uint8_t> data);
+
+// One whole run in process in a scratch folder. The input is split as
+//   edition byte (even: ferrokin3, odd: ferrokin4), console bytes,
+//   and optionally the separator "\0\0" followed by the bytes of "cooling";
+// without the separator there is no "cooling" file.
+void whole_run(std::span<const std::uint8_t> data);
+
+// Builds a whole-run input from its parts, the inverse of the split above.
+std::string whole_run_input(int edition, const std::string& console, const std::string* cooling);
+
+}  // namespace ferrokin::fuzz

@@ -1,5 +1,7 @@
 #include "dialogue/console_reading.hpp"
 
+#include <sstream>
+
 #include "common/run_error.hpp"
 #include "records/record_layout.hpp"
 
@@ -43,6 +45,13 @@ void reed(Console& console, double& target) {
 void bound(Console& console, double& value, const double& lower, const double& upper) {
   do {
     console.output.write(kOutOfBounds, {lower, upper});
+    if (upper < lower) {
+      // No answer can lie within the limits: asking again would never end.
+      std::ostringstream why;
+      why << "no answer can lie within the limits " << lower << " and " << upper
+          << ": the lower limit is above the upper";
+      throw RunError(RunErrorKind::bad_request, why.str());
+    }
     reed(console, value);
   } while (value < lower || value > upper);
 }

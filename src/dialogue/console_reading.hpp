@@ -14,6 +14,8 @@ void reed(Console& console, double& target);
 
 // For a value the caller found outside [lower, upper]: writes the out-of-bounds
 // record and reads again through `reed` until the value lies within the limits.
+// Limits that leave no value between them (upper below lower) end the run
+// after the record.
 void bound(Console& console, double& value, const double& lower, const double& upper);
 
 // Reads with no recovery: a malformed answer or end of input ends the run. A null

@@ -191,5 +191,28 @@ TEST(UnreadableCooling, AFileThatFailsToRead) {
   EXPECT_FALSE(folder.has("out"));
 }
 
+// 1.79 C 0.94 Ni at -241 C: the T0 fraction without stored energy lies below
+// XBAR, so the maximum volume fraction of bainite is negative and no target
+// fraction can lie between 0 and it. The question is refused once and the run
+// ends instead of asking again for ever.
+TEST(TargetFraction, WithANegativeMaximumEndsTheRun) {
+  RunFolder folder;
+  const std::string steel = "1.7853990117164322\n0\n0\n0.94126529423770955\n0\n0\n0\n50\n";
+  const std::string temperature = "-241.42477223545202\n";
+  const RunOutcome outcome = testing::run_in(
+      folder, edition3(), "2\n" + steel + temperature + "0\n" + temperature + "0.1\n0\n0\n");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errors,
+            "ferrokin3: no answer can lie within the limits 0 and -2.62221: the lower limit is "
+            "above the upper\n");
+  const std::string refusal =
+      "             Input value out of bounds\n"
+      "               The limits are   0.0000D+00 to  -0.2622D+01\n\n";
+  EXPECT_EQ(Count(outcome.console, "Input value out of bounds"), 1u);
+  EXPECT_EQ(outcome.console.substr(outcome.console.size() - refusal.size()), refusal);
+  EXPECT_NE(folder.read("out").find("Maximum volume fraction of bainite        =    -2.62"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace ferrokin

@@ -264,8 +264,12 @@ void TimeTemperaturePlot::marker(Point p, std::string_view label, std::string_vi
 }
 
 void TimeTemperaturePlot::tag(Point p, std::string_view text) {
-  svg_ += "<text class=\"tag\" x=\"" + at(x(p.seconds) + 4) + "\" y=\"" + at(y(p.celsius) + 14) +
-          "\" " + kFont + " font-size=\"11\" fill=\"#555555\">" + xml_escape(text) + "</text>\n";
+  // Upright along the right of the curve's end, reading upwards.
+  const double px = x(p.seconds) + 12;
+  const double py = y(p.celsius) - 6;
+  svg_ += "<text class=\"tag\" x=\"" + at(px) + "\" y=\"" + at(py) + "\" " + kFont +
+          " font-size=\"11\" fill=\"#555555\" transform=\"rotate(-90 " + at(px) + " " + at(py) +
+          ")\">" + xml_escape(text) + "</text>\n";
 }
 
 void TimeTemperaturePlot::legend_heading(std::string_view text) {

@@ -1,0 +1,187 @@
+// The CCT diagram: each cooling is the continuous-cooling calculation of heat
+// treatment 4 on the linear schedule, followed by the cooling run's table.
+#include "diagrams/cct.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+#include "diagrams/cct_output.hpp"
+#include "diagrams/csv_cells.hpp"
+#include "diagrams/number_text.hpp"
+#include "dialogue/cooling_schedule.hpp"
+#include "records/record_sink.hpp"
+#include "thermo/pelm.hpp"
+#include "transform/cool2.hpp"
+#include "transform/model_constants.hpp"
+
+namespace ferrokin::diagrams {
+namespace {
+
+using testing::cell_value;
+using testing::csv_cells;
+using testing::same_bits;
+
+const Steel kSteel{{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+
+TEST(CoolingSubsteps, OneKelvinOrLessPerStepWithinTheSchedule) {
+  struct Case {
+    double start, finish;
+    std::int32_t steps;
+  };
+  const Case cases[] = {
+      {850, 20, 830}, {850.5, 20, 831}, {22, 20, 2},       {21, 20, 1},
+      {20.5, 20, 1},  {1019, 20, 999},  {1500, -200, 999},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cooling_substeps(c.start, c.finish), c.steps) << c.start << " to " << c.finish;
+  }
+}
+
+TEST(CctRun, TraceIsTheCoolingCalculationOfTheLinearScheduleToTheBit) {
+  for (const double cooling_time : {10.0, 1000.0}) {
+    SCOPED_TRACE(cooling_time);
+    CctRequest request;
+    request.steel = kSteel;
+    request.cooling_times = {cooling_time};
+    const CctDiagram diagram = cct(request);
+    const CctRun& run = diagram.runs.front();
+
+    CoolingSchedule schedule;
+    schedule.substeps = 830;
+    schedule.rows = {{0.0, 850.0}, {cooling_time, 20.0}};
+    expand_rows(schedule);
+    NullSink nowhere;
+    RecordWriter silent(nowhere);
+    const CoolingTrace trace =
+        cool2(kSteel.composition, kSteel.grain_size, kModelConstants, 1.0, schedule,
+              HeatTreatmentMode::cooling_schedule, {silent, silent});
+    ASSERT_EQ(run.trace.step_count, 831);
+    ASSERT_EQ(trace.step_count, 831);
+    for (std::size_t k = 0; k < 831; ++k) {
+      ASSERT_TRUE(same_bits(run.trace.fraction[k], trace.fraction[k])) << k;
+      ASSERT_TRUE(same_bits(run.trace.ctemp[k], trace.ctemp[k])) << k;
+      ASSERT_TRUE(same_bits(run.trace.time[k], trace.time[k])) << k;
+    }
+
+    // What the CSV reports is read from that trace, through 17 digits.
+    std::ostringstream text;
+    write_cct_csv(text, diagram);
+    const auto cells = csv_cells(text.str());
+    ASSERT_EQ(cells.size(), 2u);
+    const std::vector<std::string>& header = cells[0];
+    const std::vector<std::string>& row = cells[1];
+    auto column = [&](const std::string& name) {
+      const auto at = std::find(header.begin(), header.end(), name);
+      EXPECT_NE(at, header.end()) << name;
+      return row[static_cast<std::size_t>(at - header.begin())];
+    };
+    const std::size_t end = run.end_step();
+    EXPECT_TRUE(same_bits(cell_value(column("end_fraction")), trace.fraction[end]));
+    EXPECT_TRUE(same_bits(cell_value(column("end_temperature_C")), trace.ctemp[end]));
+    EXPECT_TRUE(same_bits(cell_value(column("end_time_s")), trace.time[end]));
+    EXPECT_TRUE(same_bits(cell_value(column("end_Ms_C")), run.table.residual_ms.back()));
+    for (std::size_t f = 0; f < request.fractions.size(); ++f) {
+      const std::string t = column("t_" + shortest_text(request.fractions[f]) + "_s");
+      std::size_t first = 0;
+      while (first <= end && trace.fraction[first] < request.fractions[f]) {
+        ++first;
+      }
+      if (first > end) {
+        EXPECT_EQ(t, "") << request.fractions[f];
+      } else {
+        EXPECT_TRUE(same_bits(cell_value(t), trace.time[first])) << request.fractions[f];
+      }
+    }
+  }
+}
+
+TEST(CctDiagram, LongCoolingFormsBainiteShortOneStaysBelowTheFirstFraction) {
+  CctRequest request;
+  request.steel = kSteel;
+  request.cooling_times = {30000, 10};  // the order given is the order reported
+  request.fractions = {0.05, 0.5};
+  const CctDiagram diagram = cct(request);
+  const CctRun& slow = diagram.runs[0];
+  const CctRun& fast = diagram.runs[1];
+  EXPECT_TRUE(slow.reached[0]);
+  EXPECT_TRUE(slow.reached[1]);
+  EXPECT_EQ(slow.table.ending, CoolingEnding::retained_austenite);
+  EXPECT_FALSE(fast.reached[0]);
+  EXPECT_LT(fast.end_fraction(), 0.05);
+  // The fast cooling ends where martensite starts, above the finish.
+  EXPECT_EQ(fast.table.ending, CoolingEnding::martensite_starts);
+  EXPECT_GT(fast.end_ms(), fast.end_celsius());
+  EXPECT_GT(fast.end_celsius(), 20.0);
+
+  ASSERT_EQ(diagram.critical.kind, CriticalCooling::Kind::bracketed);
+  EXPECT_EQ(diagram.critical.cooling_time, 10.0);
+  EXPECT_NE(cct_summary(diagram).find("critical cooling time 10 s"), std::string::npos);
+}
+
+TEST(CctDiagram, CriticalTimeWhenEveryOrNoCoolingReachesTheFirstFraction) {
+  CctRequest request;
+  request.steel = kSteel;
+  request.cooling_times = {1000, 3000};
+  request.fractions = {0.05};
+  EXPECT_EQ(cct(request).critical.kind, CriticalCooling::Kind::none);
+  request.cooling_times = {10, 30};
+  const CctDiagram diagram = cct(request);
+  EXPECT_EQ(diagram.critical.kind, CriticalCooling::Kind::longest);
+  EXPECT_EQ(diagram.critical.cooling_time, 30.0);
+  EXPECT_NE(cct_summary(diagram).find("at least 30 s"), std::string::npos);
+}
+
+// The cooling search finds the fraction reached on a grid of 0.0001 and keeps
+// the first grid point beyond the target time, so every step at which bainite
+// can grow adds at least 0.0001, however short the step. With steps of 1 K a
+// cooling in a microsecond still ends with over 2 % bainite for this steel:
+// below about 0.0001 per kelvin of the bainite range the CCT fractions measure
+// the step count, not the cooling rate.
+TEST(CctDiagram, EveryGrowingStepAddsAtLeastTheFineSearchStep) {
+  const CctRun run = cct_run(kSteel, 850, 20, 1e-6, {0.01});
+  ASSERT_TRUE(run.reached[0]);
+  std::size_t growing = 0;
+  for (std::size_t k = 1; k <= run.end_step(); ++k) {
+    const double gain = run.trace.fraction[k] - run.trace.fraction[k - 1];
+    if (gain != 0.0) {
+      ++growing;
+      EXPECT_GT(gain, 0.0001 * 0.999) << k;
+    }
+  }
+  EXPECT_GT(growing, 200u);
+  EXPECT_GT(run.end_fraction(), 0.02);
+}
+
+TEST(CctDiagram, OneThreadOrManyGiveTheSameTable) {
+  CctRequest request;
+  request.steel = {{0.2, 1.5, 1.5, 0, 0.3, 0, 0}, 30};
+  request.cooling_times = {10, 100, 300, 1000, 3000};
+  std::ostringstream one;
+  std::ostringstream many;
+  write_cct_csv(one, cct(request, 1));
+  write_cct_csv(many, cct(request, 5));
+  EXPECT_EQ(one.str(), many.str());
+}
+
+TEST(CctDiagram, RefusesRequestsOutsideItsRange) {
+  CctRequest good;
+  good.steel = kSteel;
+  good.cooling_times = {10};
+  std::vector<CctRequest> bad(6, good);
+  bad[0].start = 20;  // not above the finish
+  bad[1].finish = -300;
+  bad[2].cooling_times = {};
+  bad[3].cooling_times = {10, 0};
+  bad[4].cooling_times = {10, 10};
+  bad[5].fractions = {0.0};
+  for (const CctRequest& request : bad) {
+    EXPECT_THROW(cct(request), std::invalid_argument);
+  }
+  EXPECT_NO_THROW(cct(good));
+}
+
+}  // namespace
+}  // namespace ferrokin::diagrams

@@ -536,6 +536,14 @@ int run_ferrokin(int argc, const char* const* argv, std::ostream& out, std::ostr
       for (const CLI::App* sub : app.get_subcommands()) {
         command += " " + sub->get_name();
       }
+      const std::vector<std::string> extras = app.remaining();
+      if (app.get_subcommands().empty() && !extras.empty()) {
+        // What stood where the command belongs says more than "none given".
+        if (extras.front().rfind('-', 0) != 0) {
+          throw UsageError{in_quotes(extras.front()) + " is not a command (ttt, cct or batch)"};
+        }
+        check_extras(extras);
+      }
       err << command << ": " << parse_message(e) << '\n';
       return kUsageStatus;
     }

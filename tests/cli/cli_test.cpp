@@ -1,0 +1,310 @@
+// The command line of `ferrokin`: every bad option gets one line naming it, a
+// non-zero status and no file; good command lines write exactly what the
+// library computes.
+#include "cli/ferrokin_cli.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "diagrams/batch.hpp"
+#include "diagrams/ttt.hpp"
+#include "diagrams/ttt_output.hpp"
+#include "support/run_folder.hpp"
+
+namespace ferrokin::cli {
+namespace {
+
+using testing::RunFolder;
+
+struct Outcome {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunFerrokin(std::vector<std::string> args) {
+  args.insert(args.begin(), "ferrokin");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) {
+    argv.push_back(a.c_str());
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  Outcome outcome;
+  outcome.status = run_ferrokin(static_cast<int>(argv.size()), argv.data(), out, err);
+  outcome.out = out.str();
+  outcome.err = err.str();
+  return outcome;
+}
+
+std::vector<std::string> FolderListing(const RunFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
+struct BadCommandLine {
+  std::vector<std::string> args;  // "{dir}" stands for the test's folder
+  std::string error;              // the whole standard error
+  int status;
+};
+
+const std::vector<std::string> kTtt{"ttt",          "--C", "0.4",   "--Mn",          "2",
+                                    "--grain-size", "50",  "--csv", "{dir}/out.csv", "--svg",
+                                    "{dir}/out.svg"};
+const std::vector<std::string> kTttToStandardOutput{"ttt", "--C", "0.4", "--grain-size", "50"};
+const std::vector<std::string> kCct{"cct",          "--C", "0.4",   "--Mn",         "2",
+                                    "--grain-size", "50",  "--csv", "{dir}/out.csv"};
+
+std::vector<std::string> With(std::vector<std::string> base, std::vector<std::string> more) {
+  base.insert(base.end(), more.begin(), more.end());
+  return base;
+}
+
+const char* const kBatchFile = "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\na,0.4,0,2,0,0,0,0,50\n";
+
+class BadCommandLines : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(BadCommandLines, OneLineNamingTheFaultAndNoFile) {
+  RunFolder folder;
+  folder.lay("out.csv", "left as it was");
+  folder.lay("steels.csv", kBatchFile);
+  const std::string dir = folder.path().string();
+  std::vector<std::string> args;
+  for (const std::string& a : GetParam().args) {
+    args.push_back(Replace(a, "{dir}", dir));
+  }
+  const Outcome outcome = RunFerrokin(args);
+  EXPECT_EQ(outcome.err, Replace(GetParam().error, "{dir}", dir));
+  EXPECT_EQ(outcome.status, GetParam().status);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(FolderListing(folder), (std::vector<std::string>{"out.csv", "steels.csv"}));
+  EXPECT_EQ(folder.read("out.csv"), "left as it was");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ferrokin, BadCommandLines,
+    ::testing::Values(
+        BadCommandLine{
+            {},
+            "ferrokin: a command is needed: ttt, cct or batch (ferrokin --help lists them)\n",
+            2},
+        BadCommandLine{{"plot"}, "ferrokin: 'plot' is not a command (ttt, cct or batch)\n", 2},
+        BadCommandLine{{"--colour"}, "ferrokin: --colour: no such option\n", 2},
+        BadCommandLine{{"ttt", "--grain-size", "50"}, "ferrokin ttt: --C is required\n", 2},
+        BadCommandLine{{"ttt", "--C", "0.4"}, "ferrokin ttt: --grain-size is required\n", 2},
+        BadCommandLine{{"ttt", "--C", "0.4", "--grain-size"},
+                       "ferrokin ttt: --grain-size: a value is needed\n",
+                       2},
+        BadCommandLine{With(kTtt, {"--C", "0.5"}), "ferrokin ttt: --C: given more than once\n", 2},
+        BadCommandLine{With(kTtt, {"--W", "1"}), "ferrokin ttt: --W: no such option\n", 2},
+        BadCommandLine{With(kTtt, {"--nb=0.1"}), "ferrokin ttt: --nb: no such option\n", 2},
+        BadCommandLine{With(kTtt, {"400"}), "ferrokin ttt: unexpected argument '400'\n", 2},
+        BadCommandLine{{"ttt", "--C", "0.4%", "--grain-size", "50"},
+                       "ferrokin ttt: --C: '0.4%' is not a finite number\n",
+                       2},
+        BadCommandLine{{"ttt", "--C", "0", "--grain-size", "50"},
+                       "ferrokin ttt: --C: 0 wt% lies outside 0.0001 to 2 wt%\n",
+                       2},
+        BadCommandLine{{"ttt", "--C", "2.1", "--grain-size", "50"},
+                       "ferrokin ttt: --C: 2.1 wt% lies outside 0.0001 to 2 wt%\n",
+                       2},
+        BadCommandLine{{"ttt", "--C", "0.4", "--Si", "2.51", "--grain-size", "50"},
+                       "ferrokin ttt: --Si: 2.51 wt% lies outside 0 to 2.5 wt%\n",
+                       2},
+        BadCommandLine{{"ttt", "--C", "0.4", "--V", "-0.1", "--grain-size", "50"},
+                       "ferrokin ttt: --V: -0.1 wt% lies outside 0 to 1.5 wt%\n",
+                       2},
+        BadCommandLine{{"ttt", "--C", "0.4", "--grain-size", "0"},
+                       "ferrokin ttt: --grain-size: 0 is not above 0\n",
+                       2},
+        BadCommandLine{{"ttt", "--C", "0.4", "--grain-size", "1e999"},
+                       "ferrokin ttt: --grain-size: '1e999' is not a finite number\n",
+                       2},
+        BadCommandLine{{"ttt", "--C", "0.4", "--grain-size", "nan"},
+                       "ferrokin ttt: --grain-size: 'nan' is not a finite number\n",
+                       2},
+        BadCommandLine{With(kTtt, {"--from", "800"}),
+                       "ferrokin ttt: --from 800 C lies above --to 700 C\n", 2},
+        BadCommandLine{With(kTtt, {"--from", "-300"}),
+                       "ferrokin ttt: --from: -300 C lies outside -200 to 1500 C\n", 2},
+        BadCommandLine{With(kTtt, {"--to", "1600"}),
+                       "ferrokin ttt: --to: 1600 C lies outside -200 to 1500 C\n", 2},
+        BadCommandLine{With(kTtt, {"--step", "0"}), "ferrokin ttt: --step: 0 C is not above 0\n",
+                       2},
+        BadCommandLine{With(kTtt, {"--step=-5"}), "ferrokin ttt: --step: -5 C is not above 0\n", 2},
+        BadCommandLine{
+            With(kTtt, {"--step", "0.2"}),
+            "ferrokin ttt: --step: 0.2 C from --from to --to gives more than 2000 temperatures\n",
+            2},
+        BadCommandLine{With(kTtt, {"--fractions", "0.5,1"}),
+                       "ferrokin ttt: --fractions: 1 does not lie strictly between 0 and 1\n", 2},
+        BadCommandLine{With(kTtt, {"--fractions", "0,0.5"}),
+                       "ferrokin ttt: --fractions: 0 does not lie strictly between 0 and 1\n", 2},
+        BadCommandLine{With(kTtt, {"--fractions", "0.1,,0.2"}),
+                       "ferrokin ttt: --fractions: an empty entry in '0.1,,0.2'\n", 2},
+        BadCommandLine{With(kTtt, {"--fractions", "0.5, 0.5"}),
+                       "ferrokin ttt: --fractions: 0.5 is listed twice\n", 2},
+        BadCommandLine{With(kTtt, {"--fractions", "half"}),
+                       "ferrokin ttt: --fractions: 'half' is not a finite number\n", 2},
+        BadCommandLine{
+            {"ttt", "--C", "0.4", "--grain-size", "50", "--svg", "-"},
+            "ferrokin ttt: --svg: standard output already takes the CSV (give --csv FILE)\n",
+            2},
+        BadCommandLine{
+            With(kTttToStandardOutput, {"--csv", "{dir}/out.csv", "--svg", "{dir}/out.csv"}),
+            "ferrokin ttt: --svg: '{dir}/out.csv' is also the --csv file\n", 2},
+        BadCommandLine{With(kTttToStandardOutput, {"--csv", "{dir}/no/out.csv"}),
+                       "ferrokin ttt: --csv: the folder '{dir}/no' does not exist\n", 2},
+        BadCommandLine{With(kTttToStandardOutput, {"--svg", "{dir}", "--csv", "{dir}/t.csv"}),
+                       "ferrokin ttt: --svg: '{dir}' is a folder\n", 2},
+        BadCommandLine{With(kCct, {"--start", "20"}),
+                       "ferrokin cct: --start 20 C does not lie above --finish 20 C\n", 2},
+        BadCommandLine{With(kCct, {"--finish", "-201"}),
+                       "ferrokin cct: --finish: -201 C lies outside -200 to 1500 C\n", 2},
+        BadCommandLine{With(kCct, {"--times", "10,-1"}),
+                       "ferrokin cct: --times: -1 s is not above 0\n", 2},
+        BadCommandLine{With(kCct, {"--times", ""}), "ferrokin cct: --times: an empty entry in ''\n",
+                       2},
+        BadCommandLine{With(kCct, {"--fractions", "1.5"}),
+                       "ferrokin cct: --fractions: 1.5 does not lie strictly between 0 and 1\n", 2},
+        BadCommandLine{{"batch"}, "ferrokin batch: FILE is required\n", 2},
+        BadCommandLine{{"batch", "{dir}/steels.csv", "--threads", "1.5"},
+                       "ferrokin batch: --threads: '1.5' is not a whole number from 0 to 1024\n",
+                       2},
+        BadCommandLine{{"batch", "{dir}/steels.csv", "--csv", "{dir}/steels.csv"},
+                       "ferrokin batch: --csv: '{dir}/steels.csv' is the input file\n",
+                       2},
+        BadCommandLine{{"batch", "{dir}/none.csv", "--csv", "{dir}/out.csv"},
+                       "ferrokin batch: cannot read '{dir}/none.csv': No such file or directory\n",
+                       1},
+        BadCommandLine{{"batch", "{dir}", "--csv", "{dir}/out.csv"},
+                       "ferrokin batch: cannot read '{dir}': it is a folder\n",
+                       1},
+        BadCommandLine{
+            {"batch", "{dir}/out.csv", "--csv", "{dir}/result.csv"},
+            "ferrokin batch: {dir}/out.csv:1: unknown column 'left as it was' (the columns are id, "
+            "C, Si, Mn, Ni, Mo, Cr, V, grain_size, and optionally measured_Ms_C, measured_Bs_C)\n",
+            1}));
+
+TEST(Ferrokin, TttWritesTheLibrarysTableAndPlotAndASummaryLine) {
+  RunFolder folder;
+  const std::string dir = folder.path().string();
+  const Outcome outcome = RunFerrokin({"ttt", "--C", "0.4", "--Mn", "2", "--grain-size", "50",
+                                       "--csv", dir + "/out.csv", "--svg", dir + "/out.svg"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "ferrokin ttt: Ms 298.4 C, Bs 462.3 C, nose 200.0 C at 22.84 s (t_0.01_s), 0 times "
+            "outside the plot\n");
+
+  diagrams::TttRequest request;
+  request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+  const diagrams::TttDiagram diagram = diagrams::ttt(request);
+  std::ostringstream csv;
+  diagrams::write_ttt_csv(csv, diagram);
+  EXPECT_EQ(folder.read("out.csv"), csv.str());
+  EXPECT_EQ(folder.read("out.svg"), diagrams::ttt_svg(diagram));
+  EXPECT_EQ(FolderListing(folder), (std::vector<std::string>{"out.csv", "out.svg"}));
+}
+
+TEST(Ferrokin, StandardOutputTakesTheCsvOrThePlot) {
+  const Outcome csv = RunFerrokin({"ttt", "--C", "0.4", "--grain-size", "50", "--from", "400",
+                                   "--to", "420", "--fractions", "0.5"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.out.substr(0, csv.out.find('\n') + 1),
+            "temperature_C,xbar,xto,xto400,dg_max_J_per_mol,vmax,t_0.5_s\r\n");
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 6);
+
+  RunFolder folder;
+  const Outcome svg = RunFerrokin({"ttt", "--C", "0.4", "--grain-size", "50", "--csv",
+                                   (folder.path() / "t.csv").string(), "--svg", "-"});
+  EXPECT_EQ(svg.status, 0);
+  EXPECT_EQ(svg.out.rfind("<?xml", 0), 0u);
+  EXPECT_TRUE(folder.has("t.csv"));
+}
+
+TEST(Ferrokin, CctWritesItsTableAndNamesTheCriticalCoolingTime) {
+  RunFolder folder;
+  const Outcome outcome =
+      RunFerrokin({"cct", "--C", "0.4", "--Mn", "2", "--grain-size", "50", "--times", "10,1000",
+                   "--fractions", "0.05", "--svg", (folder.path() / "c.svg").string()});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err,
+            "ferrokin cct: Ms 298.4 C, critical cooling time 10 s (fraction 0.05 not reached in "
+            "it or faster)\n");
+  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 3);
+  EXPECT_EQ(outcome.out.rfind("cooling_time_s,substeps,t_0.05_s,T_0.05_C,end_time_s,", 0), 0u);
+  EXPECT_TRUE(folder.has("c.svg"));
+}
+
+TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {
+  RunFolder folder;
+  folder.lay("steels.csv",
+             "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size,measured_Ms_C\n"
+             "a,0.4,0,2,0,0,0,0,50,300\n"
+             "b,0.4,0,x,0,0,0,0,50,\n"
+             "c,0.2,1.5,1.5,0,0.3,0,0,30,\n"
+             "d,0.4,0,2,0,0,0,9,50,\n");
+  const std::string input = (folder.path() / "steels.csv").string();
+  const Outcome outcome = RunFerrokin(
+      {"batch", input, "--csv", (folder.path() / "out.csv").string(), "--threads", "2"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "ferrokin batch: " + input +
+                             ":3: Mn: 'x' is not a number (row skipped)\n"
+                             "ferrokin batch: " +
+                             input +
+                             ":5: V 9 wt% lies outside 0 to 1.5 wt% (row skipped)\n"
+                             "ferrokin batch: Ms: 1 compared, mean difference -1.6 C, mean "
+                             "absolute difference 1.6 C, largest absolute difference 1.6 C; Bs: "
+                             "none compared\n");
+  const std::string out = folder.read("out.csv");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3);
+  EXPECT_NE(out.find("\r\na,298.4"), std::string::npos);
+  EXPECT_NE(out.find("\r\nc,"), std::string::npos);
+
+  // The same file without its bad rows passes.
+  folder.lay("good.csv",
+             "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\n"
+             "a,0.4,0,2,0,0,0,0,50\n");
+  const Outcome good = RunFerrokin({"batch", (folder.path() / "good.csv").string()});
+  EXPECT_EQ(good.status, 0);
+  EXPECT_EQ(good.err, "");
+  EXPECT_EQ(good.out.rfind("id,Ms_C,Bs_C,Bs_status,nose_C,nose_t_0.01_s,nose_xto,nose_xto400\r\n"
+                           "a,298.4",
+                           0),
+            0u);
+}
+
+TEST(Ferrokin, HelpAndVersion) {
+  const Outcome version = RunFerrokin({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "ferrokin 4.0\n");
+  for (const char* command : {"ttt", "cct", "batch"}) {
+    const Outcome help = RunFerrokin({command, "--help"});
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_NE(help.out.find(std::string("Usage: ferrokin ") + command), std::string::npos);
+  }
+  const Outcome help = RunFerrokin({"--help"});
+  EXPECT_NE(help.out.find("ttt"), std::string::npos);
+  EXPECT_NE(help.out.find("batch"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ferrokin::cli

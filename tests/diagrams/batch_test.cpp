@@ -1,0 +1,184 @@
+// Batch files: good rows computed in input order whatever the thread count,
+// bad rows named by their line and skipped, whole files refused when their
+// header is not one.
+#include "diagrams/batch.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "diagrams/csv_cells.hpp"
+#include "diagrams/number_text.hpp"
+
+namespace ferrokin::diagrams {
+namespace {
+
+using testing::csv_cells;
+
+const std::string kHeader = "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\n";
+
+std::string BatchCsv(const BatchInput& input, std::int32_t threads) {
+  std::ostringstream out;
+  write_batch_csv(out, input, batch(input.steels, threads));
+  return out.str();
+}
+
+TEST(ReadBatch, BadRowsAreNamedByLineAndTheGoodOnesKept) {
+  const std::string file = kHeader +
+                           "plain,0.4,0,2,0,0,0,0,50\n"             // line 2
+                           "short,0.4,0,2,0,0,0,50\n"               // 3
+                           "word,0.4,0,two,0,0,0,0,50\n"            // 4
+                           "rich,0.4,0,4,0,0,0,0,50\n"              // 5
+                           ",0.4,0,2,0,0,0,0,50\n"                  // 6
+                           "\n"                                     // 7: skipped
+                           "\"two\nlines\",0.3,0,1,0,0,0,0,20\r\n"  // 8 and 9
+                           "nocarbon,0,0,2,0,0,0,0,50\n"            // 10
+                           "flat,0.4,0,2,0,0,0,0,0\n"               // 11
+                           "empty,0.4,,2,0,0,0,0,50\n"              // 12
+                           "\"a, b\", 0.2 ,0.5,1,0,0,0.5,0,+30\n"   // 13
+                           "inf,0.4,0,2,0,0,0,0,inf\n";             // 14
+  const BatchInput input = read_batch(file);
+  ASSERT_FALSE(input.refused);
+  const std::vector<std::pair<std::int32_t, std::string>> expected{
+      {3, "8 fields where the header names 9"},
+      {4, "Mn: 'two' is not a number"},
+      {5, "Mn 4 wt% lies outside 0 to 3.5 wt%"},
+      {6, "no id"},
+      {10, "C 0 wt% lies outside 0.0001 to 2 wt%"},
+      {11, "grain size must be above 0 um, not 0"},
+      {12, "no value for Si"},
+      {14, "grain_size: 'inf' is not a number"},
+  };
+  ASSERT_EQ(input.faults.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(input.faults[i].line, expected[i].first);
+    EXPECT_EQ(input.faults[i].message, expected[i].second);
+  }
+  ASSERT_EQ(input.steels.size(), 3u);
+  EXPECT_EQ(input.steels[0].id, "plain");
+  EXPECT_EQ(input.steels[0].line, 2);
+  EXPECT_EQ(input.steels[1].id, "two\nlines");
+  EXPECT_EQ(input.steels[1].line, 8);
+  EXPECT_EQ(input.steels[2].id, "a, b");
+  EXPECT_EQ(input.steels[2].line, 13);
+  EXPECT_EQ(input.steels[2].steel.composition.carbon, 0.2);
+  EXPECT_EQ(input.steels[2].steel.composition.chromium, 0.5);
+  EXPECT_EQ(input.steels[2].steel.grain_size, 30.0);
+  EXPECT_FALSE(input.has_measured_ms);
+
+  // The ids come out quoted as they came in.
+  const auto cells = csv_cells(BatchCsv(input, 2));
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[2][0], "two\nlines");
+  EXPECT_EQ(cells[3][0], "a, b");
+}
+
+TEST(ReadBatch, FilesThatAreNoBatchAreRefusedWhole) {
+  struct Case {
+    std::string text;
+    std::int32_t line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", 1, "no header row (the file holds no record)"},
+      {"\n\n", 1, "no header row (the file holds no record)"},
+      {"\"id,C\n", 1, "a quoted field is not closed"},
+      {"id,C,Si,Mn,Ni,Mo,Cr,V\n", 1, "no column 'grain_size'"},
+      {"\nid,C,Si,Mn,Ni,Mo,Cr,V,grain_size,C\n", 2, "column 'C' named twice"},
+      {"id,C,Si,Mn,Ni,Mo,Cr,V,grain_size,Nb\n", 1,
+       "unknown column 'Nb' (the columns are id, C, Si, Mn, Ni, Mo, Cr, V, grain_size, and "
+       "optionally measured_Ms_C, measured_Bs_C)"},
+  };
+  for (const Case& c : cases) {
+    const BatchInput input = read_batch(c.text);
+    ASSERT_TRUE(input.refused) << c.text;
+    EXPECT_EQ(input.refused->line, c.line) << c.text;
+    EXPECT_EQ(input.refused->message, c.message) << c.text;
+  }
+  // Column order is free, names may carry blanks and a byte-order mark.
+  const BatchInput input =
+      read_batch("\xEF\xBB\xBFgrain_size, V,Cr,Mo,Ni,Mn,Si,C,id\n50,0,0,0,0,2,0,0.4,x\n");
+  ASSERT_FALSE(input.refused);
+  ASSERT_EQ(input.steels.size(), 1u);
+  EXPECT_EQ(input.steels[0].steel.composition.manganese, 2.0);
+}
+
+TEST(ReadBatch, AQuoteLeftOpenEndsTheFileAtItsRow) {
+  const BatchInput input = read_batch(kHeader + "a,0.4,0,2,0,0,0,0,50\n\"b,0.4,0,2,0,0,0,0,50\n");
+  ASSERT_FALSE(input.refused);
+  EXPECT_EQ(input.steels.size(), 1u);
+  ASSERT_EQ(input.faults.size(), 1u);
+  EXPECT_EQ(input.faults[0].line, 3);
+}
+
+TEST(Batch, InputOrderAndTheSameBytesWithOneThreadOrMany) {
+  std::string file = kHeader;
+  for (int i = 0; i < 40; ++i) {
+    // Carbon 0.1 to 1.27 wt%, manganese 0 to 3.3 wt%, in an order no thread
+    // schedule would reproduce by chance.
+    const double carbon = 0.1 + 0.03 * ((i * 17) % 40);
+    const double manganese = 0.1 * ((i * 7) % 34);
+    file += "s" + std::to_string(i) + "," + shortest_text(carbon) + ",0," +
+            shortest_text(manganese) + ",0,0,0,0,40\n";
+  }
+  const BatchInput input = read_batch(file);
+  ASSERT_TRUE(input.faults.empty());
+  const std::string one = BatchCsv(input, 1);
+  EXPECT_EQ(BatchCsv(input, 7), one);
+  EXPECT_EQ(BatchCsv(input, 0), one);
+  const auto cells = csv_cells(one);
+  ASSERT_EQ(cells.size(), 41u);
+  EXPECT_EQ(cells[0], (std::vector<std::string>{"id", "Ms_C", "Bs_C", "Bs_status", "nose_C",
+                                                "nose_t_0.01_s", "nose_xto", "nose_xto400"}));
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(cells[static_cast<std::size_t>(i) + 1][0], "s" + std::to_string(i));
+  }
+}
+
+TEST(Batch, EachSteelIsItsTttDiagram) {
+  const Steel steel{{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+  TttRequest request;
+  request.steel = steel;
+  request.fractions = {0.01};
+  const TttDiagram diagram = ttt(request);
+  const BatchResult result = batch_one(steel);
+  EXPECT_EQ(result.ms_celsius, diagram.ms_celsius);
+  EXPECT_EQ(result.bs.celsius, diagram.bs.celsius);
+  ASSERT_TRUE(result.nose && diagram.nose);
+  EXPECT_EQ(result.nose->time, diagram.nose->time);
+  EXPECT_EQ(result.nose_xto, diagram.rows[diagram.nose->row].thermo.xto);
+  EXPECT_EQ(result.nose_xto400, diagram.rows[diagram.nose->row].thermo.xto400);
+}
+
+TEST(Batch, MeasuredValuesGiveDifferencesAndTheirSummary) {
+  const Steel a{{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+  const Steel b{{0.2, 1.5, 1.5, 0, 0.3, 0, 0}, 30};
+  const BatchResult ra = batch_one(a);
+  const BatchResult rb = batch_one(b);
+  // Measured 10 C below the model for a, 20 C above it for b; Bs of b only.
+  const std::string file =
+      "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size,measured_Ms_C,measured_Bs_C\n"
+      "a,0.4,0,2,0,0,0,0,50," +
+      round_trip_text(ra.ms_celsius - 10) + ",\n" + "b,0.2,1.5,1.5,0,0.3,0,0,30," +
+      round_trip_text(rb.ms_celsius + 20) + "," + round_trip_text(rb.bs.celsius - 4) + "\n";
+  const BatchInput input = read_batch(file);
+  ASSERT_TRUE(input.faults.empty());
+  ASSERT_TRUE(input.has_measured_ms && input.has_measured_bs);
+  const std::vector<BatchResult> results = batch(input.steels, 1);
+  const auto cells = csv_cells(BatchCsv(input, 1));
+  ASSERT_EQ(cells[0].size(), 12u);
+  EXPECT_EQ(cells[0][9], "Ms_difference_C");
+  EXPECT_NEAR(testing::cell_value(cells[1][9]), 10.0, 1e-9);
+  EXPECT_EQ(cells[1][11], "");  // no measured Bs
+  EXPECT_NEAR(testing::cell_value(cells[2][9]), -20.0, 1e-9);
+  EXPECT_NEAR(testing::cell_value(cells[2][11]), 4.0, 1e-9);
+
+  EXPECT_EQ(batch_summary(input, results),
+            "Ms: 2 compared, mean difference -5.0 C, mean absolute difference 15.0 C, largest "
+            "absolute difference 20.0 C; Bs: 1 compared, mean difference 4.0 C, mean absolute "
+            "difference 4.0 C, largest absolute difference 4.0 C");
+  EXPECT_FALSE(batch_summary(read_batch(kHeader), {}));
+}
+
+}  // namespace
+}  // namespace ferrokin::diagrams

@@ -1,0 +1,80 @@
+// Cost of the companion program's calculations: a default TTT diagram, a
+// default CCT diagram, and a batch of 10,000 generated steels on one thread and
+// on every core.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "diagrams/batch.hpp"
+#include "diagrams/cct.hpp"
+#include "diagrams/parallel.hpp"
+#include "diagrams/ttt.hpp"
+
+namespace {
+
+using ferrokin::diagrams::BatchSteel;
+using ferrokin::diagrams::Steel;
+
+const Steel kSteel{{0.4, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0}, 50.0};
+
+// 101 temperatures x 3 fractions, Ms, Bs and the nose.
+void BM_TttDefault(benchmark::State& state) {
+  ferrokin::diagrams::TttRequest request;
+  request.steel = kSteel;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ferrokin::diagrams::ttt(request));
+  }
+}
+BENCHMARK(BM_TttDefault)->Unit(benchmark::kMillisecond);
+
+// 8 coolings of 831 steps each, on the given number of threads.
+void BM_CctDefault(benchmark::State& state) {
+  ferrokin::diagrams::CctRequest request;
+  request.steel = kSteel;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        ferrokin::diagrams::cct(request, static_cast<std::int32_t>(state.range(0))));
+  }
+}
+BENCHMARK(BM_CctDefault)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Steels spread over the usual low-alloy ranges by a fixed linear congruential
+// sequence, so that every run measures the same 10,000.
+std::vector<BatchSteel> GeneratedSteels(std::size_t n) {
+  std::uint64_t x = 88172645463325252u;
+  auto uniform = [&](double low, double high) {
+    x = x * 6364136223846793005u + 1442695040888963407u;
+    return low + (high - low) * static_cast<double>(x >> 11) * 0x1.0p-53;
+  };
+  std::vector<BatchSteel> steels(n);
+  for (BatchSteel& s : steels) {
+    s.steel.composition = {uniform(0.05, 0.9), uniform(0, 2),   uniform(0, 3),  uniform(0, 3),
+                           uniform(0, 1),      uniform(0, 2.5), uniform(0, 0.3)};
+    s.steel.grain_size = uniform(10, 150);
+  }
+  return steels;
+}
+
+// Threads 0: one per core.
+void BM_Batch10000(benchmark::State& state) {
+  const std::vector<BatchSteel> steels = GeneratedSteels(10000);
+  const auto threads = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ferrokin::diagrams::batch(steels, threads));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(steels.size()));
+  state.counters["threads"] = ferrokin::diagrams::thread_count(threads);
+}
+BENCHMARK(BM_Batch10000)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -52,7 +53,11 @@ void for_each_index(std::size_t n, std::int32_t threads, Work work) {
   std::vector<std::thread> pool;
   pool.reserve(workers - 1);
   for (std::size_t w = 1; w < workers; ++w) {
-    pool.emplace_back(run);
+    try {
+      pool.emplace_back(run);
+    } catch (const std::system_error&) {
+      break;  // the machine gives no more threads: those running share the work
+    }
   }
   run();
   for (std::thread& t : pool) {

@@ -311,20 +311,30 @@ diagrams::TttRequest ttt_request(const TttOptions& options) {
   return request;
 }
 
+// Writes a computed diagram's CSV and, when asked for, its SVG; then the summary
+// line on standard error.
+template <typename Diagram>
+int write_diagram(const OutputOptions& output, const Diagram& diagram,
+                  void (*write_csv)(std::ostream&, const Diagram&),
+                  std::string (*svg)(const Diagram&), std::string (*summary)(const Diagram&),
+                  const char* command, std::ostream& out, std::ostream& err) {
+  std::vector<Output> outputs;
+  std::ostringstream csv;
+  write_csv(csv, diagram);
+  outputs.push_back({output.csv, csv.str()});
+  if (!output.svg.empty()) {
+    outputs.push_back({output.svg, svg(diagram)});
+  }
+  write_outputs(outputs, out);
+  err << "ferrokin " << command << ": " << summary(diagram) << '\n';
+  return 0;
+}
+
 int run_ttt(const TttOptions& options, std::ostream& out, std::ostream& err) {
   const diagrams::TttRequest request = ttt_request(options);
   check_outputs(options.output);
-  const diagrams::TttDiagram diagram = diagrams::ttt(request);
-  std::vector<Output> outputs;
-  std::ostringstream csv;
-  diagrams::write_ttt_csv(csv, diagram);
-  outputs.push_back({options.output.csv, csv.str()});
-  if (!options.output.svg.empty()) {
-    outputs.push_back({options.output.svg, diagrams::ttt_svg(diagram)});
-  }
-  write_outputs(outputs, out);
-  err << "ferrokin ttt: " << diagrams::ttt_summary(diagram) << '\n';
-  return 0;
+  return write_diagram(options.output, diagrams::ttt(request), diagrams::write_ttt_csv,
+                       diagrams::ttt_svg, diagrams::ttt_summary, "ttt", out, err);
 }
 
 // ---- cct
@@ -386,17 +396,8 @@ diagrams::CctRequest cct_request(const CctOptions& options) {
 int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err) {
   const diagrams::CctRequest request = cct_request(options);
   check_outputs(options.output);
-  const diagrams::CctDiagram diagram = diagrams::cct(request);
-  std::vector<Output> outputs;
-  std::ostringstream csv;
-  diagrams::write_cct_csv(csv, diagram);
-  outputs.push_back({options.output.csv, csv.str()});
-  if (!options.output.svg.empty()) {
-    outputs.push_back({options.output.svg, diagrams::cct_svg(diagram)});
-  }
-  write_outputs(outputs, out);
-  err << "ferrokin cct: " << diagrams::cct_summary(diagram) << '\n';
-  return 0;
+  return write_diagram(options.output, diagrams::cct(request), diagrams::write_cct_csv,
+                       diagrams::cct_svg, diagrams::cct_summary, "cct", out, err);
 }
 
 // ---- batch

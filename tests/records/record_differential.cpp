@@ -23,6 +23,7 @@
 
 #include "records/record_layout.hpp"
 #include "records/record_writer.hpp"
+#include "run/program_layouts.hpp"
 
 namespace ferrokin {
 namespace {
@@ -568,6 +569,10 @@ TEST(RecordDifferentialTest, EveryLayoutOfBothEditionsWithEveryNumberOfValues) {
   };
   for (const QuotedLayout& quoted : kQuotedLayouts)
     AddCases(cases, quoted.text, 40, realistic);
+  // And the program's own layout constants, so that they cannot drift from the
+  // texts above unnoticed.
+  for (const NamedLayout& named : program_layouts())
+    AddCases(cases, named.layout->text().data(), 40, realistic);
   for (const char* layout : kNotationLayouts)
     AddCases(cases, layout, 30, realistic);
   // The values the program's own report shows.

@@ -8,35 +8,35 @@
 #include <thread>
 #include <vector>
 
-#include "diagrams/batch.hpp"
-#include "diagrams/cct.hpp"
+#include <ferrokin/batch.hpp>
+#include <ferrokin/cct.hpp>
+#include <ferrokin/ttt.hpp>
+
 #include "diagrams/parallel.hpp"
-#include "diagrams/ttt.hpp"
 
 namespace {
 
-using ferrokin::diagrams::BatchSteel;
-using ferrokin::diagrams::Steel;
+using ferrokin::BatchSteel;
+using ferrokin::Steel;
 
 const Steel kSteel{{0.4, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0}, 50.0};
 
 // 101 temperatures x 3 fractions, Ms, Bs and the nose.
 void BM_TttDefault(benchmark::State& state) {
-  ferrokin::diagrams::TttRequest request;
+  ferrokin::TttRequest request;
   request.steel = kSteel;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ferrokin::diagrams::ttt(request));
+    benchmark::DoNotOptimize(ferrokin::ttt(request));
   }
 }
 BENCHMARK(BM_TttDefault)->Unit(benchmark::kMillisecond);
 
 // 8 coolings of 831 steps each, on the given number of threads.
 void BM_CctDefault(benchmark::State& state) {
-  ferrokin::diagrams::CctRequest request;
+  ferrokin::CctRequest request;
   request.steel = kSteel;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        ferrokin::diagrams::cct(request, static_cast<std::int32_t>(state.range(0))));
+    benchmark::DoNotOptimize(ferrokin::cct(request, static_cast<std::int32_t>(state.range(0))));
   }
 }
 BENCHMARK(BM_CctDefault)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -63,10 +63,10 @@ void BM_Batch10000(benchmark::State& state) {
   const std::vector<BatchSteel> steels = GeneratedSteels(10000);
   const auto threads = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ferrokin::diagrams::batch(steels, threads));
+    benchmark::DoNotOptimize(ferrokin::batch(steels, threads));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(steels.size()));
-  state.counters["threads"] = ferrokin::diagrams::thread_count(threads);
+  state.counters["threads"] = ferrokin::thread_count(threads);
 }
 BENCHMARK(BM_Batch10000)
     ->Arg(1)

@@ -3,10 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ferrokin/kinetics.hpp>
 #include "common/numerics.hpp"
 #include "records/record_sink.hpp"
 #include "records/record_writer.hpp"
-#include "transform/model_constants.hpp"
 #include "transform/mstart.hpp"
 #include "transform/newf.hpp"
 
@@ -56,16 +56,13 @@ void BM_KineticsTimeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_KineticsTimeOnly);
 
-// Ms of 0.4 C 2 Mn (wt%) over the dialogue's window for 400 C, without the fit record.
+// Ms of 0.4 C 2 Mn (wt%) over the dialogue's window for 400 C.
 void BM_Mstart(benchmark::State& state) {
-  ferrokin::NullSink sink;
-  ferrokin::RecordWriter console(sink);
   double x_carbon = ferrokin::single(0.04648878f) * 0.4;
   for (auto _ : state) {
     benchmark::DoNotOptimize(x_carbon);
     benchmark::DoNotOptimize(ferrokin::mstart(0.041654979799125129, -0.78103087123359616,
-                                              8285.4538890094191, 48570.0, 413, 673, x_carbon, 0,
-                                              console));
+                                              8285.4538890094191, 48570.0, 413, 673, x_carbon));
   }
 }
 BENCHMARK(BM_Mstart);

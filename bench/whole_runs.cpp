@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "editions/edition.hpp"
-#include "records/record_sink.hpp"
 #include "run/run_program.hpp"
 #include "transform/cool2.hpp"
 
@@ -83,26 +83,21 @@ void BM_ScheduleCoolingRun981Points(benchmark::State& state) {
 }
 BENCHMARK(BM_ScheduleCoolingRun981Points)->Unit(benchmark::kMillisecond);
 
-CoolingSchedule DenseSchedule() {
+CoolingPath DenseSchedule() {
   std::istringstream file(DenseScheduleFile());
-  CoolingSchedule s;
-  s.substeps = kScheduleSubsteps;
+  std::vector<ScheduleRow> rows;
   for (double t, c; file >> t >> c;) {
-    s.rows.push_back({t, c});
+    rows.push_back({t, c});
   }
-  expand_rows(s);
-  return s;
+  return schedule_path(rows, 20);
 }
 
 template <CoolingTrace (*Cool)(const AlloyComposition&, double, const ModelConstants&, double,
-                               const CoolingSchedule&, HeatTreatmentMode, CoolingChannels)>
+                               const CoolingPath&)>
 void BM_Cool2(benchmark::State& state) {
-  const CoolingSchedule schedule = DenseSchedule();
-  NullSink nowhere;
-  RecordWriter silent(nowhere);
+  const CoolingPath path = DenseSchedule();
   for (auto _ : state) {
-    const CoolingTrace trace = Cool(kSteel, 50.0, kModelConstants, 1.0, schedule,
-                                    HeatTreatmentMode::cooling_schedule, {silent, silent});
+    const CoolingTrace trace = Cool(kSteel, 50.0, kModelConstants, 1.0, path);
     benchmark::DoNotOptimize(trace.fraction[980]);
   }
 }

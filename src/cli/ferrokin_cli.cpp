@@ -8,18 +8,22 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "diagrams/batch.hpp"
-#include "diagrams/cct.hpp"
-#include "diagrams/cct_output.hpp"
-#include "diagrams/number_text.hpp"
-#include "diagrams/ttt.hpp"
-#include "diagrams/ttt_output.hpp"
-#include "dialogue/composition_limits.hpp"
+#include <ferrokin/batch.hpp>
+#include <ferrokin/cct.hpp>
+#include <ferrokin/csv.hpp>
+#include <ferrokin/limits.hpp>
+#include <ferrokin/svg.hpp>
+#include <ferrokin/table.hpp>
+#include <ferrokin/text.hpp>
+#include <ferrokin/ttt.hpp>
+
+#include "files/batch_file.hpp"
 
 #ifndef FERROKIN_VERSION
 #error "FERROKIN_VERSION must name the version"
@@ -28,14 +32,8 @@
 namespace ferrokin::cli {
 namespace {
 
-using diagrams::kHighestCelsius;
-using diagrams::kLowestCelsius;
-
 constexpr int kUsageStatus = 2;   // the command line is wrong: nothing computed
 constexpr int kFailedStatus = 1;  // computed, but a file or a batch row failed
-
-constexpr std::size_t kMaxFractions = 100;
-constexpr std::int32_t kMaxThreads = 1024;
 
 const char* const kStandardStream = "-";
 
@@ -58,7 +56,7 @@ std::string system_message(const std::error_code& ec) {
 }
 
 double number_option(std::string_view option, const std::string& text) {
-  const std::optional<double> value = diagrams::parse_finite(text);
+  const std::optional<double> value = parse_finite(text);
   if (!value) {
     throw UsageError{std::string(option) + ": " + in_quotes(text) + " is not a finite number"};
   }
@@ -68,10 +66,24 @@ double number_option(std::string_view option, const std::string& text) {
 double temperature_option(std::string_view option, const std::string& text) {
   const double value = number_option(option, text);
   if (value < kLowestCelsius || value > kHighestCelsius) {
-    throw UsageError{std::string(option) + ": " + diagrams::shortest_text(value) +
-                     " C lies outside -200 to 1500 C"};
+    throw UsageError{std::string(option) + ": " + shortest_text(value) + " C lies outside " +
+                     shortest_text(kLowestCelsius) + " to " + shortest_text(kHighestCelsius) +
+                     " C"};
   }
   return value;
+}
+
+// A list as the options take it, e.g. "0.01,0.5,0.99".
+std::string list_text(std::span<const double> values) {
+  std::string text;
+  for (const double value : values) {
+    text += (text.empty() ? "" : ",") + shortest_text(value);
+  }
+  return text;
+}
+
+std::string with_default(const std::string& help, const std::string& value) {
+  return help + " (default " + value + ")";
 }
 
 std::vector<double> list_option(std::string_view option, const std::string& text) {
@@ -86,8 +98,7 @@ std::vector<double> list_option(std::string_view option, const std::string& text
     }
     const double value = number_option(option, item);
     if (std::find(values.begin(), values.end(), value) != values.end()) {
-      throw UsageError{std::string(option) + ": " + diagrams::shortest_text(value) +
-                       " is listed twice"};
+      throw UsageError{std::string(option) + ": " + shortest_text(value) + " is listed twice"};
     }
     values.push_back(value);
     if (comma == std::string::npos) {
@@ -101,12 +112,12 @@ std::vector<double> list_option(std::string_view option, const std::string& text
 std::vector<double> fractions_option(const std::string& text) {
   std::vector<double> fractions = list_option("--fractions", text);
   if (fractions.size() > kMaxFractions) {
-    throw UsageError{"--fractions: " + std::to_string(fractions.size()) +
-                     " fractions, at most 100"};
+    throw UsageError{"--fractions: " + std::to_string(fractions.size()) + " fractions, at most " +
+                     std::to_string(kMaxFractions)};
   }
   for (const double f : fractions) {
     if (!(f > 0.0 && f < 1.0)) {
-      throw UsageError{"--fractions: " + diagrams::shortest_text(f) +
+      throw UsageError{"--fractions: " + shortest_text(f) +
                        " does not lie strictly between 0 and 1"};
     }
   }
@@ -124,8 +135,8 @@ void add_steel_options(CLI::App& command, SteelOptions& options) {
     const CompositionLimit& limit = kCompositionLimits[i];
     CLI::Option* option = command.add_option(
         std::string("--") + limit.symbol, options.contents[i],
-        std::string(limit.name) + " in wt%, " + diagrams::shortest_text(limit.lower) + " to " +
-            diagrams::shortest_text(limit.upper) + (i == 0 ? "" : " (default 0)"));
+        std::string(limit.name) + " in wt%, " + shortest_text(limit.lower) + " to " +
+            shortest_text(limit.upper) + (i == 0 ? "" : " (default 0)"));
     option->type_name("WT%");
     if (i == 0) {
       option->required();
@@ -138,8 +149,8 @@ void add_steel_options(CLI::App& command, SteelOptions& options) {
       ->required();
 }
 
-diagrams::Steel steel_from(const SteelOptions& options) {
-  diagrams::Steel steel;
+Steel steel_from(const SteelOptions& options) {
+  Steel steel;
   for (std::size_t i = 0; i < kCompositionLimits.size(); ++i) {
     const CompositionLimit& limit = kCompositionLimits[i];
     const std::string option = std::string("--") + limit.symbol;
@@ -148,16 +159,13 @@ diagrams::Steel steel_from(const SteelOptions& options) {
     }
     const double value = number_option(option, options.contents[i]);
     if (!within(limit, value)) {
-      throw UsageError{option + ": " + diagrams::shortest_text(value) + " wt% lies outside " +
-                       diagrams::shortest_text(limit.lower) + " to " +
-                       diagrams::shortest_text(limit.upper) + " wt%"};
+      throw UsageError{option + ": " + limit_fault(limit, value)};
     }
     steel.composition.*limit.field = value;
   }
   steel.grain_size = number_option("--grain-size", options.grain_size);
-  if (!(steel.grain_size > 0.0)) {
-    throw UsageError{"--grain-size: " + diagrams::shortest_text(steel.grain_size) +
-                     " is not above 0"};
+  if (!(steel.grain_size > kGrainSizeAbove)) {
+    throw UsageError{"--grain-size: " + grain_size_fault(steel.grain_size)};
   }
   return steel;
 }
@@ -267,10 +275,10 @@ void write_outputs(const std::vector<Output>& outputs, std::ostream& out) {
 
 struct TttOptions {
   SteelOptions steel;
-  std::string from = "200";
-  std::string to = "700";
-  std::string step = "5";
-  std::string fractions = "0.01,0.5,0.99";
+  std::string from = shortest_text(kTttFrom);
+  std::string to = shortest_text(kTttTo);
+  std::string step = shortest_text(kTttStep);
+  std::string fractions = list_text(kTttFractions);
   OutputOptions output;
 };
 
@@ -279,33 +287,37 @@ void add_ttt(CLI::App& app, TttOptions& options) {
       "ttt", "TTT diagram of bainite: isothermal times to fractions of the attainable bainite");
   command->allow_extras();
   add_steel_options(*command, options.steel);
-  command->add_option("--from", options.from, "lowest temperature in C (default 200)")
+  command->add_option("--from", options.from, with_default("lowest temperature in C", options.from))
       ->type_name("C");
-  command->add_option("--to", options.to, "highest temperature in C (default 700)")->type_name("C");
-  command->add_option("--step", options.step, "temperature step in C (default 5)")->type_name("C");
+  command->add_option("--to", options.to, with_default("highest temperature in C", options.to))
+      ->type_name("C");
+  command->add_option("--step", options.step, with_default("temperature step in C", options.step))
+      ->type_name("C");
   command
-      ->add_option("--fractions", options.fractions,
-                   "fractions of the attainable bainite, 0 < f < 1 (default 0.01,0.5,0.99)")
+      ->add_option(
+          "--fractions", options.fractions,
+          with_default("fractions of the attainable bainite, 0 < f < 1", options.fractions))
       ->type_name("F,F,...");
   add_output_options(*command, options.output, true);
 }
 
-diagrams::TttRequest ttt_request(const TttOptions& options) {
-  diagrams::TttRequest request;
+TttRequest ttt_request(const TttOptions& options) {
+  TttRequest request;
   request.steel = steel_from(options.steel);
   request.grid.from = temperature_option("--from", options.from);
   request.grid.to = temperature_option("--to", options.to);
   request.grid.step = number_option("--step", options.step);
   if (request.grid.from > request.grid.to) {
-    throw UsageError{"--from " + diagrams::shortest_text(request.grid.from) +
-                     " C lies above --to " + diagrams::shortest_text(request.grid.to) + " C"};
+    throw UsageError{"--from " + shortest_text(request.grid.from) + " C lies above --to " +
+                     shortest_text(request.grid.to) + " C"};
   }
   if (!(request.grid.step > 0.0)) {
-    throw UsageError{"--step: " + diagrams::shortest_text(request.grid.step) + " C is not above 0"};
+    throw UsageError{"--step: " + shortest_text(request.grid.step) + " C is not above 0"};
   }
-  if (diagrams::grid_count(request.grid) > diagrams::kMaxGridTemperatures) {
-    throw UsageError{"--step: " + diagrams::shortest_text(request.grid.step) +
-                     " C from --from to --to gives more than 2000 temperatures"};
+  if (grid_count(request.grid) > kMaxGridTemperatures) {
+    throw UsageError{"--step: " + shortest_text(request.grid.step) +
+                     " C from --from to --to gives more than " +
+                     std::to_string(kMaxGridTemperatures) + " temperatures"};
   }
   request.fractions = fractions_option(options.fractions);
   return request;
@@ -331,20 +343,20 @@ int write_diagram(const OutputOptions& output, const Diagram& diagram,
 }
 
 int run_ttt(const TttOptions& options, std::ostream& out, std::ostream& err) {
-  const diagrams::TttRequest request = ttt_request(options);
+  const TttRequest request = ttt_request(options);
   check_outputs(options.output);
-  return write_diagram(options.output, diagrams::ttt(request), diagrams::write_ttt_csv,
-                       diagrams::ttt_svg, diagrams::ttt_summary, "ttt", out, err);
+  return write_diagram(options.output, ttt(request), write_ttt_csv, ttt_svg, ttt_summary, "ttt",
+                       out, err);
 }
 
 // ---- cct
 
 struct CctOptions {
   SteelOptions steel;
-  std::string start = "850";
-  std::string finish = "20";
-  std::string times = "10,30,100,300,1000,3000,10000,30000";
-  std::string fractions = "0.01,0.1,0.5";
+  std::string start = shortest_text(kCctStart);
+  std::string finish = shortest_text(kCctFinish);
+  std::string times = list_text(kCctCoolingTimes);
+  std::string fractions = list_text(kCctFractions);
   OutputOptions output;
 };
 
@@ -353,40 +365,41 @@ void add_cct(CLI::App& app, CctOptions& options) {
       "cct", "CCT diagram of bainite: linear coolings from start to finish in the given times");
   command->allow_extras();
   add_steel_options(*command, options.steel);
-  command->add_option("--start", options.start, "start temperature in C (default 850)")
+  command
+      ->add_option("--start", options.start, with_default("start temperature in C", options.start))
       ->type_name("C");
-  command->add_option("--finish", options.finish, "finish temperature in C (default 20)")
+  command
+      ->add_option("--finish", options.finish,
+                   with_default("finish temperature in C", options.finish))
       ->type_name("C");
   command
       ->add_option("--times", options.times,
-                   "cooling times from start to finish in s (default "
-                   "10,30,100,300,1000,3000,10000,30000)")
+                   with_default("cooling times from start to finish in s", options.times))
       ->type_name("S,S,...");
   command
       ->add_option("--fractions", options.fractions,
-                   "bainite fractions of the specimen, 0 < f < 1 (default 0.01,0.1,0.5)")
+                   with_default("bainite fractions of the specimen, 0 < f < 1", options.fractions))
       ->type_name("F,F,...");
   add_output_options(*command, options.output, true);
 }
 
-diagrams::CctRequest cct_request(const CctOptions& options) {
-  diagrams::CctRequest request;
+CctRequest cct_request(const CctOptions& options) {
+  CctRequest request;
   request.steel = steel_from(options.steel);
   request.start = temperature_option("--start", options.start);
   request.finish = temperature_option("--finish", options.finish);
   if (!(request.start > request.finish)) {
-    throw UsageError{"--start " + diagrams::shortest_text(request.start) +
-                     " C does not lie above --finish " + diagrams::shortest_text(request.finish) +
-                     " C"};
+    throw UsageError{"--start " + shortest_text(request.start) + " C does not lie above --finish " +
+                     shortest_text(request.finish) + " C"};
   }
   request.cooling_times = list_option("--times", options.times);
-  if (request.cooling_times.size() > diagrams::kMaxCoolingTimes) {
+  if (request.cooling_times.size() > kMaxCoolingTimes) {
     throw UsageError{"--times: " + std::to_string(request.cooling_times.size()) +
-                     " cooling times, at most 100"};
+                     " cooling times, at most " + std::to_string(kMaxCoolingTimes)};
   }
   for (const double t : request.cooling_times) {
     if (!(t > 0.0)) {
-      throw UsageError{"--times: " + diagrams::shortest_text(t) + " s is not above 0"};
+      throw UsageError{"--times: " + shortest_text(t) + " s is not above 0"};
     }
   }
   request.fractions = fractions_option(options.fractions);
@@ -394,10 +407,10 @@ diagrams::CctRequest cct_request(const CctOptions& options) {
 }
 
 int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err) {
-  const diagrams::CctRequest request = cct_request(options);
+  const CctRequest request = cct_request(options);
   check_outputs(options.output);
-  return write_diagram(options.output, diagrams::cct(request), diagrams::write_cct_csv,
-                       diagrams::cct_svg, diagrams::cct_summary, "cct", out, err);
+  return write_diagram(options.output, cct(request), write_cct_csv, cct_svg, cct_summary, "cct",
+                       out, err);
 }
 
 // ---- batch
@@ -445,7 +458,7 @@ int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err)
   const double threads = number_option("--threads", options.threads);
   if (threads < 0 || threads > kMaxThreads || threads != static_cast<std::int32_t>(threads)) {
     throw UsageError{"--threads: " + in_quotes(options.threads) +
-                     " is not a whole number from 0 to 1024"};
+                     " is not a whole number from 0 to " + std::to_string(kMaxThreads)};
   }
   check_outputs(options.output);
   std::error_code ec;
@@ -453,21 +466,20 @@ int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err)
       std::filesystem::equivalent(options.file, options.output.csv, ec)) {
     throw UsageError{"--csv: " + in_quotes(options.output.csv) + " is the input file"};
   }
-  const diagrams::BatchInput input = diagrams::read_batch(read_file(options.file));
+  const BatchInput input = read_batch(read_file(options.file));
   if (input.refused) {
     throw FileError{options.file + ":" + std::to_string(input.refused->line) + ": " +
                     input.refused->message};
   }
-  const std::vector<diagrams::BatchResult> results =
-      diagrams::batch(input.steels, static_cast<std::int32_t>(threads));
+  const std::vector<BatchResult> results = batch(input.steels, static_cast<std::int32_t>(threads));
   std::ostringstream csv;
-  diagrams::write_batch_csv(csv, input, results);
+  write_batch_csv(csv, input, results);
   write_outputs({{options.output.csv, csv.str()}}, out);
-  for (const diagrams::BatchFault& fault : input.faults) {
+  for (const BatchFault& fault : input.faults) {
     err << "ferrokin batch: " << options.file << ":" << fault.line << ": " << fault.message
         << " (row skipped)\n";
   }
-  if (const auto summary = diagrams::batch_summary(input, results)) {
+  if (const auto summary = batch_summary(input, results)) {
     err << "ferrokin batch: " << *summary << '\n';
   }
   return input.faults.empty() ? 0 : kFailedStatus;

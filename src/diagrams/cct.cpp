@@ -1,53 +1,57 @@
-#include "diagrams/cct.hpp"
+#include <ferrokin/cct.hpp>
+#include <ferrokin/error.hpp>
+#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/text.hpp>
+#include <ferrokin/units.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <stdexcept>
 
-#include "common/heat_treatment_mode.hpp"
 #include "diagrams/parallel.hpp"
-#include "dialogue/cooling_schedule.hpp"
-#include "records/record_sink.hpp"
-#include "records/record_writer.hpp"
-#include "thermo/pelm.hpp"
-#include "thermo/solute_state.hpp"
-#include "transform/cool2.hpp"
-#include "transform/model_constants.hpp"
 
-namespace ferrokin::diagrams {
+namespace ferrokin {
 namespace {
 
 constexpr double kLargestStep = 1.0;  // K per cooling step
-// The schedule holds 1000 points: the start and 999 steps.
-constexpr std::int32_t kMostSubsteps = kSchedulePointCapacity - 1;
+// A cooling of the heat treatment 4 schedule's 1000 points: the start and 999 steps.
+constexpr std::int32_t kMostSubsteps = 999;
 constexpr double kAusteniteFraction = 1.0;  // no intercritical anneal
 
+[[noreturn]] void refuse(ErrorKind kind, const std::string& message) {
+  throw Error(kind, "cct", message);
+}
+
 void check(const CctRequest& request) {
-  if (const auto fault = steel_fault(request.steel)) {
-    throw std::invalid_argument(*fault);
-  }
+  validate(request.steel);
   if (!(request.start > request.finish) || !(request.finish >= kLowestCelsius) ||
       !(request.start <= kHighestCelsius)) {
-    throw std::invalid_argument("the cooling must start above its finish, within -200 to 1500 C");
+    refuse(ErrorKind::out_of_range, "the cooling must start above its finish, within " +
+                                        shortest_text(kLowestCelsius) + " to " +
+                                        shortest_text(kHighestCelsius) + " C");
   }
   if (request.cooling_times.empty() || request.cooling_times.size() > kMaxCoolingTimes) {
-    throw std::invalid_argument("1 to 100 cooling times are needed");
+    refuse(ErrorKind::invalid_argument,
+           "1 to " + std::to_string(kMaxCoolingTimes) + " cooling times are needed");
   }
   for (const double t : request.cooling_times) {
     if (!(t > 0.0) || !std::isfinite(t)) {
-      throw std::invalid_argument("cooling times must be finite and above 0");
+      refuse(ErrorKind::out_of_range,
+             "cooling times must be finite and above 0, not " + shortest_text(t));
     }
     if (std::count(request.cooling_times.begin(), request.cooling_times.end(), t) > 1) {
-      throw std::invalid_argument("a cooling time is listed twice");
+      refuse(ErrorKind::invalid_argument,
+             "the cooling time " + shortest_text(t) + " s is listed twice");
     }
   }
-  if (request.fractions.empty()) {
-    throw std::invalid_argument("no fraction to find");
+  if (request.fractions.empty() || request.fractions.size() > kMaxFractions) {
+    refuse(ErrorKind::invalid_argument,
+           "1 to " + std::to_string(kMaxFractions) + " fractions are needed");
   }
   for (const double f : request.fractions) {
     if (!(f > 0.0 && f < 1.0)) {
-      throw std::invalid_argument("fractions must lie strictly between 0 and 1");
+      refuse(ErrorKind::out_of_range,
+             "fractions must lie strictly between 0 and 1, not " + shortest_text(f));
     }
   }
 }
@@ -87,22 +91,15 @@ CctRun cct_run(const Steel& steel, double start, double finish, double cooling_t
   run.cooling_time = cooling_time;
   run.substeps = cooling_substeps(start, finish);
 
-  CoolingSchedule schedule;
-  schedule.substeps = run.substeps;
-  schedule.rows = {{0.0, start}, {cooling_time, finish}};
-  expand_rows(schedule);
-
-  NullSink nowhere;
-  RecordWriter silent(nowhere);
-  run.trace = cool2(steel.composition, steel.grain_size, kModelConstants, kAusteniteFraction,
-                    schedule, HeatTreatmentMode::cooling_schedule, {silent, silent});
+  const ScheduleRow rows[] = {{0.0, start}, {cooling_time, finish}};
+  const CoolingPath path = schedule_path(rows, run.substeps);
+  run.trace = cool(steel.composition, steel.grain_size, kAusteniteFraction, path);
 
   // The table takes the steel's composition terms from an evaluation at the
   // start temperature, as the cooling dialogue makes it.
-  SoluteState state;
-  const ThermoResult thermo = pelm(state, steel.composition, schedule.start_temperature);
+  const ThermoResult thermo = thermo_at(steel.composition, path.front().temperature);
   run.table = cooling_table(thermo, kAusteniteFraction, run.trace,
-                            schedule.finish_temperature - kCelsiusToKelvin);
+                            path.back().temperature - kCelsiusOffset);
 
   run.reached.resize(fractions.size());
   for (std::size_t step = 0; step < run.table.residual_ms.size(); ++step) {
@@ -119,7 +116,7 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   check(request);
   CctDiagram diagram;
   diagram.request = request;
-  diagram.ms_celsius = steel_ms(request.steel.composition);
+  diagram.ms_celsius = steel_ms(request.steel.composition).ms;
   diagram.runs.resize(request.cooling_times.size());
   for_each_index(request.cooling_times.size(), threads, [&](std::size_t i) {
     diagram.runs[i] = cct_run(request.steel, request.start, request.finish,
@@ -129,4 +126,4 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   return diagram;
 }
 
-}  // namespace ferrokin::diagrams
+}  // namespace ferrokin

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace ferrokin::diagrams {
+namespace ferrokin {
 
 // Threads to use: `requested` if above 0, else one per core the machine reports.
 inline std::int32_t thread_count(std::int32_t requested) {
@@ -68,4 +68,4 @@ void for_each_index(std::size_t n, std::int32_t threads, Work work) {
   }
 }
 
-}  // namespace ferrokin::diagrams
+}  // namespace ferrokin

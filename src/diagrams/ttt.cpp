@@ -1,14 +1,13 @@
-#include "diagrams/ttt.hpp"
+#include <ferrokin/error.hpp>
+#include <ferrokin/kinetics.hpp>
+#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/text.hpp>
+#include <ferrokin/ttt.hpp>
+#include <ferrokin/units.hpp>
 
 #include <cmath>
-#include <stdexcept>
 
-#include "thermo/solute_state.hpp"
-#include "transform/model_constants.hpp"
-#include "transform/mv.hpp"
-#include "transform/newf.hpp"
-
-namespace ferrokin::diagrams {
+namespace ferrokin {
 namespace {
 
 // The quotient (to - from) / step of a grid such as 0.3 to 0.9 by 0.1 lands a
@@ -17,34 +16,40 @@ constexpr double kStepSlack = 1e-9;
 
 constexpr double kBsResolution = 0.1;  // K
 
+[[noreturn]] void refuse(ErrorKind kind, const std::string& message) {
+  throw Error(kind, "ttt", message);
+}
+
 void check(const TttRequest& request) {
-  if (const auto fault = steel_fault(request.steel)) {
-    throw std::invalid_argument(*fault);
-  }
+  validate(request.steel);
   const std::int64_t n = grid_count(request.grid);
   if (n < 1 || n > kMaxGridTemperatures) {
-    throw std::invalid_argument("the temperature grid must hold 1 to 2000 temperatures");
+    refuse(ErrorKind::invalid_argument, "the temperature grid must hold 1 to " +
+                                            std::to_string(kMaxGridTemperatures) + " temperatures");
   }
   if (!(request.grid.from >= kLowestCelsius) || !(request.grid.to <= kHighestCelsius)) {
-    throw std::invalid_argument("grid temperatures must lie within -200 to 1500 C");
+    refuse(ErrorKind::out_of_range, "grid temperatures must lie within " +
+                                        shortest_text(kLowestCelsius) + " to " +
+                                        shortest_text(kHighestCelsius) + " C");
   }
-  if (request.fractions.empty()) {
-    throw std::invalid_argument("no fraction to compute");
+  if (request.fractions.empty() || request.fractions.size() > kMaxFractions) {
+    refuse(ErrorKind::invalid_argument,
+           "1 to " + std::to_string(kMaxFractions) + " fractions are needed");
   }
   for (const double f : request.fractions) {
     if (!(f > 0.0 && f < 1.0)) {
-      throw std::invalid_argument("fractions must lie strictly between 0 and 1");
+      refuse(ErrorKind::out_of_range,
+             "fractions must lie strictly between 0 and 1, not " + shortest_text(f));
     }
   }
 }
 
 // Bisection between a temperature where bainite forms and one above it where
 // it does not, until they are kBsResolution apart; the one that forms is kept.
-double refine_bs(SoluteState& state, const AlloyComposition& composition, double forms_kelvin,
-                 double not_kelvin) {
+double refine_bs(const AlloyComposition& composition, double forms_kelvin, double not_kelvin) {
   while (not_kelvin - forms_kelvin > kBsResolution) {
     const double middle = 0.5 * (forms_kelvin + not_kelvin);
-    if (bainite_forms(pelm(state, composition, middle))) {
+    if (bainite_forms(thermo_at(composition, middle))) {
       forms_kelvin = middle;
     } else {
       not_kelvin = middle;
@@ -78,10 +83,6 @@ std::vector<double> grid_temperatures(const TemperatureGrid& grid) {
   return temperatures;
 }
 
-bool bainite_forms(const ThermoResult& thermo) {
-  return thermo.xto400 != 0.0 && !(thermo.xbar > thermo.xto400);
-}
-
 std::int64_t TttDiagram::times_outside_plot() const {
   std::int64_t count = 0;
   for (const TttRow& row : rows) {
@@ -102,15 +103,14 @@ TttDiagram ttt(const TttRequest& request) {
   const std::vector<double> temperatures = grid_temperatures(request.grid);
   diagram.rows.reserve(temperatures.size());
 
-  SoluteState state;
   for (const double celsius : temperatures) {
     TttRow row;
     row.celsius = celsius;
-    const double t = kCelsiusToKelvin + celsius;
-    row.thermo = pelm(state, composition, t);
+    const double t = kCelsiusOffset + celsius;
+    row.thermo = thermo_at(composition, t);
     row.bainite = bainite_forms(row.thermo);
     if (row.bainite) {
-      row.vmax = mv(t, row.thermo.xto, row.thermo.xbar);
+      row.vmax = bainite_limit(t, row.thermo.xto, row.thermo.xbar);
       // The fractions are fractions of the attainable bainite: theta itself.
       const IsothermalKinetics kinetics(t, row.thermo.dg_max, row.vmax, request.steel.grain_size,
                                         kModelConstants, row.thermo.xbar);
@@ -122,7 +122,7 @@ TttDiagram ttt(const TttRequest& request) {
     diagram.rows.push_back(std::move(row));
   }
 
-  diagram.ms_celsius = steel_ms(composition);
+  diagram.ms_celsius = steel_ms(composition).ms;
 
   for (std::size_t i = diagram.rows.size(); i-- > 0;) {
     if (!diagram.rows[i].bainite) {
@@ -131,10 +131,9 @@ TttDiagram ttt(const TttRequest& request) {
     if (i + 1 == diagram.rows.size()) {
       diagram.bs = {BainiteStart::Kind::at_grid_top, diagram.rows[i].celsius};
     } else {
-      const double kelvin =
-          refine_bs(state, composition, kCelsiusToKelvin + diagram.rows[i].celsius,
-                    kCelsiusToKelvin + diagram.rows[i + 1].celsius);
-      diagram.bs = {BainiteStart::Kind::refined, kelvin - kCelsiusToKelvin};
+      const double kelvin = refine_bs(composition, kCelsiusOffset + diagram.rows[i].celsius,
+                                      kCelsiusOffset + diagram.rows[i + 1].celsius);
+      diagram.bs = {BainiteStart::Kind::refined, kelvin - kCelsiusOffset};
     }
     break;
   }
@@ -152,4 +151,4 @@ TttDiagram ttt(const TttRequest& request) {
   return diagram;
 }
 
-}  // namespace ferrokin::diagrams
+}  // namespace ferrokin

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/layout_list.hpp"
 #include "dialogue/console.hpp"
+#include "records/layout_list.hpp"
 
 namespace ferrokin {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "common/run_error.hpp"
+#include <ferrokin/error.hpp>
 #include "records/record_layout.hpp"
 
 namespace ferrokin {
@@ -14,12 +14,12 @@ const RecordLayout kOutOfBounds{
     "' to ', D12.4/)"};
 
 [[noreturn]] void end_of_input() {
-  throw RunError(RunErrorKind::end_of_input, "end of console input while an answer was awaited");
+  throw Error(ErrorKind::end_of_input, "reed", "end of console input while an answer was awaited");
 }
 
 [[noreturn]] void malformed() {
-  throw RunError(RunErrorKind::input_error,
-                 "malformed answer at the console: a number was expected");
+  throw Error(ErrorKind::input_error, "plain_read_real",
+              "malformed answer at the console: a number was expected");
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void bound(Console& console, double& value, const double& lower, const double& u
       std::ostringstream why;
       why << "no answer can lie within the limits " << lower << " and " << upper
           << ": the lower limit is above the upper";
-      throw RunError(RunErrorKind::bad_request, why.str());
+      throw Error(ErrorKind::bad_request, "bound", why.str());
     }
     reed(console, value);
   } while (value < lower || value > upper);
@@ -77,8 +77,8 @@ std::int32_t plain_read_integer(Console& console, std::int32_t current) {
     case ReadStatus::null:
       return value;
     case ReadStatus::input_error:
-      throw RunError(RunErrorKind::input_error,
-                     "malformed answer at the console: a whole number was expected");
+      throw Error(ErrorKind::input_error, "plain_read_integer",
+                  "malformed answer at the console: a whole number was expected");
     case ReadStatus::end_of_input:
       break;
   }

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "common/layout_list.hpp"
 #include "dialogue/console.hpp"
+#include "records/layout_list.hpp"
 
 namespace ferrokin {
 

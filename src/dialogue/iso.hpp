@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/heat_treatment_mode.hpp"
-#include "common/layout_list.hpp"
 #include "dialogue/console.hpp"
+#include "dialogue/heat_treatment_mode.hpp"
+#include "records/layout_list.hpp"
 
 namespace ferrokin {
 

@@ -2,11 +2,13 @@
 
 #include <array>
 
-#include "common/numerics.hpp"
-#include "dialogue/composition_limits.hpp"
+#include <ferrokin/limits.hpp>
+#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/units.hpp>
+
 #include "dialogue/console_reading.hpp"
+#include "dialogue/fit_record.hpp"
 #include "dialogue/intan.hpp"
-#include "transform/mstart.hpp"
 
 namespace ferrokin {
 namespace {
@@ -38,14 +40,10 @@ const RecordLayout kBelowMsCooling{
     "(10X,' The start temperature is below Ms  (',F8.0,')'/             10X,' Please input new "
     "value of start Temperature (C)'/)"};
 
-constexpr double kCelsiusToKelvin = 273.0;  // K, as everywhere in the dialogue
-constexpr double kWtPercentToMoleFraction = single(0.04648878f);  // carbon, for Ms
-constexpr std::int32_t kMsWindowLow = 413;                        // K
-
 }  // namespace
 
-AlloyDialogue pelmread(Console& console, const Edition& edition, SoluteState& state,
-                       HeatTreatmentMode mode, double start_temperature) {
+AlloyDialogue pelmread(Console& console, const Edition& edition, HeatTreatmentMode mode,
+                       double start_temperature) {
   AlloyDialogue d;
   for (const ContentQuestion& q : content_questions()) {
     const CompositionLimit& limit = q.limit;
@@ -68,29 +66,29 @@ AlloyDialogue pelmread(Console& console, const Edition& edition, SoluteState& st
     console.output.write(kTemperaturePrompt);
     double celsius = 0.0;
     reed(console, celsius);
-    d.transformation_temperature = kCelsiusToKelvin + celsius;
+    d.transformation_temperature = kCelsiusOffset + celsius;
   }
 
-  const IntercriticalResult anneal = intan(console, d.alloy);
+  const IntercriticalAnneal anneal = intan(console, d.alloy);
   d.austenite_fraction = anneal.austenite_fraction;
   d.alloy.carbon = anneal.enriched_carbon;
-  const double x_carbon = kWtPercentToMoleFraction * anneal.enriched_carbon;
 
-  d.thermo = pelm(state, d.alloy, d.transformation_temperature);
-  d.ms_celsius = mstart(d.thermo.dt_nm, d.thermo.dt_mag, d.thermo.omega_gamma, d.thermo.omega_alpha,
-                        kMsWindowLow, truncate_kelvin(d.transformation_temperature), x_carbon, 1,
-                        console.output);
+  d.thermo = thermo_at(d.alloy, d.transformation_temperature);
+  const MsResult ms = martensite_start(d.thermo, dialogue_ms_window(d.transformation_temperature),
+                                       carbon_mole_fraction(anneal.enriched_carbon));
+  write_fit_record(console.output, ms.fit);
+  d.ms_celsius = ms.ms;
 
-  if (d.ms_celsius + kCelsiusToKelvin > d.transformation_temperature) {
+  if (d.ms_celsius + kCelsiusOffset > d.transformation_temperature) {
     console.output.write(is_cooling(mode) ? kBelowMsCooling : kBelowMsIsothermal, {d.ms_celsius});
     double celsius = 0.0;
     reed(console, celsius);
     d.below_ms_answer = celsius;
-    d.transformation_temperature = kCelsiusToKelvin + celsius;
+    d.transformation_temperature = kCelsiusOffset + celsius;
     // The report prints the new temperature, so its thermodynamics must be the
     // new temperature's too. Ms depends on the composition only.
     if (!is_cooling(mode)) {
-      d.thermo = pelm(state, d.alloy, d.transformation_temperature);
+      d.thermo = thermo_at(d.alloy, d.transformation_temperature);
     }
   }
   return d;

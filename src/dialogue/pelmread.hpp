@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "common/heat_treatment_mode.hpp"
-#include "common/layout_list.hpp"
+#include <ferrokin/composition.hpp>
+#include <ferrokin/thermo.hpp>
+
 #include "dialogue/console.hpp"
+#include "dialogue/heat_treatment_mode.hpp"
 #include "editions/edition.hpp"
-#include "thermo/alloy_composition.hpp"
-#include "thermo/pelm.hpp"
-#include "thermo/solute_state.hpp"
+#include "records/layout_list.hpp"
 
 namespace ferrokin {
 
@@ -29,8 +29,8 @@ struct AlloyDialogue {
 // thermodynamics and Ms (writing the fit record) and asks once for a new
 // temperature when the temperature lies below Ms. For heat treatments 3 and 4
 // `start_temperature` (K) is the start of the cooling.
-AlloyDialogue pelmread(Console& console, const Edition& edition, SoluteState& state,
-                       HeatTreatmentMode mode, double start_temperature);
+AlloyDialogue pelmread(Console& console, const Edition& edition, HeatTreatmentMode mode,
+                       double start_temperature);
 
 // The layouts of the records written here.
 LayoutList pelmread_layouts();

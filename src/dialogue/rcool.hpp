@@ -2,16 +2,21 @@
 
 #include <cstdint>
 #include <istream>
+#include <vector>
 
-#include "dialogue/cooling_schedule.hpp"
+#include <ferrokin/cooling.hpp>
 
 namespace ferrokin {
 
+inline constexpr std::int32_t kSchedulePointCapacity = 1000;  // expanded points
+inline constexpr std::int32_t kScheduleFileRowLimit = 100;    // rows read from the file
+inline constexpr std::int32_t kScheduleSubsteps = 20;         // points per file interval
+
 // Heat treatment 4: reads the rows (time s, temperature C) of the schedule file
-// "cooling" from `file`, one read of two numbers per row, at most 100 rows, and
-// expands them with `substeps` points per interval. A malformed value, a null
-// value, a file with no complete row and a file whose points would not fit end
-// the run.
-CoolingSchedule rcool(std::istream& file, std::int32_t substeps);
+// "cooling" from `file`, one read of two numbers per row, at most 100 rows,
+// which `substeps` points per interval must expand into at most 1000 points.
+// A malformed value, a null value, a file with no complete row and a file whose
+// points would not fit end the run.
+std::vector<ScheduleRow> rcool(std::istream& file, std::int32_t substeps);
 
 }  // namespace ferrokin

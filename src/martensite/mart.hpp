@@ -1,6 +1,6 @@
 #pragma once
 
-#include "martensite/martensite_split.hpp"
+#include <ferrokin/martensite.hpp>
 
 namespace ferrokin {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "common/run_error.hpp"
+#include <ferrokin/error.hpp>
 
 namespace ferrokin {
 
@@ -49,7 +49,7 @@ void ReportFile::fail(const char* what) const {
   if (errno != 0) {
     message += ": " + std::error_code(errno, std::generic_category()).message();
   }
-  throw RunError(RunErrorKind::file_error, message);
+  throw Error(ErrorKind::file_error, "ReportFile", message);
 }
 
 }  // namespace ferrokin

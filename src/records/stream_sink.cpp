@@ -1,6 +1,6 @@
 #include "records/stream_sink.hpp"
 
-#include "common/run_error.hpp"
+#include <ferrokin/error.hpp>
 
 namespace ferrokin {
 
@@ -8,7 +8,7 @@ void StreamSink::put(std::string_view records) {
   stream_->write(records.data(), static_cast<std::streamsize>(records.size()));
   stream_->flush();
   if (!*stream_) {
-    throw RunError(RunErrorKind::file_error, "cannot write to " + name_);
+    throw Error(ErrorKind::file_error, "StreamSink", "cannot write to " + name_);
   }
 }
 

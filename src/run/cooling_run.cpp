@@ -4,22 +4,31 @@
 #include <fstream>
 #include <system_error>
 
-#include "common/run_error.hpp"
+#include <ferrokin/cooling_table.hpp>
+#include <ferrokin/error.hpp>
+#include <ferrokin/units.hpp>
+
 #include "dialogue/aread.hpp"
 #include "dialogue/rcool.hpp"
-#include "run/cooling_table.hpp"
-#include "transform/cool2.hpp"
+#include "records/record_layout.hpp"
 
 namespace ferrokin {
 namespace {
 
-constexpr double kCelsiusToKelvin = 273.0;  // K
+const RecordLayout kMaximumReached{"(A33)"};
 
-CoolingSchedule read_schedule_file(const std::filesystem::path& path) {
+// The start, the finish and the time of a schedule's path as the report gives them.
+void take_ends_from_path(CoolingSchedule& schedule) {
+  schedule.start_temperature = schedule.path.front().temperature;
+  schedule.finish_temperature = schedule.path.back().temperature;
+  schedule.cooling_time = schedule.path.back().time;
+}
+
+std::vector<ScheduleRow> read_schedule_file(const std::filesystem::path& path) {
   const std::string name = "cooling schedule file \"" + path.filename().string() + "\"";
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    throw RunError(RunErrorKind::file_error, "cannot read " + name + ": Is a directory");
+    throw Error(ErrorKind::file_error, "rcool", "cannot read " + name + ": Is a directory");
   }
   errno = 0;
   std::ifstream file(path);
@@ -28,7 +37,7 @@ CoolingSchedule read_schedule_file(const std::filesystem::path& path) {
     if (errno != 0) {
       message += ": " + std::error_code(errno, std::generic_category()).message();
     }
-    throw RunError(RunErrorKind::file_error, message);
+    throw Error(ErrorKind::file_error, "rcool", message);
   }
   return rcool(file, kScheduleSubsteps);
 }
@@ -39,13 +48,16 @@ CoolingSchedule gather_schedule(Console& console, HeatTreatmentMode mode,
                                 const std::filesystem::path& folder) {
   CoolingSchedule schedule;
   if (mode == HeatTreatmentMode::cooling_schedule) {
-    schedule = read_schedule_file(folder / "cooling");
+    schedule.rows = read_schedule_file(folder / "cooling");
+    schedule.path = schedule_path(schedule.rows, kScheduleSubsteps);
+    take_ends_from_path(schedule);
   } else {
     const LinearCooling linear = aread(console);
     schedule.start_temperature = linear.start_temperature;
     schedule.finish_temperature = linear.finish_temperature;
     schedule.cooling_time = linear.cooling_time;
-    schedule.substeps = kScheduleSubsteps;
+    schedule.path = linear_cooling(linear.start_temperature, linear.finish_temperature,
+                                   linear.cooling_time, kLinearCoolingSteps);
   }
   return schedule;
 }
@@ -53,24 +65,45 @@ CoolingSchedule gather_schedule(Console& console, HeatTreatmentMode mode,
 void restart_schedule(CoolingSchedule& schedule, HeatTreatmentMode mode, double start_celsius) {
   if (mode == HeatTreatmentMode::cooling_schedule) {
     schedule.rows.front().temperature = start_celsius;
-    expand_rows(schedule);
+    schedule.path = schedule_path(schedule.rows, kScheduleSubsteps);
+    take_ends_from_path(schedule);
   } else {
-    schedule.start_temperature = kCelsiusToKelvin + start_celsius;
+    schedule.start_temperature = kCelsiusOffset + start_celsius;
+    schedule.path = linear_cooling(schedule.start_temperature, schedule.finish_temperature,
+                                   schedule.cooling_time, kLinearCoolingSteps);
+  }
+}
+
+void write_cooling_trace(RecordWriter& console, RecordWriter& trace_file,
+                         const CoolingTrace& trace) {
+  const RecordValue text = std::string_view("MAXIMUM VOLUME FRACTION REACHED");
+  for (std::size_t k = 0; k < static_cast<std::size_t>(trace.step_count); ++k) {
+    if (trace.bainite_possible[k] == 0) {
+      continue;
+    }
+    trace_file.write_free(
+        {trace.vmax[k], trace.temperature[k], trace.xbar[k], static_cast<std::int32_t>(k + 1)});
+    if (trace.maximum_reached[k] != 0) {
+      console.write(kMaximumReached, std::span<const RecordValue>(&text, 1));
+      trace_file.write(kMaximumReached, std::span<const RecordValue>(&text, 1));
+    }
   }
 }
 
 void run_cooling_table(ReportChannels channels, RecordWriter& trace_writer, const AlloyDialogue& d,
                        const ModelConstants& constants, const CoolingSchedule& schedule,
                        HeatTreatmentMode mode) {
-  const CoolingTrace trace = cool2(d.alloy, d.grain_size, constants, d.austenite_fraction, schedule,
-                                   mode, {channels.console, trace_writer});
-  write_cooling_summary(channels, schedule);
+  const CoolingTrace trace =
+      cool(d.alloy, d.grain_size, d.austenite_fraction, schedule.path, constants);
+  write_cooling_trace(channels.console, trace_writer, trace);
+  write_cooling_summary(channels, schedule.start_temperature, schedule.finish_temperature,
+                        schedule.cooling_time);
   if (mode == HeatTreatmentMode::cooling_schedule) {
-    write_step_count(channels, schedule.row_count());
+    write_step_count(channels, static_cast<std::int32_t>(schedule.rows.size()));
   }
   write_cooling_header(channels);
 
-  const double finish_celsius = schedule.finish_temperature - kCelsiusToKelvin;
+  const double finish_celsius = schedule.finish_temperature - kCelsiusOffset;
   const CoolingTable table = cooling_table(d.thermo, d.austenite_fraction, trace, finish_celsius);
   for (std::size_t i = 0; i < table.residual_ms.size(); ++i) {
     write_cooling_row(channels, trace, i, table.residual_ms[i]);
@@ -81,6 +114,10 @@ void run_cooling_table(ReportChannels channels, RecordWriter& trace_writer, cons
     write_martensite_record(channels, table.residual_ms.back(), table.martensite.iteration,
                             table.martensite.exponential);
   }
+}
+
+LayoutList cooling_run_layouts() {
+  return {{"maximum reached", &kMaximumReached}};
 }
 
 }  // namespace ferrokin

@@ -1,7 +1,7 @@
 #include "run/isothermal_run.hpp"
 
-#include "run/residual_austenite.hpp"
-#include "transform/newf.hpp"
+#include <ferrokin/martensite.hpp>
+#include <ferrokin/martensite_start.hpp>
 
 namespace ferrokin {
 namespace {
@@ -23,7 +23,7 @@ void write_martensite_estimates(ReportChannels channels, double ms, double final
 void run_isothermal_table(ReportChannels channels, const Edition& edition, const AlloyDialogue& d,
                           const ModelConstants& constants, double vmax) {
   const double t = d.transformation_temperature;
-  const MsWindow window = isothermal_window(t);
+  const MsWindow window = isothermal_ms_window(t);
   write_carbon_record(channels, d.thermo);
   write_table_header(channels, edition);
   bool any_row = false;
@@ -35,8 +35,7 @@ void run_isothermal_table(ReportChannels channels, const Edition& edition, const
     if (!(f < vmax)) {
       break;
     }
-    const IsoTime iso =
-        newf(t, d.thermo.dg_max, theta, vmax, d.grain_size, constants, d.thermo.xbar);
+    const IsoTime iso = isothermal_time(t, d.thermo, vmax, theta, d.grain_size, constants);
     bainite_fraction = d.austenite_fraction * f;
     ms = residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, window);
     write_table_row(channels, edition, bainite_fraction, iso.time, iso.u, ms);
@@ -58,13 +57,13 @@ void run_time_to_fraction(ReportChannels channels, const AlloyDialogue& d,
   if (!(target_fraction < vmax)) {
     return;
   }
-  const IsoTime iso = newf(t, d.thermo.dg_max, theta, vmax, d.grain_size, constants, d.thermo.xbar);
+  const IsoTime iso = isothermal_time(t, d.thermo, vmax, theta, d.grain_size, constants);
   const double bainite_fraction = d.austenite_fraction * target_fraction;
   write_carbon_record(channels, d.thermo);
   write_time_header(channels);
   write_time_row(channels, bainite_fraction, iso.time, iso.u);
   const double ms =
-      residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, isothermal_window(t));
+      residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, isothermal_ms_window(t));
   write_martensite_estimates(channels, ms, kFinalTemperature,
                              d.austenite_fraction - bainite_fraction);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <ferrokin/kinetics.hpp>
+
 #include "dialogue/pelmread.hpp"
 #include "editions/edition.hpp"
 #include "run/report_records.hpp"
-#include "transform/model_constants.hpp"
 
 namespace ferrokin {
 

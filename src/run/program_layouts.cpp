@@ -2,13 +2,13 @@
 
 #include "dialogue/aread.hpp"
 #include "dialogue/console_reading.hpp"
+#include "dialogue/fit_record.hpp"
 #include "dialogue/intan.hpp"
 #include "dialogue/iso.hpp"
 #include "dialogue/pelmread.hpp"
 #include "editions/edition.hpp"
+#include "run/cooling_run.hpp"
 #include "run/report_records.hpp"
-#include "transform/cool2.hpp"
-#include "transform/mstart.hpp"
 
 namespace ferrokin {
 
@@ -16,7 +16,7 @@ LayoutList program_layouts() {
   LayoutList all;
   for (const LayoutList& part :
        {console_reading_layouts(), aread_layouts(), intan_layouts(), iso_layouts(),
-        pelmread_layouts(), report_layouts(), cool2_layouts(), mstart_layouts()}) {
+        pelmread_layouts(), report_layouts(), cooling_run_layouts(), fit_record_layouts()}) {
     all.insert(all.end(), part.begin(), part.end());
   }
   for (const Edition* edition : {&edition3(), &edition4()}) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/layout_list.hpp"
+#include "records/layout_list.hpp"
 
 namespace ferrokin {
 

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include <ferrokin/units.hpp>
+
 namespace ferrokin {
 namespace {
 
@@ -33,8 +35,6 @@ const RecordLayout kMartensite{
     "martensite         = ',F8.2                         , '   to',F7.2/                        "
     "                       10X,' Fraction of retained austenite = ',F8.2                       "
     "  , '   to',F7.2/)"};
-
-constexpr double kCelsiusToKelvin = 273.0;  // K, for every temperature the report prints
 
 void report_then_console(ReportChannels channels, const RecordLayout& layout,
                          std::initializer_list<RecordValue> values = {}) {
@@ -68,7 +68,7 @@ void write_isothermal_banner(ReportChannels channels, const Edition& edition,
                       {edition.program_version, d.nominal_carbon, d.alloy.silicon,
                        d.alloy.manganese, d.alloy.nickel, d.alloy.molybdenum, d.alloy.chromium,
                        d.alloy.vanadium, d.grain_size, 1.0 - d.austenite_fraction, d.alloy.carbon,
-                       d.transformation_temperature - kCelsiusToKelvin, max_fraction});
+                       d.transformation_temperature - kCelsiusOffset, max_fraction});
 }
 
 void write_cooling_banner(ReportChannels channels, const Edition& edition, const AlloyDialogue& d) {
@@ -105,10 +105,11 @@ void write_table_row(ReportChannels channels, const Edition& edition, double bai
   report_then_console(channels, edition.table_row, {bainite_fraction, iso_time, u, residual_ms});
 }
 
-void write_cooling_summary(ReportChannels channels, const CoolingSchedule& schedule) {
-  report_then_console(channels, kCoolingSummary,
-                      {schedule.start_temperature - kCelsiusToKelvin,
-                       schedule.finish_temperature - kCelsiusToKelvin, schedule.cooling_time});
+void write_cooling_summary(ReportChannels channels, double start_temperature,
+                           double finish_temperature, double cooling_time) {
+  report_then_console(
+      channels, kCoolingSummary,
+      {start_temperature - kCelsiusOffset, finish_temperature - kCelsiusOffset, cooling_time});
 }
 
 void write_step_count(ReportChannels channels, std::int32_t row_count) {

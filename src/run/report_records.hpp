@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-#include "common/layout_list.hpp"
-#include "dialogue/cooling_schedule.hpp"
+#include <ferrokin/cooling.hpp>
+#include <ferrokin/kinetics.hpp>
+#include <ferrokin/martensite.hpp>
+
 #include "dialogue/pelmread.hpp"
 #include "editions/edition.hpp"
-#include "martensite/martensite_split.hpp"
+#include "records/layout_list.hpp"
 #include "records/record_writer.hpp"
-#include "transform/cooling_trace.hpp"
-#include "transform/model_constants.hpp"
 
 namespace ferrokin {
 
@@ -34,7 +34,9 @@ void write_model_constants(ReportChannels channels, const Edition& edition,
 void write_time_row(ReportChannels channels, double bainite_fraction, double iso_time, double u);
 void write_table_row(ReportChannels channels, const Edition& edition, double bainite_fraction,
                      double iso_time, double u, double residual_ms);
-void write_cooling_summary(ReportChannels channels, const CoolingSchedule& schedule);
+// start and finish in K, cooling_time in s.
+void write_cooling_summary(ReportChannels channels, double start_temperature,
+                           double finish_temperature, double cooling_time);
 void write_step_count(ReportChannels channels, std::int32_t row_count);
 void write_cooling_row(ReportChannels channels, const CoolingTrace& trace, std::size_t step,
                        double residual_ms);

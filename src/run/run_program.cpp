@@ -3,19 +3,18 @@
 #include <exception>
 #include <string>
 
-#include "common/heat_treatment_mode.hpp"
-#include "common/run_error.hpp"
+#include <ferrokin/error.hpp>
+#include <ferrokin/kinetics.hpp>
+
 #include "dialogue/console.hpp"
 #include "dialogue/console_reading.hpp"
+#include "dialogue/heat_treatment_mode.hpp"
 #include "dialogue/iso.hpp"
 #include "records/report_file.hpp"
 #include "records/stream_sink.hpp"
 #include "run/cooling_run.hpp"
 #include "run/isothermal_run.hpp"
 #include "run/report_records.hpp"
-#include "thermo/solute_state.hpp"
-#include "transform/model_constants.hpp"
-#include "transform/mv.hpp"
 
 namespace ferrokin {
 namespace {
@@ -24,8 +23,8 @@ HeatTreatmentMode menu_choice(Console& console) {
   write_menu(console.output);
   const std::int32_t choice = plain_read_integer(console, 0);
   if (choice < 1 || choice > 4) {
-    throw RunError(RunErrorKind::bad_request,
-                   "heat treatment " + std::to_string(choice) + " is not on the menu (1 to 4)");
+    throw Error(ErrorKind::bad_request, "run_program",
+                "heat treatment " + std::to_string(choice) + " is not on the menu (1 to 4)");
   }
   return static_cast<HeatTreatmentMode>(choice);
 }
@@ -38,9 +37,7 @@ void run(const Edition& edition, Console& console, const std::filesystem::path& 
     schedule = gather_schedule(console, mode, folder);
   }
 
-  SoluteState state;
-  const AlloyDialogue dialogue =
-      pelmread(console, edition, state, mode, schedule.start_temperature);
+  const AlloyDialogue dialogue = pelmread(console, edition, mode, schedule.start_temperature);
   if (is_cooling(mode) && dialogue.below_ms_answer) {
     restart_schedule(schedule, mode, *dialogue.below_ms_answer);
   }
@@ -56,7 +53,7 @@ void run(const Edition& edition, Console& console, const std::filesystem::path& 
   double max_fraction = 0.0;
   if (!is_cooling(mode)) {
     const ThermoResult& thermo = dialogue.thermo;
-    vmax = mv(dialogue.transformation_temperature, thermo.xto, thermo.xbar);
+    vmax = bainite_limit(dialogue.transformation_temperature, thermo.xto, thermo.xbar);
     max_fraction = dialogue.austenite_fraction * vmax;
     if (thermo.xto400 == 0.0) {
       write_above_bs_message(console.output);
@@ -90,7 +87,7 @@ int run_program(const Edition& edition, std::istream& in, std::ostream& out, std
   try {
     run(edition, console, folder);
     return 0;
-  } catch (const RunError& error) {
+  } catch (const Error& error) {
     err << edition.program_name << ": " << error.what() << '\n';
   } catch (const std::exception& error) {
     err << edition.program_name << ": internal error: " << error.what() << '\n';

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "thermo/alloy_composition.hpp"
+#include <ferrokin/composition.hpp>
+
 #include "thermo/solute_state.hpp"
 
 namespace ferrokin {

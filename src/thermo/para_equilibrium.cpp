@@ -3,15 +3,12 @@
 #include <cmath>
 
 #include "common/numerics.hpp"
+#include "thermo/carbon_terms.hpp"
 #include "thermo/quasi_chemical.hpp"
 
 namespace ferrokin {
 
 namespace {
-
-// Carbon in austenite, as this driving force was fitted.
-constexpr double kEnthalpyGamma = 38575.0;        // J/mol
-constexpr double kEntropyGamma = single(13.48f);  // J/(mol K)
 
 constexpr double kCarbonFloorGamma = 1e-10;  // mole fraction below which ln x is held
 constexpr double kLnCarbonFloorGamma = -23.025850929940457;  // ln(1e-10)
@@ -38,7 +35,7 @@ double cg(double x, double t, double omega_gamma, double gas_constant) {
   const double j = j_gamma(x, delta_gamma);
   const double a = (3.0 * x + (j - 1.0)) / ((1.0 + j) - 3.0 * x);
   double term = 5.0 * std::log((1.0 - 2.0 * x) / x) + (6.0 * omega_gamma) / (t * r);
-  term = (kEnthalpyGamma - t * kEntropyGamma) / (t * r) + term;
+  term = (kHGamma - t * kSGammaSingle) / (t * r) + term;
   return std::log(ipow(a, 6)) + term;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "thermo/axto.hpp"
+#include "thermo/carbon_terms.hpp"
 #include "thermo/energy.hpp"
 #include "thermo/omega.hpp"
 #include "thermo/para_equilibrium.hpp"
@@ -12,16 +13,6 @@ namespace ferrokin {
 namespace {
 
 constexpr double kGasConstant = 8.31432;  // J/(mol K), for the interaction factors and dg_max
-constexpr double kOmegaAlpha = 48570.0;   // J/mol, carbon-carbon interaction in ferrite
-constexpr double kHGamma = 38575.0;       // J/mol, carbon in austenite
-constexpr double kSGamma = 13.48;         // J/(mol K), carbon in austenite
-
-// Carbon in ferrite: one fit up to and including 1000 K, another above.
-constexpr double kFerriteSwitch = 1000.0;  // K
-constexpr double kHAlphaLow = 111918.0;    // J/mol
-constexpr double kSAlphaLow = 51.44;       // J/(mol K)
-constexpr double kHAlphaHigh = 105525.0;   // J/mol
-constexpr double kSAlphaHigh = 45.34521;   // J/(mol K)
 
 constexpr double kStoredEnergy = 400.0;  // J/mol stored in bainitic ferrite
 constexpr double kStartXto400 = 0.06;    // mole fraction, start of the XTO400 solve
@@ -41,9 +32,9 @@ ThermoResult pelm(SoluteState& state, const AlloyComposition& alloy, double t) {
   out.omega_alpha = kOmegaAlpha;
   out.xto = kStartXto;
   out.xto400 = kStartXto400;
-  const bool low = t <= kFerriteSwitch;
-  const double h_alpha = low ? kHAlphaLow : kHAlphaHigh;
-  const double s_alpha = low ? kSAlphaLow : kSAlphaHigh;
+  const FerriteCarbonTerms ferrite = ferrite_terms_up_to_switch(t);
+  const double h_alpha = ferrite.h_alpha;
+  const double s_alpha = ferrite.s_alpha;
 
   const double dg_fe = energy(t, out.dt_nm, out.dt_mag);
   const double delta_gamma = 1.0 - std::exp(-(out.omega_gamma / (r * t)));

@@ -1,8 +1,7 @@
 #include "transform/cool2.hpp"
 
-#include <algorithm>
+#include <ferrokin/units.hpp>
 
-#include "records/record_layout.hpp"
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"
 #include "transform/mv.hpp"
@@ -11,9 +10,6 @@
 namespace ferrokin {
 namespace {
 
-const RecordLayout kMaximumReached{"(A33)"};
-
-constexpr std::int32_t kLinearSteps = 21;    // heat treatment 3
 constexpr std::int32_t kSearchTrials = 100;  // per search
 constexpr double kCoarseStep = 0.01;         // fraction of the austenite
 constexpr double kFineStep = 0.0001;
@@ -74,11 +70,10 @@ double fine(const Kinetics& kinetics, double target_time, double coarse) {
   return v;
 }
 
-// The fraction reached at the target time; left as it was when the maximum
-// volume fraction is reached first.
+// The fraction reached at the target time; left as it was, and false
+// returned, when the maximum volume fraction is reached first.
 template <typename Kinetics>
-void rough(const Kinetics& kinetics, double target_time, double& fraction,
-           CoolingChannels channels) {
+bool rough(const Kinetics& kinetics, double target_time, double& fraction) {
   for (std::int32_t i = 1; i <= kSearchTrials; ++i) {
     const double v = kCoarseStep * i;
     if (v >= kinetics.vmax) {
@@ -86,88 +81,88 @@ void rough(const Kinetics& kinetics, double target_time, double& fraction,
     }
     if (kinetics.at(v / kinetics.vmax).time > target_time) {
       fraction = fine(kinetics, target_time, v);
-      return;
+      return true;
     }
   }
-  const RecordValue text = std::string_view("MAXIMUM VOLUME FRACTION REACHED");
-  channels.console.write(kMaximumReached, std::span<const RecordValue>(&text, 1));
-  channels.trace.write(kMaximumReached, std::span<const RecordValue>(&text, 1));
+  return false;
+}
+
+template <typename Kinetics>
+StepResult step(SoluteState& state, MaterialPoint& point, const AlloyComposition& alloy,
+                double grain_size, double t, double duration, const ModelConstants& constants) {
+  StepResult result;
+  result.thermo = pelm(state, alloy, t);
+  const ThermoResult& thermo = result.thermo;
+  if (thermo.xto400 == 0.0) {  // no bainite can form at this step
+    return result;
+  }
+  result.bainite_possible = true;
+  result.vmax = mv(t, thermo.xto, thermo.xbar);
+  const Kinetics kinetics(t, thermo.dg_max, result.vmax, grain_size, constants, thermo.xbar);
+  const IsoTime equivalent = kinetics.at(point.fraction / result.vmax);
+  point.u = equivalent.u;
+  result.maximum_reached = !rough(kinetics, equivalent.time + duration, point.fraction);
+  return result;
 }
 
 template <typename Kinetics>
 CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
                             const ModelConstants& constants, double austenite_fraction,
-                            const CoolingSchedule& schedule, HeatTreatmentMode mode,
-                            CoolingChannels channels) {
-  const bool from_file = mode == HeatTreatmentMode::cooling_schedule;
+                            const CoolingPath& path) {
   CoolingTrace trace;
-  // The schedule never holds more points than the trace has room for; the
-  // bound only keeps a caller's mistake from writing past the columns.
-  trace.step_count =
-      from_file ? std::min(schedule.point_count, kCoolingTraceCapacity) : kLinearSteps;
-  const double d_temperature = from_file
-                                   ? 0.0
-                                   : (schedule.start_temperature - schedule.finish_temperature) /
-                                         static_cast<double>(trace.step_count - 1);
+  const std::size_t n = path.size();
+  trace.step_count = static_cast<std::int32_t>(n);
+  for (auto* column : {&trace.time, &trace.temperature, &trace.ctemp, &trace.fraction, &trace.u,
+                       &trace.xbar, &trace.xto, &trace.xto400, &trace.vmax}) {
+    column->resize(n);
+  }
+  trace.bainite_possible.resize(n);
+  trace.maximum_reached.resize(n);
   SoluteState state;
-  double reached = 0.0;  // F: fraction of the austenite transformed so far
-  double u = 0.0;
-  double dt = 0.0;
-  for (std::int32_t j = 1; j <= trace.step_count; ++j) {
-    const auto k = static_cast<std::size_t>(j - 1);
-    double t = 0.0;
-    if (from_file) {
-      t = schedule.temperatures[k];
-      if (j > 1) {
-        dt = schedule.times[k] - schedule.times[k - 1];
-      }
-    } else {
-      t = schedule.start_temperature - static_cast<double>(j - 1) * d_temperature;
-      if (j > 1) {
-        dt = schedule.cooling_time / static_cast<double>(trace.step_count - 1);
-      }
-    }
-    const ThermoResult thermo = pelm(state, alloy, t);
-    double step_fraction = 0.0;
-    if (thermo.xto400 != 0.0) {  // else no bainite can form at this step
-      const double vmax = mv(t, thermo.xto, thermo.xbar);
-      channels.trace.write_free({vmax, t, thermo.xbar, j});
-      const Kinetics kinetics(t, thermo.dg_max, vmax, grain_size, constants, thermo.xbar);
-      const IsoTime equivalent = kinetics.at(reached / vmax);
-      u = equivalent.u;
-      rough(kinetics, equivalent.time + dt, reached, channels);
-      step_fraction = reached * austenite_fraction;
-    }
-    trace.fraction[k] = step_fraction;
-    trace.ctemp[k] = t - 273.0;
-    trace.u[k] = u;
-    trace.xto[k] = thermo.xto;
-    trace.xto400[k] = thermo.xto400;
-    trace.time[k] = from_file ? schedule.times[k] : static_cast<double>(j - 1) * dt;
+  MaterialPoint& point = trace.final_point;
+  for (std::size_t k = 0; k < n; ++k) {
+    const PathPoint& at = path[k];
+    const StepResult result =
+        step<Kinetics>(state, point, alloy, grain_size, at.temperature, at.duration, constants);
+    trace.time[k] = at.time;
+    trace.temperature[k] = at.temperature;
+    trace.ctemp[k] = at.temperature - kCelsiusOffset;
+    trace.fraction[k] = result.bainite_possible ? point.fraction * austenite_fraction : 0.0;
+    trace.u[k] = point.u;
+    trace.xbar[k] = result.thermo.xbar;
+    trace.xto[k] = result.thermo.xto;
+    trace.xto400[k] = result.thermo.xto400;
+    trace.vmax[k] = result.vmax;
+    trace.bainite_possible[k] = result.bainite_possible ? 1 : 0;
+    trace.maximum_reached[k] = result.maximum_reached ? 1 : 0;
   }
   return trace;
 }
 
 }  // namespace
 
+StepResult advance(MaterialPoint& point, const AlloyComposition& composition, double grain_size,
+                   double temperature_k, double duration, const ModelConstants& constants) {
+  SoluteState state;
+  return step<SplitKinetics>(state, point, composition, grain_size, temperature_k, duration,
+                             constants);
+}
+
 CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
                    const ModelConstants& constants, double austenite_fraction,
-                   const CoolingSchedule& schedule, HeatTreatmentMode mode,
-                   CoolingChannels channels) {
-  return follow_cooling<SplitKinetics>(alloy, grain_size, constants, austenite_fraction, schedule,
-                                       mode, channels);
+                   const CoolingPath& path) {
+  return follow_cooling<SplitKinetics>(alloy, grain_size, constants, austenite_fraction, path);
 }
 
 CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
                               const ModelConstants& constants, double austenite_fraction,
-                              const CoolingSchedule& schedule, HeatTreatmentMode mode,
-                              CoolingChannels channels) {
-  return follow_cooling<WholeKinetics>(alloy, grain_size, constants, austenite_fraction, schedule,
-                                       mode, channels);
+                              const CoolingPath& path) {
+  return follow_cooling<WholeKinetics>(alloy, grain_size, constants, austenite_fraction, path);
 }
 
-LayoutList cool2_layouts() {
-  return {{"maximum reached", &kMaximumReached}};
+CoolingTrace cool(const AlloyComposition& composition, double grain_size, double austenite_fraction,
+                  const CoolingPath& path, const ModelConstants& constants) {
+  return cool2(composition, grain_size, constants, austenite_fraction, path);
 }
 
 }  // namespace ferrokin

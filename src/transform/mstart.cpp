@@ -5,40 +5,26 @@
 #include <cmath>
 #include <cstdint>
 
+#include <ferrokin/units.hpp>
+
 #include "common/numerics.hpp"
-#include "records/record_layout.hpp"
+#include "thermo/carbon_terms.hpp"
 #include "thermo/energy.hpp"
 #include "thermo/fto1.hpp"
 
 namespace ferrokin {
 namespace {
 
-// Console record of the straight-line fit: intercept (J/mol), slope (J/(mol K)),
-// correlation, and the print flag itself.
-const RecordLayout kFitRecord{
-    "('   INTERCEPT=',D12.4,'    SLOPE=',D10.3,                  '    CORRELATION=',F8.4, I10)"};
-
 constexpr double kGasConstant = 8.3143;  // J/(mol K), the value of this fit
-constexpr double kHGamma = 38575.0;      // J/mol
-constexpr double kSGamma = 13.48;        // J/(mol K)
-
-// Ferrite terms below and from 1000 K up (1000 K itself takes the upper pair).
-constexpr double kPairSwitch = 1000.0;  // K
-constexpr double kHAlphaLow = 111918.0;
-constexpr double kSAlphaLow = 51.44;
-constexpr double kHAlphaHigh = 105525.0;
-constexpr double kSAlphaHigh = 45.34521;
-
-constexpr double kCelsiusOffset = 273.0;  // K
 
 // The window is cut into 20 steps; a step below 5 K would put too many points
 // into the ladder, so a narrower window is widened to 100 K in steps of 5 K.
 constexpr std::int64_t kLadderDivisions = 20;
-constexpr std::int64_t kMinimumStep = 5;       // K
-constexpr std::int64_t kMinimumWidth = 100;    // K
-constexpr std::int64_t kLowestStart = 413;     // K: windows starting below this are replaced
-constexpr std::int64_t kReplacementTop = 513;  // K
-constexpr std::size_t kMaximumPoints = 24;     // S >= 5 never gives more
+constexpr std::int64_t kMinimumStep = 5;                // K
+constexpr std::int64_t kMinimumWidth = 100;             // K
+constexpr std::int64_t kLowestStart = kMsWindowLowest;  // K: windows starting below are replaced
+constexpr std::int64_t kReplacementTop = 513;           // K
+constexpr std::size_t kMaximumPoints = 24;              // S >= 5 never gives more
 
 // The critical driving force is held at its value for this carbon mole fraction above it.
 constexpr double kCarbonCap = 0.0594;
@@ -77,8 +63,8 @@ MsLadder ms_ladder(std::int32_t t_low, std::int32_t t_high) {
   return {low, step, static_cast<std::int32_t>((high - low) / step + 1)};
 }
 
-LineFit analy(std::int32_t n, std::int32_t m, std::span<const double> x, std::span<const double> y,
-              std::int32_t print_fit, RecordWriter& console) {
+LineFit analy(std::int32_t n, std::int32_t m, std::span<const double> x,
+              std::span<const double> y) {
   const std::int32_t points = n - m;
   assert(points <= static_cast<std::int32_t>(x.size()) &&
          points <= static_cast<std::int32_t>(y.size()));
@@ -102,15 +88,11 @@ LineFit analy(std::int32_t n, std::int32_t m, std::span<const double> x, std::sp
   fit.slope = (count * sxy - sx * sy) / d;
   fit.correlation =
       (count * sxy - sx * sy) / std::sqrt((count * syy - sy * sy) * (count * sxx - sx * sx));
-  if (print_fit == 1) {
-    console.write(kFitRecord, {fit.intercept, fit.slope, fit.correlation, print_fit});
-  }
   return fit;
 }
 
-double mstart(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
-              std::int32_t t_low, std::int32_t t_high, double x_carbon, std::int32_t print_fit,
-              RecordWriter& console) {
+MsResult mstart(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
+                std::int32_t t_low, std::int32_t t_high, double x_carbon) {
   const MsLadder ladder = ms_ladder(t_low, t_high);
   assert(ladder.count >= 1 && ladder.count <= static_cast<std::int32_t>(kMaximumPoints));
 
@@ -118,25 +100,18 @@ double mstart(double dt_nm, double dt_mag, double omega_gamma, double omega_alph
   std::array<double, kMaximumPoints> dg{};  // J/mol
   for (std::int32_t i = 0; i < ladder.count; ++i) {
     const auto t = static_cast<double>(ladder.first + i * ladder.step);
-    const bool below_switch = t < kPairSwitch;
-    const double h_alpha = below_switch ? kHAlphaLow : kHAlphaHigh;
-    const double s_alpha = below_switch ? kSAlphaLow : kSAlphaHigh;
+    const FerriteCarbonTerms ferrite = ferrite_terms_below_switch(t);
     const double dg_fe = energy(t, dt_nm, dt_mag);
     const double delta_gamma = 1.0 - std::exp(-omega_gamma / (t * kGasConstant));
     const double delta_alpha = 1.0 - std::exp(-omega_alpha / (t * kGasConstant));
     const auto k = static_cast<std::size_t>(i);
-    dg[k] = fto1(kHGamma, kSGamma, x_carbon, t, omega_gamma, omega_alpha, h_alpha, s_alpha, dg_fe,
-                 delta_gamma, delta_alpha);
+    dg[k] = fto1(kHGamma, kSGamma, x_carbon, t, omega_gamma, omega_alpha, ferrite.h_alpha,
+                 ferrite.s_alpha, dg_fe, delta_gamma, delta_alpha);
     celsius[k] = t - kCelsiusOffset;
   }
 
-  const LineFit fit = analy(ladder.count, 0, celsius, dg, print_fit, console);
-
-  return ms_from_fit(fit, x_carbon);
-}
-
-LayoutList mstart_layouts() {
-  return {{"fit record", &kFitRecord}};
+  const LineFit fit = analy(ladder.count, 0, celsius, dg);
+  return {ms_from_fit(fit, x_carbon), fit};
 }
 
 }  // namespace ferrokin

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "diagrams/batch.hpp"
-#include "diagrams/ttt.hpp"
-#include "diagrams/ttt_output.hpp"
+#include <ferrokin/csv.hpp>
+#include <ferrokin/svg.hpp>
+#include <ferrokin/ttt.hpp>
+
+#include "files/batch_file.hpp"
 #include "support/run_folder.hpp"
 
 namespace ferrokin::cli {
@@ -214,13 +216,13 @@ TEST(Ferrokin, TttWritesTheLibrarysTableAndPlotAndASummaryLine) {
             "ferrokin ttt: Ms 298.4 C, Bs 462.3 C, nose 200.0 C at 22.84 s (t_0.01_s), 0 times "
             "outside the plot\n");
 
-  diagrams::TttRequest request;
+  TttRequest request;
   request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
-  const diagrams::TttDiagram diagram = diagrams::ttt(request);
+  const TttDiagram diagram = ttt(request);
   std::ostringstream csv;
-  diagrams::write_ttt_csv(csv, diagram);
+  write_ttt_csv(csv, diagram);
   EXPECT_EQ(folder.read("out.csv"), csv.str());
-  EXPECT_EQ(folder.read("out.svg"), diagrams::ttt_svg(diagram));
+  EXPECT_EQ(folder.read("out.svg"), ttt_svg(diagram));
   EXPECT_EQ(FolderListing(folder), (std::vector<std::string>{"out.csv", "out.svg"}));
 }
 

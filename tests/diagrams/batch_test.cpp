@@ -1,16 +1,17 @@
 // Batch files: good rows computed in input order whatever the thread count,
 // bad rows named by their line and skipped, whole files refused when their
 // header is not one.
-#include "diagrams/batch.hpp"
+#include <ferrokin/text.hpp>
+
+#include "files/batch_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "diagrams/csv_cells.hpp"
-#include "diagrams/number_text.hpp"
 
-namespace ferrokin::diagrams {
+namespace ferrokin {
 namespace {
 
 using testing::csv_cells;
@@ -181,4 +182,4 @@ TEST(Batch, MeasuredValuesGiveDifferencesAndTheirSummary) {
 }
 
 }  // namespace
-}  // namespace ferrokin::diagrams
+}  // namespace ferrokin

@@ -1,6 +1,7 @@
 // The CCT diagram: each cooling is the continuous-cooling calculation of heat
 // treatment 4 on the linear schedule, followed by the cooling run's table.
-#include "diagrams/cct.hpp"
+#include <ferrokin/cct.hpp>
+#include <ferrokin/error.hpp>
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,14 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "diagrams/cct_output.hpp"
+#include <ferrokin/csv.hpp>
+#include <ferrokin/text.hpp>
+
 #include "diagrams/csv_cells.hpp"
-#include "diagrams/number_text.hpp"
-#include "dialogue/cooling_schedule.hpp"
-#include "records/record_sink.hpp"
 #include "thermo/pelm.hpp"
 #include "transform/cool2.hpp"
-#include "transform/model_constants.hpp"
 
-namespace ferrokin::diagrams {
+namespace ferrokin {
 namespace {
 
 using testing::cell_value;
@@ -49,15 +48,9 @@ TEST(CctRun, TraceIsTheCoolingCalculationOfTheLinearScheduleToTheBit) {
     const CctDiagram diagram = cct(request);
     const CctRun& run = diagram.runs.front();
 
-    CoolingSchedule schedule;
-    schedule.substeps = 830;
-    schedule.rows = {{0.0, 850.0}, {cooling_time, 20.0}};
-    expand_rows(schedule);
-    NullSink nowhere;
-    RecordWriter silent(nowhere);
-    const CoolingTrace trace =
-        cool2(kSteel.composition, kSteel.grain_size, kModelConstants, 1.0, schedule,
-              HeatTreatmentMode::cooling_schedule, {silent, silent});
+    const std::vector<ScheduleRow> rows = {{0.0, 850.0}, {cooling_time, 20.0}};
+    const CoolingTrace trace = cool2(kSteel.composition, kSteel.grain_size, kModelConstants, 1.0,
+                                     schedule_path(rows, 830));
     ASSERT_EQ(run.trace.step_count, 831);
     ASSERT_EQ(trace.step_count, 831);
     for (std::size_t k = 0; k < 831; ++k) {
@@ -178,10 +171,10 @@ TEST(CctDiagram, RefusesRequestsOutsideItsRange) {
   bad[4].cooling_times = {10, 10};
   bad[5].fractions = {0.0};
   for (const CctRequest& request : bad) {
-    EXPECT_THROW(cct(request), std::invalid_argument);
+    EXPECT_THROW(cct(request), Error);
   }
   EXPECT_NO_THROW(cct(good));
 }
 
 }  // namespace
-}  // namespace ferrokin::diagrams
+}  // namespace ferrokin

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "diagrams/csv.hpp"
+#include "files/csv_reader.hpp"
 
 namespace ferrokin::testing {
 
 // A CSV text read back as a table of cells, header first.
 inline std::vector<std::vector<std::string>> csv_cells(const std::string& text) {
   std::vector<std::vector<std::string>> cells;
-  for (diagrams::CsvRecord& record : diagrams::read_csv(text).records) {
+  for (CsvRecord& record : read_csv(text).records) {
     cells.push_back(std::move(record.fields));
   }
   return cells;

@@ -5,15 +5,16 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "diagrams/cct.hpp"
-#include "diagrams/cct_output.hpp"
-#include "diagrams/svg_document.hpp"
-#include "diagrams/svg_plot.hpp"
-#include "diagrams/ttt.hpp"
-#include "diagrams/ttt_output.hpp"
-#include "support/run_folder.hpp"
+#include <ferrokin/cct.hpp>
+#include <ferrokin/svg.hpp>
+#include <ferrokin/table.hpp>
+#include <ferrokin/ttt.hpp>
 
-namespace ferrokin::diagrams {
+#include "diagrams/svg_document.hpp"
+#include "support/run_folder.hpp"
+#include "writers/svg_plot.hpp"
+
+namespace ferrokin {
 namespace {
 
 using testing::parse_xml;
@@ -179,4 +180,4 @@ TEST(SvgRendering, RsvgConvertDrawsBothDiagrams) {
 }
 
 }  // namespace
-}  // namespace ferrokin::diagrams
+}  // namespace ferrokin

@@ -1,7 +1,8 @@
 // The TTT diagram against the model's own routines: the times are the
 // isothermal kinetics to the bit through the CSV, the no-bainite rows follow
 // the isothermal run's header tests, Ms is the dialogue's, Bs and the nose.
-#include "diagrams/ttt.hpp"
+#include <ferrokin/error.hpp>
+#include <ferrokin/ttt.hpp>
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,20 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <ferrokin/csv.hpp>
+#include <ferrokin/kinetics.hpp>
+#include <ferrokin/table.hpp>
+
 #include "diagrams/csv_cells.hpp"
-#include "diagrams/ttt_output.hpp"
 #include "dialogue/console.hpp"
 #include "dialogue/pelmread.hpp"
 #include "editions/edition.hpp"
 #include "records/record_sink.hpp"
 #include "thermo/pelm.hpp"
-#include "transform/model_constants.hpp"
 #include "transform/mv.hpp"
 #include "transform/newf.hpp"
 
-namespace ferrokin::diagrams {
+namespace ferrokin {
 namespace {
 
 using testing::cell_value;
@@ -109,9 +112,7 @@ TEST_P(EverySteel, MsIsTheIsothermalDialoguesAtFiveHundredCelsius) {
   std::istringstream in(answers.str());
   NullSink screen;
   Console console{FreeFormReader(in), RecordWriter(screen)};
-  SoluteState state;
-  const AlloyDialogue dialogue =
-      pelmread(console, edition4(), state, HeatTreatmentMode::isothermal, 0.0);
+  const AlloyDialogue dialogue = pelmread(console, edition4(), HeatTreatmentMode::isothermal, 0.0);
   ASSERT_EQ(dialogue.transformation_temperature, 773.0);
 
   EXPECT_TRUE(same_bits(ttt(Request()).ms_celsius, dialogue.ms_celsius));
@@ -224,10 +225,10 @@ TEST(TttDiagram, RefusesRequestsOutsideItsRange) {
   bad[4].fractions = {};
   bad[5].fractions = {0.5, 1.0};
   for (const TttRequest& request : bad) {
-    EXPECT_THROW(ttt(request), std::invalid_argument);
+    EXPECT_THROW(ttt(request), Error);
   }
   EXPECT_NO_THROW(ttt(good));
 }
 
 }  // namespace
-}  // namespace ferrokin::diagrams
+}  // namespace ferrokin

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/run_error.hpp"
+#include <ferrokin/error.hpp>
 #include "support/string_sink.hpp"
 
 namespace ferrokin {
@@ -69,8 +69,8 @@ TEST_F(ConsoleReading, EndOfInputEndsTheRun) {
   try {
     reed(console_, value);
     FAIL() << "reed returned at end of input";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.kind(), RunErrorKind::end_of_input);
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::end_of_input);
     EXPECT_STREQ(error.what(), "end of console input while an answer was awaited");
   }
   EXPECT_EQ(out_.text, kIncorrect);
@@ -81,8 +81,8 @@ TEST_F(ConsoleReading, PlainReadsHaveNoRecovery) {
   try {
     plain_read_real(console_, 0.0);
     FAIL() << "a malformed plain read returned";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.kind(), RunErrorKind::input_error);
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::input_error);
     EXPECT_STREQ(error.what(), "malformed answer at the console: a number was expected");
   }
   EXPECT_EQ(out_.text, "");  // no input-error record, no re-asking
@@ -95,11 +95,11 @@ TEST_F(ConsoleReading, PlainReadOfAWholeNumber) {
   try {
     plain_read_integer(console_, 0);
     FAIL() << "2.0 accepted as a whole number";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.kind(), RunErrorKind::input_error);
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::input_error);
     EXPECT_STREQ(error.what(), "malformed answer at the console: a whole number was expected");
   }
-  EXPECT_THROW(plain_read_integer(console_, 0), RunError);  // end of input
+  EXPECT_THROW(plain_read_integer(console_, 0), Error);  // end of input
 }
 
 }  // namespace

@@ -4,19 +4,43 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "common/run_error.hpp"
+#include <ferrokin/error.hpp>
 
 namespace ferrokin {
 namespace {
 
-CoolingSchedule Read(const std::string& file) {
+// The rows read and the points heat treatment 4 expands them into.
+struct Schedule {
+  std::vector<ScheduleRow> rows;
+  std::int32_t point_count = 0;
+  std::vector<double> times;         // s
+  std::vector<double> temperatures;  // K
+  double start_temperature = 0.0;    // K
+  double finish_temperature = 0.0;   // K
+  double cooling_time = 0.0;         // s
+
+  std::int32_t row_count() const { return static_cast<std::int32_t>(rows.size()); }
+};
+
+Schedule Read(const std::string& file) {
   std::istringstream in(file);
-  return rcool(in, kScheduleSubsteps);
+  Schedule s;
+  s.rows = rcool(in, kScheduleSubsteps);
+  for (const PathPoint& point : schedule_path(s.rows, kScheduleSubsteps)) {
+    s.times.push_back(point.time);
+    s.temperatures.push_back(point.temperature);
+  }
+  s.point_count = static_cast<std::int32_t>(s.times.size());
+  s.start_temperature = s.temperatures.front();
+  s.finish_temperature = s.temperatures.back();
+  s.cooling_time = s.times.back();
+  return s;
 }
 
 TEST(Rcool, TwoRowsGiveTwentyOnePointsOfTwentyKelvin) {
-  const CoolingSchedule s = Read("0 800\n100 400\n");
+  const Schedule s = Read("0 800\n100 400\n");
   EXPECT_EQ(s.row_count(), 2);
   ASSERT_EQ(s.point_count, 21);
   for (int k = 0; k < 20; ++k) {
@@ -31,7 +55,7 @@ TEST(Rcool, TwoRowsGiveTwentyOnePointsOfTwentyKelvin) {
 }
 
 TEST(Rcool, SuccessiveIntervalsFollowWithoutGap) {
-  const CoolingSchedule s = Read("10 800\n30 700\n50 700\n");
+  const Schedule s = Read("10 800\n30 700\n50 700\n");
   ASSERT_EQ(s.point_count, 41);
   EXPECT_EQ(s.temperatures[19], 800.0 - 19 * 5.0 + 273.0);  // last point of interval 1
   EXPECT_EQ(s.times[19], 19 * 1.0 + 10.0);
@@ -45,7 +69,7 @@ TEST(Rcool, SuccessiveIntervalsFollowWithoutGap) {
 }
 
 TEST(Rcool, OneRowIsOnePoint) {
-  const CoolingSchedule s = Read("  5, 600  \n");
+  const Schedule s = Read("  5, 600  \n");
   EXPECT_EQ(s.row_count(), 1);
   EXPECT_EQ(s.point_count, 1);
   EXPECT_EQ(s.temperatures[0], 873.0);
@@ -58,21 +82,21 @@ TEST(Rcool, AHalfRowAtTheEndIsDropped) {
 
 TEST(Rcool, EachRowStartsOnAFreshLine) {
   // Two rows to a line: the second pair of every line is lost.
-  const CoolingSchedule s = Read("0 800 50 600\n100 400 150 300\n");
+  const Schedule s = Read("0 800 50 600\n100 400 150 300\n");
   ASSERT_EQ(s.row_count(), 2);
   EXPECT_EQ(s.rows[1].time, 100.0);
   EXPECT_EQ(s.rows[1].temperature, 400.0);
 }
 
 TEST(Rcool, ARowMayContinueOnTheNextLines) {
-  const CoolingSchedule s = Read("0\n\n800\n100,\n400\n");
+  const Schedule s = Read("0\n\n800\n100,\n400\n");
   ASSERT_EQ(s.row_count(), 2);
   EXPECT_EQ(s.rows[0].temperature, 800.0);
   EXPECT_EQ(s.rows[1].time, 100.0);
 }
 
 TEST(Rcool, RepeatSuppliesAsManyValuesAsTheRowNeeds) {
-  const CoolingSchedule s = Read("2*0\n100 400\n");
+  const Schedule s = Read("2*0\n100 400\n");
   ASSERT_EQ(s.row_count(), 2);
   EXPECT_EQ(s.rows[0].time, 0.0);
   EXPECT_EQ(s.rows[0].temperature, 0.0);
@@ -87,9 +111,9 @@ TEST(Rcool, ReadingStopsAfterOneHundredRows) {
   try {
     Read(file);
     FAIL() << "100 rows accepted";
-  } catch (const RunError& error) {
+  } catch (const Error& error) {
     // Refused for its size, not for the line after the hundredth row.
-    EXPECT_EQ(error.kind(), RunErrorKind::bad_request);
+    EXPECT_EQ(error.kind(), ErrorKind::bad_request);
     EXPECT_STREQ(error.what(),
                  "cooling schedule file \"cooling\": 100 rows need 1981 points; at most 1000 "
                  "points (50 rows) fit");
@@ -101,7 +125,7 @@ TEST(Rcool, FiftyRowsFit) {
   for (int i = 0; i < 50; ++i) {
     file += std::to_string(10 * i) + " " + std::to_string(800 - 10 * i) + "\n";
   }
-  const CoolingSchedule s = Read(file);
+  const Schedule s = Read(file);
   EXPECT_EQ(s.point_count, 981);
   EXPECT_EQ(s.finish_temperature, 800 - 490 + 273.0);
 }

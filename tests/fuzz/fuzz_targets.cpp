@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/run_error.hpp"
+#include <ferrokin/error.hpp>
 #include "dialogue/console.hpp"
 #include "dialogue/console_reading.hpp"
 #include "dialogue/free_form_reader.hpp"
@@ -189,9 +189,8 @@ void console_reader(std::span<const std::uint8_t> data) {
         check(value >= 0.0 && value <= 1.0, "bound returned a value outside its limits");
       }
     }
-  } catch (const RunError& error) {
-    check(error.kind() == RunErrorKind::end_of_input,
-          "the dialogue ended other than by end of input");
+  } catch (const Error& error) {
+    check(error.kind() == ErrorKind::end_of_input, "the dialogue ended other than by end of input");
   }
 }
 

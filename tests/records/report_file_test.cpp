@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/run_error.hpp"
+#include <ferrokin/error.hpp>
 
 namespace ferrokin {
 namespace {
@@ -71,8 +71,8 @@ TEST_F(ReportFileTest, ADirectoryOfThatNameCannotBeCreated) {
   try {
     ReportFile out(folder_ / "out");
     FAIL() << "a directory opened as the report file";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.kind(), RunErrorKind::file_error);
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::file_error);
     EXPECT_STREQ(error.what(), "cannot create file \"out\": Is a directory");
   }
 }
@@ -86,8 +86,8 @@ TEST_F(ReportFileTest, AFullDiskIsReportedAtTheWrite) {
   try {
     out.put("a record\n");
     FAIL() << "a write to a full disk passed";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.kind(), RunErrorKind::file_error);
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::file_error);
     EXPECT_STREQ(error.what(), "cannot write file \"out\": No space left on device");
   }
 }
@@ -97,7 +97,7 @@ TEST_F(ReportFileTest, AnUnwritableFolderIsReported) {
     GTEST_SKIP() << "permissions do not bind the superuser";
   }
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(ReportFile(folder_ / "out"), RunError);
+  EXPECT_THROW(ReportFile(folder_ / "out"), Error);
   fs::permissions(folder_, fs::perms::owner_all);
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "thermo/alloy_composition.hpp"
+#include <ferrokin/composition.hpp>
 #include "thermo/energy.hpp"
 #include "thermo/omega.hpp"
 #include "thermo/para_equilibrium.hpp"

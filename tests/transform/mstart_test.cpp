@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/numerics.hpp"
+#include "dialogue/fit_record.hpp"
 #include "support/string_sink.hpp"
 #include "thermo/energy.hpp"
 #include "thermo/fto1.hpp"
@@ -79,16 +80,17 @@ constexpr SteelTerms k08C1Cr{-0.011741224475268838, -0.49947571743679609, 8231.9
                              48570.0};
 constexpr double kWtToMole = single(0.04648878f);  // carbon, wt% to mole fraction
 
-double ms_of(const SteelTerms& s, std::int32_t t_low, std::int32_t t_high, double x_carbon,
-             std::int32_t print_fit, RecordWriter& console) {
-  return mstart(s.dt_nm, s.dt_mag, s.omega_gamma, s.omega_alpha, t_low, t_high, x_carbon, print_fit,
-                console);
+double ms_of(const SteelTerms& s, std::int32_t t_low, std::int32_t t_high, double x_carbon) {
+  return mstart(s.dt_nm, s.dt_mag, s.omega_gamma, s.omega_alpha, t_low, t_high, x_carbon).ms;
 }
 
-double ms_of(const SteelTerms& s, std::int32_t t_low, std::int32_t t_high, double x_carbon) {
-  NullSink sink;
-  RecordWriter console(sink);
-  return ms_of(s, t_low, t_high, x_carbon, 0, console);
+// Ms with the fit record that the dialogue writes from the fit Ms was read from.
+double ms_of(const SteelTerms& s, std::int32_t t_low, std::int32_t t_high, double x_carbon,
+             RecordWriter& console) {
+  const MsResult result =
+      mstart(s.dt_nm, s.dt_mag, s.omega_gamma, s.omega_alpha, t_low, t_high, x_carbon);
+  write_fit_record(console, result.fit);
+  return result.ms;
 }
 
 // Ms from free-energy changes evaluated here over the given temperatures, with
@@ -108,10 +110,8 @@ double ms_over(const SteelTerms& s, const std::vector<std::int32_t>& temperature
                       delta_alpha));
     celsius.push_back(t - 273.0);
   }
-  NullSink sink;
-  RecordWriter console(sink);
   const auto n = static_cast<std::int32_t>(temperatures.size());
-  return ms_from_fit(analy(n, 0, celsius, dg, 0, console), x_carbon);
+  return ms_from_fit(analy(n, 0, celsius, dg), x_carbon);
 }
 
 std::vector<std::int32_t> every(std::int32_t first, std::int32_t step, std::int32_t last) {
@@ -145,17 +145,6 @@ TEST(Mstart, WindowsThatBecome413To513GiveOneMs) {
   EXPECT_EQ(ms_of(k08C1Cr, 413, kMin32, x), ms);
 }
 
-TEST(Mstart, ThePrintFlagChangesOnlyTheConsole) {
-  const double x = kWtToMole * 0.4;
-  for (const std::int32_t flag : {0, 2, -1}) {
-    StringSink sink;
-    RecordWriter console(sink);
-    const double ms = ms_of(k04C2Mn, 413, 673, x, flag, console);
-    EXPECT_EQ(sink.text, "") << "print_fit " << flag;
-    EXPECT_EQ(ms, ms_of(k04C2Mn, 413, 673, x));
-  }
-}
-
 TEST(Mstart, OnePointLadderGivesNotANumber) {
   // The widest window leaves a single point: no line, and no floor either.
   EXPECT_TRUE(std::isnan(ms_of(k04C2Mn, kMin32, kMax32, kWtToMole * 0.4)));
@@ -177,7 +166,7 @@ TEST_P(FitRecordTest, IsOneConsoleRecordEndingWithTheFlag) {
   const FitRecordCase& c = GetParam();
   StringSink sink;
   RecordWriter console(sink);
-  const double ms = ms_of(*c.steel, 413, c.t_high, kWtToMole * c.carbon_wt, 1, console);
+  const double ms = ms_of(*c.steel, 413, c.t_high, kWtToMole * c.carbon_wt, console);
   EXPECT_EQ(sink.text, std::string(c.record) + "\n");
   EXPECT_NEAR(ms, c.ms, 0.5);
 }
@@ -221,9 +210,7 @@ class AnalyTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(AnalyTest, FitsTheFirstNMinusMPoints) {
   const LineCase& c = GetParam();
-  NullSink sink;
-  RecordWriter console(sink);
-  const LineFit fit = analy(c.n, c.m, c.x, c.y, 0, console);
+  const LineFit fit = analy(c.n, c.m, c.x, c.y);
   EXPECT_EQ(fit.intercept, c.intercept);
   EXPECT_EQ(fit.slope, c.slope);
   EXPECT_EQ(fit.correlation, c.correlation);
@@ -238,18 +225,14 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"SkipsTheLastM", {1, 2, 3, 4, 5}, {5, 7, 9, 500, -500}, 5, 2, 3.0, 2.0, 1.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Analy, WritesTheFitRecordOnlyForFlagOne) {
+TEST(Analy, FitRecordShowsTheLineAndTheFlag) {
   const std::vector<double> x{1, 2, 3, 4, 5};
   const std::vector<double> y{5, 7, 9, 11, 13};
   StringSink sink;
   RecordWriter console(sink);
-  analy(5, 0, x, y, 1, console);
+  write_fit_record(console, analy(5, 0, x, y));
   EXPECT_EQ(sink.text,
             "   INTERCEPT=  0.3000D+01    SLOPE= 0.200D+01    CORRELATION=  1.0000         1\n");
-  sink.text.clear();
-  analy(5, 0, x, y, 0, console);
-  analy(5, 0, x, y, 2, console);
-  EXPECT_EQ(sink.text, "");
 }
 
 // ---------------------------------------------------------------- Ms from the fit

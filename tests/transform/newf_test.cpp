@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <ferrokin/kinetics.hpp>
 #include "common/numerics.hpp"
-#include "transform/model_constants.hpp"
 
 namespace ferrokin {
 namespace {

@@ -1,0 +1,33 @@
+# `cmake --install build --prefix P` installs the library with its public
+# headers, a CMake package (find_package(ferrokin CONFIG), target
+# ferrokin::ferrokin), a pkg-config file, and the programs.
+include(CMakePackageConfigHelpers)
+
+set(FERROKIN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ferrokin)
+
+install(TARGETS ferrokin_library ferrokin_headers EXPORT ferrokinTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY include/ferrokin DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_BINARY_DIR}/include/ferrokin/version.hpp
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ferrokin)
+install(EXPORT ferrokinTargets NAMESPACE ferrokin:: DESTINATION ${FERROKIN_CMAKE_DIR})
+
+configure_package_config_file(cmake/ferrokinConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/ferrokinConfig.cmake
+                              INSTALL_DESTINATION ${FERROKIN_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/ferrokinConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/ferrokinConfig.cmake
+              ${PROJECT_BINARY_DIR}/ferrokinConfigVersion.cmake
+        DESTINATION ${FERROKIN_CMAKE_DIR})
+
+configure_file(cmake/ferrokin.pc.in ${PROJECT_BINARY_DIR}/ferrokin.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/ferrokin.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+set(installed_programs ferrokin3 ferrokin4)
+if(FERROKIN_WITH_CLI)
+  list(APPEND installed_programs ferrokin)
+endif()
+install(TARGETS ${installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ferrokin/composition.hpp"
+#include "ferrokin/export.hpp"
+#include "ferrokin/ttt.hpp"
+
+namespace ferrokin {
+
+// One steel of a batch, with what was measured on it.
+struct BatchSteel {
+  std::int32_t line = 0;  // where the row starts in its file, from 1 (0: not from a file)
+  std::string id;
+  Steel steel;
+  std::optional<double> measured_ms;  // C
+  std::optional<double> measured_bs;  // C
+};
+
+// What a batch computes for one steel: the TTT diagram's Ms, Bs and nose on the
+// default grid with the fraction 0.01, and XTO and XTO400 at the nose.
+struct BatchResult {
+  double ms_celsius = 0.0;
+  BainiteStart bs;
+  std::optional<Nose> nose;
+  double nose_xto = 0.0;
+  double nose_xto400 = 0.0;
+};
+
+FERROKIN_API BatchResult batch_one(const Steel& steel);
+
+// batch_one for every steel, on up to `threads` threads (0: one per core),
+// results in the order of `steels` and independent of the thread count.
+FERROKIN_API std::vector<BatchResult> batch(const std::vector<BatchSteel>& steels,
+                                            std::int32_t threads = 0);
+
+}  // namespace ferrokin

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "ferrokin/composition.hpp"
+#include "ferrokin/export.hpp"
+#include "ferrokin/kinetics.hpp"
+#include "ferrokin/thermo.hpp"
+
+namespace ferrokin {
+
+// One point of a temperature path. The duration is held beside the time
+// because a path's steps are not always the differences of its times (a
+// linear cooling takes equal steps of cooling_time / steps).
+struct PathPoint {
+  double time = 0.0;         // s, as reported for the point
+  double temperature = 0.0;  // K
+  double duration = 0.0;     // s since the point before; 0 for the first
+};
+
+using CoolingPath = std::vector<PathPoint>;
+
+// A linear cooling from start to finish (K) in cooling_time (s), in `steps`
+// equal steps of temperature counted with both ends (heat treatment 3 takes 21).
+FERROKIN_API CoolingPath linear_cooling(double start, double finish, double cooling_time,
+                                        std::int32_t steps);
+
+// One row of a cooling schedule, as written in its file.
+struct ScheduleRow {
+  double time = 0.0;         // s, cumulative
+  double temperature = 0.0;  // C
+};
+
+// Points a schedule of `rows` rows gives with `substeps` points per interval.
+FERROKIN_API std::int64_t schedule_point_count(std::int32_t rows, std::int32_t substeps);
+
+// A schedule expanded into points: each interval split into `substeps` steps by
+// linear interpolation in C, the last row exactly, temperatures then taken to
+// K; each point's duration is the difference of its time and the one before.
+FERROKIN_API CoolingPath schedule_path(std::span<const ScheduleRow> rows, std::int32_t substeps);
+
+// What the additivity rule carries from one step to the next at one material
+// point: the fraction formed so far and the temperature factor last evaluated.
+struct MaterialPoint {
+  double fraction = 0.0;  // of the austenite transformed so far
+  double u = 0.0;         // temperature factor of the latest time-equivalent evaluation; 0 before
+};
+
+// What one step found.
+struct StepResult {
+  ThermoResult thermo;            // at the step's temperature
+  bool bainite_possible = false;  // XTO400 not 0: the kinetics were evaluated
+  double vmax = 0.0;              // maximum fraction of the austenite there (where possible)
+  bool maximum_reached = false;   // the search met vmax first; the fraction stayed as it was
+};
+
+// Advances `point` over one step to temperature_k (K) lasting duration (s):
+// the fraction so far is turned into its time equivalent at the new
+// temperature, the duration is added, and the fraction reached at that time
+// is searched in steps of 0.01, then 0.0001 (the first trial past the time).
+// Where XTO400 is 0 no bainite can form: the point is left as it is.
+FERROKIN_API StepResult advance(MaterialPoint& point, const AlloyComposition& composition,
+                                double grain_size, double temperature_k, double duration,
+                                const ModelConstants& constants = kModelConstants);
+
+// A continuous cooling, one entry per path point in every column.
+struct CoolingTrace {
+  std::int32_t step_count = 0;
+  std::vector<double> time;         // s, the path point's time
+  std::vector<double> temperature;  // K
+  std::vector<double> ctemp;        // C: temperature - 273
+  std::vector<double> fraction;     // bainite, of the specimen; 0 where none can form
+  std::vector<double> u;            // temperature factor carried by the material point
+  std::vector<double> xbar;         // of the step's thermodynamics
+  std::vector<double> xto;
+  std::vector<double> xto400;
+  std::vector<double> vmax;  // maximum fraction of the austenite, where bainite is possible
+  // 1 where XTO400 is not 0: the kinetics were evaluated (the trace file gets a
+  // record of vmax, the temperature, xbar and the step number).
+  std::vector<std::uint8_t> bainite_possible;
+  // 1 where the search met vmax first (the maximum-reached record follows the
+  // step's trace record).
+  std::vector<std::uint8_t> maximum_reached;
+  MaterialPoint final_point;  // after the last step
+};
+
+// The bainite reaction along any temperature path: one advance per point, in
+// order, from nothing formed. `austenite_fraction` is the share of the
+// specimen that is austenite (1 without intercritical anneal); the fractions
+// of the trace are of the specimen.
+FERROKIN_API CoolingTrace cool(const AlloyComposition& composition, double grain_size,
+                               double austenite_fraction, const CoolingPath& path,
+                               const ModelConstants& constants = kModelConstants);
+
+}  // namespace ferrokin

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ferrokin/export.hpp"
+#include "ferrokin/thermo.hpp"
+
+namespace ferrokin {
+
+// Constants of the bainite kinetics.
+struct ModelConstants {
+  double k1_over_u = 0.0;  // K1/u, mm^-1 s
+  double lambda1 = 0.0;    // Lambda 1
+  double k2 = 0.0;         // K2, J/mol
+  double lambda2 = 0.0;    // Lambda 2
+};
+
+// The values every calculation uses.
+inline constexpr ModelConstants kModelConstants{34.458, 147.5, 20980.0, 30.327};
+
+// Carbon mole fraction of bainitic ferrite at temperature_k (K).
+FERROKIN_API double ferrite_carbon(double temperature_k);
+
+// vmax: the largest fraction of the austenite that can become bainite at
+// temperature_k (K), by the lever rule between the ferrite carbon and xto.
+// Not limited to 0..1: negative when xbar exceeds xto.
+FERROKIN_API double bainite_limit(double temperature_k, double xto, double xbar);
+
+// Whether the isothermal reaction can start: XTO400 not 0 and XBAR not above
+// XTO400 (a not-a-number passes both tests).
+FERROKIN_API bool bainite_forms(const ThermoResult& thermo);
+
+struct IsoTime {
+  double time = 0.0;  // s
+  double u = 0.0;     // temperature factor of the kinetic law, printed under u
+};
+
+// The kinetic law at one temperature, where only the fraction changes: the
+// isothermal time to turn the fraction theta (0 <= theta < 1) of the
+// attainable bainite vmax into bainite. Everything that depends on the
+// temperature, the driving force, vmax, the grain size and xbar is worked out
+// once at construction, so a search over theta costs two logarithms and two
+// series per trial.
+//
+// Both members are kept out of line: when both operands of a product or sum
+// are not-a-number, which one's sign survives depends on the operand order the
+// compiler picks at each inlined copy, so one compiled copy is what keeps every
+// caller bit-identical.
+class FERROKIN_API IsothermalKinetics {
+ public:
+  // temperature_k in K, dg_max in J/mol, grain_size in micrometres.
+  [[gnu::noinline]] IsothermalKinetics(double temperature_k, double dg_max, double vmax,
+                                       double grain_size, const ModelConstants& constants,
+                                       double xbar);
+
+  [[gnu::noinline]] double time(double theta) const;  // s
+  double u() const { return u_; }
+
+ private:
+  double u_;            // temperature factor
+  double c_;            // vmax times the carbon term beta
+  double g_;            // reduced activation term G
+  double q_;            // G / c
+  double p_;            // exp(E) / (a (1 + c)), s
+  double exp_q_;        // exp(Q)
+  double exp_minus_g_;  // exp(-G)
+  double s_minus_q_;    // series at -Q
+  double s_g_;          // series at G
+};
+
+// The isothermal time (s) at temperature_k (K) to reach the fraction theta of
+// vmax, with the thermodynamics `thermo` of that temperature and the grain
+// size in micrometres.
+FERROKIN_API IsoTime isothermal_time(double temperature_k, const ThermoResult& thermo, double vmax,
+                                     double theta, double grain_size,
+                                     const ModelConstants& constants = kModelConstants);
+
+}  // namespace ferrokin

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ferrokin/composition.hpp"
+#include "ferrokin/export.hpp"
+#include "ferrokin/thermo.hpp"
+
+namespace ferrokin {
+
+// The straight line fitted to the diffusionless free-energy change against
+// the temperature in C, from which Ms is read.
+struct LineFit {
+  double intercept = 0.0;    // J/mol at 0 C
+  double slope = 0.0;        // J/(mol K)
+  double correlation = 0.0;  // of the fit
+};
+
+struct MsResult {
+  double ms = 0.0;  // martensite-start temperature, C; -273.15 C (single) where none
+  LineFit fit;
+};
+
+// The whole-kelvin window of temperatures over which the fit is made.
+struct MsWindow {
+  std::int32_t low = 0;   // K
+  std::int32_t high = 0;  // K
+};
+
+// The fit never starts below 413 K: a window reaching lower is replaced by
+// 413 to 513 K, and the windows below all start there or higher.
+inline constexpr std::int32_t kMsWindowLowest = 413;  // K
+
+// The fixed window of the Ms of a steel: that of an isothermal transformation at 500 C.
+inline constexpr MsWindow kSteelMsWindow{kMsWindowLowest, 773};
+
+// Ms of austenite of the given carbon mole fraction, from a fit over `window`;
+// the composition terms (dt_nm, dt_mag, omega_gamma, omega_alpha) are taken
+// from `thermo`, the evaluation of the steel at any temperature.
+FERROKIN_API MsResult martensite_start(const ThermoResult& thermo, MsWindow window,
+                                       double carbon_mole_fraction);
+
+// Carbon wt% to the carbon mole fraction the Ms search takes.
+FERROKIN_API double carbon_mole_fraction(double carbon_wt);
+
+// Ms of the steel: its own carbon, the fixed window 413 to 773 K (the window
+// of an isothermal transformation at 500 C).
+FERROKIN_API MsResult steel_ms(const AlloyComposition& composition);
+
+// The window of the Ms that the alloy dialogue compares a transformation or
+// start temperature with: 413 K to that temperature, truncated to whole kelvin.
+FERROKIN_API MsWindow dialogue_ms_window(double temperature_k);
+
+// The window of the Ms of the austenite left by an isothermal transformation at
+// temperature_k: 413 to 773 K above 773.15 K (single), else T -/+ 80 K.
+FERROKIN_API MsWindow isothermal_ms_window(double temperature_k);
+
+// The same for a row of a cooling, at celsius (C): 413 to 773 K above 500 C,
+// else T -/+ 80 K with T = celsius + 273.
+FERROKIN_API MsWindow cooling_ms_window(double celsius);
+
+// Ms (C) of the austenite left when the bainite fraction `bainite_fraction` of
+// the specimen has formed at temperature_k (K): its carbon from the carbon
+// balance with the ferrite, then the Ms search over `window` with the steel's
+// composition terms from `thermo`. No austenite left: -273.15 C (single).
+FERROKIN_API double residual_ms(const ThermoResult& thermo, double austenite_fraction,
+                                double bainite_fraction, double temperature_k, MsWindow window);
+
+}  // namespace ferrokin

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ferrokin/batch.hpp"
+#include "ferrokin/cct.hpp"
+#include "ferrokin/export.hpp"
+#include "ferrokin/ttt.hpp"
+
+namespace ferrokin {
+
+// The numbers of a diagram as one table: the CSV files, the Python data
+// frames and the web page all take their columns and values from here, so
+// that they agree to the bit.
+struct Table {
+  // An empty cell, a real, a whole number or a text.
+  using Cell = std::variant<std::monostate, double, std::int64_t, std::string>;
+  std::vector<std::string> columns;
+  std::vector<std::vector<Cell>> rows;  // each as long as `columns`
+};
+
+// Column name of a fraction's time, e.g. "t_0.01_s".
+FERROKIN_API std::string time_column(double fraction);
+
+// temperature_C, xbar, xto, xto400, dg_max_J_per_mol, vmax and one time column
+// per fraction; vmax and the times empty where no bainite forms.
+FERROKIN_API Table ttt_table(const TttDiagram& diagram);
+
+// One row per cooling time, in the request's order: cooling_time_s,
+// substeps; per fraction the time and temperature where it is reached
+// (t_<f>_s, T_<f>_C, empty if never); the row where the run ends (end_time_s,
+// end_fraction, end_temperature_C, end_Ms_C) and how it ends (ending:
+// martensite_starts, retained_austenite or rows_exhausted); for
+// martensite_starts the two estimates at the finish temperature
+// (martensite_iteration, retained_iteration, martensite_exponential,
+// retained_exponential), for retained_austenite the austenite retained at the
+// finish temperature (retained_austenite); other cells empty.
+FERROKIN_API Table cct_table(const CctDiagram& diagram);
+
+// id, Ms_C, Bs_C, Bs_status (refined, none: no bainite on the grid,
+// above_grid: bainite at its top, Bs_C then empty), nose_C, nose_t_0.01_s,
+// nose_xto, nose_xto400; with `measured` also measured_Ms_C, Ms_difference_C,
+// measured_Bs_C, Bs_difference_C (computed minus measured; empty where either
+// is missing).
+FERROKIN_API Table batch_table(const std::vector<BatchSteel>& steels,
+                               const std::vector<BatchResult>& results, bool measured);
+
+// One line without its line feed: Ms, Bs, the nose and the count of times
+// outside the plot.
+FERROKIN_API std::string ttt_summary(const TttDiagram& diagram);
+
+// One line without its line feed: Ms and the critical cooling time.
+FERROKIN_API std::string cct_summary(const CctDiagram& diagram);
+
+// For Ms where measured_ms is set and for Bs where measured_bs is: the count
+// compared, the mean difference, the mean and the largest absolute
+// difference; one line without its line feed.
+FERROKIN_API std::string measured_summary(const std::vector<BatchSteel>& steels,
+                                          const std::vector<BatchResult>& results);
+
+}  // namespace ferrokin

@@ -1,0 +1,26 @@
+#include <ferrokin/error.hpp>
+
+namespace ferrokin {
+
+Error::Error(ErrorKind kind, std::string_view routine, const std::string& message)
+    : std::runtime_error(message), kind_(kind), routine_(routine) {}
+
+std::string_view kind_name(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::out_of_range:
+      return "out_of_range";
+    case ErrorKind::invalid_argument:
+      return "invalid_argument";
+    case ErrorKind::end_of_input:
+      return "end_of_input";
+    case ErrorKind::input_error:
+      return "input_error";
+    case ErrorKind::file_error:
+      return "file_error";
+    case ErrorKind::bad_request:
+      break;
+  }
+  return "bad_request";
+}
+
+}  // namespace ferrokin

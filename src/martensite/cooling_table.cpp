@@ -1,0 +1,41 @@
+#include <ferrokin/cooling_table.hpp>
+#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/units.hpp>
+
+namespace ferrokin {
+namespace {
+
+constexpr double kMsFloor = -273.0;  // C: at or below it the Ms search has given up
+
+}  // namespace
+
+CoolingTable cooling_table(const ThermoResult& thermo, double austenite_fraction,
+                           const CoolingTrace& trace, double finish_celsius) {
+  CoolingTable table;
+  const auto steps = static_cast<std::size_t>(trace.step_count > 0 ? trace.step_count : 0);
+  double ms = 0.0;
+  for (std::size_t i = 0; i < steps; ++i) {
+    const double ctemp = trace.ctemp[i];
+    const double v = trace.fraction[i];
+    // Once the search has floored Ms, the richer austenite of later rows keeps
+    // it. The row's temperature is its Celsius value taken back to kelvin.
+    if (i == 0 || ms > kMsFloor) {
+      ms = residual_ms(thermo, austenite_fraction, v, ctemp + kCelsiusOffset,
+                       cooling_ms_window(ctemp));
+    }
+    table.residual_ms.push_back(ms);
+    if (i + 1 == steps && finish_celsius > ms) {
+      table.ending = CoolingEnding::retained_austenite;
+      table.retained_austenite = austenite_fraction - v;
+      break;
+    }
+    if (ms > ctemp) {
+      table.ending = CoolingEnding::martensite_starts;
+      table.martensite = estimate_martensite(ms, finish_celsius, austenite_fraction - v);
+      break;
+    }
+  }
+  return table;
+}
+
+}  // namespace ferrokin

@@ -1,0 +1,27 @@
+#include <ferrokin/kinetics.hpp>
+
+#include "transform/mv.hpp"
+#include "transform/xalph.hpp"
+
+namespace ferrokin {
+
+double ferrite_carbon(double temperature_k) {
+  return xalph(temperature_k);
+}
+
+double bainite_limit(double temperature_k, double xto, double xbar) {
+  return mv(temperature_k, xto, xbar);
+}
+
+bool bainite_forms(const ThermoResult& thermo) {
+  return thermo.xto400 != 0.0 && !(thermo.xbar > thermo.xto400);
+}
+
+IsoTime isothermal_time(double temperature_k, const ThermoResult& thermo, double vmax, double theta,
+                        double grain_size, const ModelConstants& constants) {
+  const IsothermalKinetics kinetics(temperature_k, thermo.dg_max, vmax, grain_size, constants,
+                                    thermo.xbar);
+  return {kinetics.time(theta), kinetics.u()};
+}
+
+}  // namespace ferrokin

@@ -1,0 +1,77 @@
+#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/units.hpp>
+
+#include "common/numerics.hpp"
+#include "thermo/carbon_terms.hpp"
+#include "thermo/omega.hpp"
+#include "thermo/solute_state.hpp"
+#include "transform/mstart.hpp"
+#include "transform/xalph.hpp"
+
+namespace ferrokin {
+namespace {
+
+constexpr double kWtPercentToMoleFraction = single(0.04648878f);  // carbon, for Ms
+
+// The residual austenite's window: around the transformation temperature,
+// and the fixed one above it.
+constexpr double kIsothermalFixedAbove = single(773.15f);  // K
+constexpr double kCoolingFixedAbove = 500.0;               // C
+constexpr double kWindowHalfWidth = 80.0;                  // K
+
+constexpr double kNoAustenite = single(-273.15f);  // C, the floor of the Ms search
+
+MsWindow around(double t) {
+  return {truncate_kelvin(t - kWindowHalfWidth), truncate_kelvin(t + kWindowHalfWidth)};
+}
+
+}  // namespace
+
+MsResult martensite_start(const ThermoResult& thermo, MsWindow window,
+                          double carbon_mole_fraction) {
+  return mstart(thermo.dt_nm, thermo.dt_mag, thermo.omega_gamma, thermo.omega_alpha, window.low,
+                window.high, carbon_mole_fraction);
+}
+
+double carbon_mole_fraction(double carbon_wt) {
+  return kWtPercentToMoleFraction * carbon_wt;
+}
+
+MsResult steel_ms(const AlloyComposition& composition) {
+  // Ms needs only the composition terms of a thermodynamic evaluation, which
+  // do not depend on its temperature: the solute conversion gives them.
+  SoluteState state;
+  const OmegaResult terms = omega(state, composition, 0);
+  ThermoResult thermo;
+  thermo.dt_nm = terms.dt_nm;
+  thermo.dt_mag = terms.dt_mag;
+  thermo.omega_gamma = terms.omega_gamma;
+  thermo.omega_alpha = kOmegaAlpha;
+  return martensite_start(thermo, kSteelMsWindow, carbon_mole_fraction(composition.carbon));
+}
+
+MsWindow dialogue_ms_window(double temperature_k) {
+  return {kMsWindowLowest, truncate_kelvin(temperature_k)};
+}
+
+MsWindow isothermal_ms_window(double temperature_k) {
+  return temperature_k > kIsothermalFixedAbove ? kSteelMsWindow : around(temperature_k);
+}
+
+MsWindow cooling_ms_window(double celsius) {
+  return celsius > kCoolingFixedAbove ? kSteelMsWindow : around(celsius + kCelsiusOffset);
+}
+
+double residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
+                   double temperature_k, MsWindow window) {
+  const double a = austenite_fraction;
+  const double v = bainite_fraction;
+  if (v == a) {
+    return kNoAustenite;
+  }
+  // The ferrite's carbon is added to xbar, as the carbon balance is written.
+  const double residual_carbon = (thermo.xbar + (v + (1.0 - a)) * xalph(temperature_k)) / (a - v);
+  return martensite_start(thermo, window, residual_carbon).ms;
+}
+
+}  // namespace ferrokin

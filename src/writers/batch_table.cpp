@@ -1,0 +1,123 @@
+#include <ferrokin/table.hpp>
+#include <ferrokin/text.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace ferrokin {
+namespace {
+
+struct Comparison {
+  std::int64_t count = 0;
+  double sum = 0.0;
+  double sum_absolute = 0.0;
+  double largest_absolute = 0.0;
+
+  void add(double difference) {
+    ++count;
+    sum += difference;
+    sum_absolute += std::fabs(difference);
+    largest_absolute = std::max(largest_absolute, std::fabs(difference));
+  }
+
+  std::string text(std::string_view what) const {
+    std::string line = std::string(what) + ": ";
+    if (count == 0) {
+      return line + "none compared";
+    }
+    const double n = static_cast<double>(count);
+    return line + std::to_string(count) + " compared, mean difference " + fixed_text(sum / n, 1) +
+           " C, mean absolute difference " + fixed_text(sum_absolute / n, 1) +
+           " C, largest absolute difference " + fixed_text(largest_absolute, 1) + " C";
+  }
+};
+
+std::optional<double> bs_value(const BatchResult& result) {
+  if (result.bs.kind == BainiteStart::Kind::refined) {
+    return result.bs.celsius;
+  }
+  return std::nullopt;
+}
+
+const char* bs_status(const BainiteStart& bs) {
+  switch (bs.kind) {
+    case BainiteStart::Kind::refined:
+      return "refined";
+    case BainiteStart::Kind::at_grid_top:
+      return "above_grid";
+    case BainiteStart::Kind::none:
+      break;
+  }
+  return "none";
+}
+
+Table::Cell optional_cell(const std::optional<double>& value) {
+  return value ? Table::Cell(*value) : Table::Cell();
+}
+
+}  // namespace
+
+Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<BatchResult>& results,
+                  bool measured) {
+  Table table;
+  table.columns = {"id",     "Ms_C",          "Bs_C",     "Bs_status",
+                   "nose_C", "nose_t_0.01_s", "nose_xto", "nose_xto400"};
+  if (measured) {
+    for (const char* name :
+         {"measured_Ms_C", "Ms_difference_C", "measured_Bs_C", "Bs_difference_C"}) {
+      table.columns.emplace_back(name);
+    }
+  }
+  table.rows.reserve(steels.size());
+  for (std::size_t i = 0; i < steels.size(); ++i) {
+    const BatchSteel& steel = steels[i];
+    const BatchResult& result = results[i];
+    std::vector<Table::Cell> row;
+    row.reserve(table.columns.size());
+    row.emplace_back(steel.id);
+    row.emplace_back(result.ms_celsius);
+    row.push_back(optional_cell(bs_value(result)));
+    row.emplace_back(std::string(bs_status(result.bs)));
+    if (result.nose) {
+      row.emplace_back(result.nose->celsius);
+      row.emplace_back(result.nose->time);
+      row.emplace_back(result.nose_xto);
+      row.emplace_back(result.nose_xto400);
+    } else {
+      row.resize(row.size() + 4);
+    }
+    if (measured) {
+      row.push_back(optional_cell(steel.measured_ms));
+      row.push_back(optional_cell(
+          steel.measured_ms ? std::optional<double>(result.ms_celsius - *steel.measured_ms)
+                            : std::nullopt));
+      const std::optional<double> bs = bs_value(result);
+      row.push_back(optional_cell(steel.measured_bs));
+      row.push_back(optional_cell(steel.measured_bs && bs
+                                      ? std::optional<double>(*bs - *steel.measured_bs)
+                                      : std::nullopt));
+    }
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+std::string measured_summary(const std::vector<BatchSteel>& steels,
+                             const std::vector<BatchResult>& results) {
+  Comparison ms;
+  Comparison bs;
+  for (std::size_t i = 0; i < steels.size(); ++i) {
+    const BatchSteel& steel = steels[i];
+    if (steel.measured_ms) {
+      ms.add(results[i].ms_celsius - *steel.measured_ms);
+    }
+    const std::optional<double> computed_bs = bs_value(results[i]);
+    if (steel.measured_bs && computed_bs) {
+      bs.add(*computed_bs - *steel.measured_bs);
+    }
+  }
+  return ms.text("Ms") + "; " + bs.text("Bs");
+}
+
+}  // namespace ferrokin

@@ -1,0 +1,89 @@
+#include <ferrokin/table.hpp>
+#include <ferrokin/text.hpp>
+
+namespace ferrokin {
+namespace {
+
+const char* ending_name(CoolingEnding ending) {
+  switch (ending) {
+    case CoolingEnding::martensite_starts:
+      return "martensite_starts";
+    case CoolingEnding::retained_austenite:
+      return "retained_austenite";
+    case CoolingEnding::rows_exhausted:
+      break;
+  }
+  return "rows_exhausted";
+}
+
+}  // namespace
+
+Table cct_table(const CctDiagram& diagram) {
+  Table table;
+  table.columns = {"cooling_time_s", "substeps"};
+  for (const double f : diagram.request.fractions) {
+    table.columns.push_back(time_column(f));
+    table.columns.push_back("T_" + shortest_text(f) + "_C");
+  }
+  for (const char* name : {"end_time_s", "end_fraction", "end_temperature_C", "end_Ms_C", "ending",
+                           "martensite_iteration", "retained_iteration", "martensite_exponential",
+                           "retained_exponential", "retained_austenite"}) {
+    table.columns.emplace_back(name);
+  }
+
+  for (const CctRun& run : diagram.runs) {
+    std::vector<Table::Cell> cells{run.cooling_time, std::int64_t{run.substeps}};
+    cells.reserve(table.columns.size());
+    for (const auto& reached : run.reached) {
+      if (reached) {
+        cells.emplace_back(reached->time);
+        cells.emplace_back(reached->celsius);
+      } else {
+        cells.resize(cells.size() + 2);
+      }
+    }
+    cells.emplace_back(run.trace.time[run.end_step()]);
+    cells.emplace_back(run.end_fraction());
+    cells.emplace_back(run.end_celsius());
+    cells.emplace_back(run.end_ms());
+    cells.emplace_back(std::string(ending_name(run.table.ending)));
+    if (run.table.ending == CoolingEnding::martensite_starts) {
+      const MartensiteEstimates& m = run.table.martensite;
+      cells.emplace_back(m.iteration.martensite);
+      cells.emplace_back(m.iteration.retained);
+      cells.emplace_back(m.exponential.martensite);
+      cells.emplace_back(m.exponential.retained);
+    } else {
+      cells.resize(cells.size() + 4);
+    }
+    if (run.table.ending == CoolingEnding::retained_austenite) {
+      cells.emplace_back(run.table.retained_austenite);
+    } else {
+      cells.emplace_back();
+    }
+    table.rows.push_back(std::move(cells));
+  }
+  return table;
+}
+
+std::string cct_summary(const CctDiagram& diagram) {
+  const std::string first = shortest_text(diagram.request.fractions.front());
+  std::string line = "Ms " + fixed_text(diagram.ms_celsius, 1) + " C, critical cooling time ";
+  const CriticalCooling& critical = diagram.critical;
+  switch (critical.kind) {
+    case CriticalCooling::Kind::none:
+      line += "none (every cooling time reaches the fraction " + first + ")";
+      break;
+    case CriticalCooling::Kind::bracketed:
+      line += shortest_text(critical.cooling_time) + " s (fraction " + first +
+              " not reached in it or faster)";
+      break;
+    case CriticalCooling::Kind::longest:
+      line += "at least " + shortest_text(critical.cooling_time) +
+              " s (no cooling time reaches the fraction " + first + ")";
+      break;
+  }
+  return line;
+}
+
+}  // namespace ferrokin

@@ -23,6 +23,10 @@ install(FILES ${PROJECT_BINARY_DIR}/ferrokinConfig.cmake
               ${PROJECT_BINARY_DIR}/ferrokinConfigVersion.cmake
         DESTINATION ${FERROKIN_CMAKE_DIR})
 
+# The pkg-config file finds the prefix from where it lies, so that an installed
+# tree can be moved (or installed with --prefix) and still be found.
+file(RELATIVE_PATH FERROKIN_PC_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" FERROKIN_PC_UP "${FERROKIN_PC_UP}")
 configure_file(cmake/ferrokin.pc.in ${PROJECT_BINARY_DIR}/ferrokin.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/ferrokin.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 

@@ -31,6 +31,11 @@ struct MsWindow {
 // 413 to 513 K, and the windows below all start there or higher.
 inline constexpr std::int32_t kMsWindowLowest = 413;  // K
 
+// An Ms at or below absolute zero (taken as -273 C) means there is none: it is
+// reported as -273.15 C, held in single precision.
+inline constexpr double kAbsoluteZeroCelsius = -273.0;          // C
+inline constexpr double kNoMs = static_cast<double>(-273.15f);  // C
+
 // The fixed window of the Ms of a steel: that of an isothermal transformation at 500 C.
 inline constexpr MsWindow kSteelMsWindow{kMsWindowLowest, 773};
 

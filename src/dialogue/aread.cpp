@@ -1,5 +1,7 @@
 #include "dialogue/aread.hpp"
 
+#include <ferrokin/units.hpp>
+
 #include "dialogue/console_reading.hpp"
 #include "records/record_layout.hpp"
 
@@ -12,8 +14,7 @@ const RecordLayout kFinishAgain{
     "temperature again ')"};
 const RecordLayout kCoolingTimePrompt{"(30X,' Cooling time (s) ?')"};
 
-constexpr double kCelsiusToKelvin = 273.0;  // K
-constexpr double kRoomTemperature = 20.0;   // C, where the cooling ends
+constexpr double kRoomTemperature = 20.0;  // C, where the cooling ends
 
 }  // namespace
 
@@ -29,7 +30,7 @@ LinearCooling aread(Console& console) {
   console.output.write(kCoolingTimePrompt);
   double cooling_time = 0.0;
   reed(console, cooling_time);
-  return {kCelsiusToKelvin + start, kCelsiusToKelvin + finish, cooling_time};
+  return {kCelsiusOffset + start, kCelsiusOffset + finish, cooling_time};
 }
 
 LayoutList aread_layouts() {

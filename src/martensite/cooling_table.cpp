@@ -3,11 +3,6 @@
 #include <ferrokin/units.hpp>
 
 namespace ferrokin {
-namespace {
-
-constexpr double kMsFloor = -273.0;  // C: at or below it the Ms search has given up
-
-}  // namespace
 
 CoolingTable cooling_table(const ThermoResult& thermo, double austenite_fraction,
                            const CoolingTrace& trace, double finish_celsius) {
@@ -19,7 +14,7 @@ CoolingTable cooling_table(const ThermoResult& thermo, double austenite_fraction
     const double v = trace.fraction[i];
     // Once the search has floored Ms, the richer austenite of later rows keeps
     // it. The row's temperature is its Celsius value taken back to kelvin.
-    if (i == 0 || ms > kMsFloor) {
+    if (i == 0 || ms > kAbsoluteZeroCelsius) {
       ms = residual_ms(thermo, austenite_fraction, v, ctemp + kCelsiusOffset,
                        cooling_ms_window(ctemp));
     }

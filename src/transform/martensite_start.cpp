@@ -19,8 +19,6 @@ constexpr double kIsothermalFixedAbove = single(773.15f);  // K
 constexpr double kCoolingFixedAbove = 500.0;               // C
 constexpr double kWindowHalfWidth = 80.0;                  // K
 
-constexpr double kNoAustenite = single(-273.15f);  // C, the floor of the Ms search
-
 MsWindow around(double t) {
   return {truncate_kelvin(t - kWindowHalfWidth), truncate_kelvin(t + kWindowHalfWidth)};
 }
@@ -67,7 +65,7 @@ double residual_ms(const ThermoResult& thermo, double austenite_fraction, double
   const double a = austenite_fraction;
   const double v = bainite_fraction;
   if (v == a) {
-    return kNoAustenite;
+    return kNoMs;  // no austenite left, no martensite start
   }
   // The ferrite's carbon is added to xbar, as the carbon balance is written.
   const double residual_carbon = (thermo.xbar + (v + (1.0 - a)) * xalph(temperature_k)) / (a - v);

@@ -29,10 +29,6 @@ constexpr std::size_t kMaximumPoints = 24;              // S >= 5 never gives mo
 // The critical driving force is held at its value for this carbon mole fraction above it.
 constexpr double kCarbonCap = 0.0594;
 
-// Ms at or below absolute zero means no martensite start; it is reported as 0 K.
-constexpr double kAbsoluteZeroCelsius = -273.0;
-constexpr double kNoMsCelsius = single(-273.15f);
-
 }  // namespace
 
 double critical_driving_force(double x_carbon) {
@@ -45,7 +41,7 @@ double critical_driving_force(double x_carbon) {
 double ms_from_fit(const LineFit& fit, double x_carbon) {
   const double ms = (critical_driving_force(x_carbon) - fit.intercept) / fit.slope;
   // Not-a-number fails the comparison and is passed on as it is.
-  return ms <= kAbsoluteZeroCelsius ? kNoMsCelsius : ms;
+  return ms <= kAbsoluteZeroCelsius ? kNoMs : ms;
 }
 
 MsLadder ms_ladder(std::int32_t t_low, std::int32_t t_high) {

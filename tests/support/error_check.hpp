@@ -1,0 +1,27 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include <ferrokin/error.hpp>
+
+namespace ferrokin::testing {
+
+// Checks that `call` throws ferrokin::Error of `kind`, raised by `routine`,
+// with exactly `message`.
+template <typename Call>
+void ExpectError(Call&& call, ErrorKind kind, std::string_view routine, std::string_view message) {
+  try {
+    call();
+    ADD_FAILURE() << "no error thrown; expected " << kind_name(kind) << " from " << routine << ": "
+                  << message;
+  } catch (const Error& error) {
+    EXPECT_EQ(kind_name(error.kind()), kind_name(kind)) << error.what();
+    EXPECT_EQ(error.routine(), routine) << error.what();
+    EXPECT_EQ(std::string_view(error.what()), message);
+  }
+}
+
+}  // namespace ferrokin::testing

@@ -48,6 +48,22 @@ struct MaterialPoint {
   double u = 0.0;         // temperature factor of the latest time-equivalent evaluation; 0 before
 };
 
+// How a step finds the fraction reached at its time.
+enum class Search {
+  // The searches of heat treatments 3 and 4: trial fractions in steps of 0.01,
+  // then 0.0001, stopping at the first trial whose time exceeds the target. A
+  // step where bainite can grow always overshoots by up to 0.0001, so the
+  // result depends on the number of steps as well as on the steel.
+  exact,
+  // The fraction whose time equals the target, by bisection to within
+  // kConvergedTolerance: a step of no duration adds nothing, and a cooling
+  // converges as its steps shrink.
+  converged,
+};
+
+// Width of the bracket the converged search ends with, as a fraction of the austenite.
+inline constexpr double kConvergedTolerance = 1e-10;
+
 // What one step found.
 struct StepResult {
   ThermoResult thermo;            // at the step's temperature
@@ -59,10 +75,13 @@ struct StepResult {
 // Advances `point` over one step to temperature_k (K) lasting duration (s):
 // the fraction so far is turned into its time equivalent at the new
 // temperature, the duration is added, and the fraction reached at that time
-// is searched in steps of 0.01, then 0.0001 (the first trial past the time).
-// Where XTO400 is 0 no bainite can form: the point is left as it is.
+// is found by `search`. Where XTO400 is 0 no bainite can form: the point is
+// left as it is. The converged search takes only a finite duration of 0 or
+// more (Error invalid_argument otherwise); the exact one takes any, as heat
+// treatment 3 does a negative cooling time.
 FERROKIN_API StepResult advance(MaterialPoint& point, const AlloyComposition& composition,
                                 double grain_size, double temperature_k, double duration,
+                                Search search = Search::exact,
                                 const ModelConstants& constants = kModelConstants);
 
 // A continuous cooling, one entry per path point in every column.
@@ -92,6 +111,7 @@ struct CoolingTrace {
 // of the trace are of the specimen.
 FERROKIN_API CoolingTrace cool(const AlloyComposition& composition, double grain_size,
                                double austenite_fraction, const CoolingPath& path,
+                               Search search = Search::exact,
                                const ModelConstants& constants = kModelConstants);
 
 }  // namespace ferrokin

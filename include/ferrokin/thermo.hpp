@@ -21,4 +21,10 @@ struct ThermoResult {
 // exactly 0 where their solve fell to zero carbon (no T0 at that temperature).
 FERROKIN_API ThermoResult thermo_at(const AlloyComposition& composition, double temperature_k);
 
+// The part of the thermodynamics that does not depend on the temperature: xbar,
+// the interaction energies and the temperature-shift sums, as thermo_at gives
+// them at any temperature (xto, xto400 and dg_max are left at 0). Enough for
+// the Ms searches.
+FERROKIN_API ThermoResult composition_terms(const AlloyComposition& composition);
+
 }  // namespace ferrokin

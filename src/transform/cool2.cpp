@@ -1,6 +1,10 @@
 #include "transform/cool2.hpp"
 
+#include <ferrokin/error.hpp>
+#include <ferrokin/text.hpp>
 #include <ferrokin/units.hpp>
+
+#include <cmath>
 
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"
@@ -87,9 +91,45 @@ bool rough(const Kinetics& kinetics, double target_time, double& fraction) {
   return false;
 }
 
+// The fraction whose time is the target time, by bisection between the
+// fraction formed so far (whose time equivalent is equivalent_time) and vmax
+// (where the time grows without bound), until the bracket is narrower than
+// kConvergedTolerance; the lower end is kept, a fraction whose time does not
+// pass the target. False when nothing more can form at this step: vmax not
+// above 0 or not above the fraction formed.
+template <typename Kinetics>
+bool converge(const Kinetics& kinetics, double equivalent_time, double duration, double& fraction) {
+  const double vmax = kinetics.vmax;
+  if (!(vmax > 0.0) || !(fraction < vmax)) {
+    return false;
+  }
+  if (!(duration > 0.0)) {
+    return true;  // no time, no growth
+  }
+  const double target = equivalent_time + duration;
+  // Bisection halves the bracket each time: from the whole of vmax, some 34
+  // halvings reach the tolerance; the bound only guards against a bracket that
+  // rounding keeps from shrinking.
+  constexpr std::int32_t kMostHalvings = 200;
+  double low = fraction / vmax;  // theta, time not past the target
+  double high = 1.0;             // theta, time without bound
+  for (std::int32_t i = 0; i < kMostHalvings && (high - low) * vmax > kConvergedTolerance; ++i) {
+    const double middle = 0.5 * (low + high);
+    // A time that is not a number does not pass the target, as in the exact searches.
+    if (kinetics.at(middle).time > target) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  fraction = low * vmax;
+  return true;
+}
+
 template <typename Kinetics>
 StepResult step(SoluteState& state, MaterialPoint& point, const AlloyComposition& alloy,
-                double grain_size, double t, double duration, const ModelConstants& constants) {
+                double grain_size, double t, double duration, const ModelConstants& constants,
+                Search search) {
   StepResult result;
   result.thermo = pelm(state, alloy, t);
   const ThermoResult& thermo = result.thermo;
@@ -101,14 +141,24 @@ StepResult step(SoluteState& state, MaterialPoint& point, const AlloyComposition
   const Kinetics kinetics(t, thermo.dg_max, result.vmax, grain_size, constants, thermo.xbar);
   const IsoTime equivalent = kinetics.at(point.fraction / result.vmax);
   point.u = equivalent.u;
-  result.maximum_reached = !rough(kinetics, equivalent.time + duration, point.fraction);
+  result.maximum_reached = search == Search::exact
+                               ? !rough(kinetics, equivalent.time + duration, point.fraction)
+                               : !converge(kinetics, equivalent.time, duration, point.fraction);
   return result;
+}
+
+void check_duration(double duration, Search search) {
+  if (search == Search::converged && !(duration >= 0.0 && std::isfinite(duration))) {
+    throw Error(
+        ErrorKind::invalid_argument, "advance",
+        "a step must last a finite time of 0 s or more, not " + shortest_text(duration) + " s");
+  }
 }
 
 template <typename Kinetics>
 CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
                             const ModelConstants& constants, double austenite_fraction,
-                            const CoolingPath& path) {
+                            const CoolingPath& path, Search search) {
   CoolingTrace trace;
   const std::size_t n = path.size();
   trace.step_count = static_cast<std::int32_t>(n);
@@ -122,8 +172,9 @@ CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
   MaterialPoint& point = trace.final_point;
   for (std::size_t k = 0; k < n; ++k) {
     const PathPoint& at = path[k];
-    const StepResult result =
-        step<Kinetics>(state, point, alloy, grain_size, at.temperature, at.duration, constants);
+    check_duration(at.duration, search);
+    const StepResult result = step<Kinetics>(state, point, alloy, grain_size, at.temperature,
+                                             at.duration, constants, search);
     trace.time[k] = at.time;
     trace.temperature[k] = at.temperature;
     trace.ctemp[k] = at.temperature - kCelsiusOffset;
@@ -142,27 +193,32 @@ CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
 }  // namespace
 
 StepResult advance(MaterialPoint& point, const AlloyComposition& composition, double grain_size,
-                   double temperature_k, double duration, const ModelConstants& constants) {
+                   double temperature_k, double duration, Search search,
+                   const ModelConstants& constants) {
+  check_duration(duration, search);
   SoluteState state;
   return step<SplitKinetics>(state, point, composition, grain_size, temperature_k, duration,
-                             constants);
+                             constants, search);
 }
 
 CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
                    const ModelConstants& constants, double austenite_fraction,
                    const CoolingPath& path) {
-  return follow_cooling<SplitKinetics>(alloy, grain_size, constants, austenite_fraction, path);
+  return follow_cooling<SplitKinetics>(alloy, grain_size, constants, austenite_fraction, path,
+                                       Search::exact);
 }
 
 CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
                               const ModelConstants& constants, double austenite_fraction,
                               const CoolingPath& path) {
-  return follow_cooling<WholeKinetics>(alloy, grain_size, constants, austenite_fraction, path);
+  return follow_cooling<WholeKinetics>(alloy, grain_size, constants, austenite_fraction, path,
+                                       Search::exact);
 }
 
 CoolingTrace cool(const AlloyComposition& composition, double grain_size, double austenite_fraction,
-                  const CoolingPath& path, const ModelConstants& constants) {
-  return cool2(composition, grain_size, constants, austenite_fraction, path);
+                  const CoolingPath& path, Search search, const ModelConstants& constants) {
+  return follow_cooling<SplitKinetics>(composition, grain_size, constants, austenite_fraction, path,
+                                       search);
 }
 
 }  // namespace ferrokin

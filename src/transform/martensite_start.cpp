@@ -2,9 +2,6 @@
 #include <ferrokin/units.hpp>
 
 #include "common/numerics.hpp"
-#include "thermo/carbon_terms.hpp"
-#include "thermo/omega.hpp"
-#include "thermo/solute_state.hpp"
 #include "transform/mstart.hpp"
 #include "transform/xalph.hpp"
 
@@ -36,16 +33,9 @@ double carbon_mole_fraction(double carbon_wt) {
 }
 
 MsResult steel_ms(const AlloyComposition& composition) {
-  // Ms needs only the composition terms of a thermodynamic evaluation, which
-  // do not depend on its temperature: the solute conversion gives them.
-  SoluteState state;
-  const OmegaResult terms = omega(state, composition, 0);
-  ThermoResult thermo;
-  thermo.dt_nm = terms.dt_nm;
-  thermo.dt_mag = terms.dt_mag;
-  thermo.omega_gamma = terms.omega_gamma;
-  thermo.omega_alpha = kOmegaAlpha;
-  return martensite_start(thermo, kSteelMsWindow, carbon_mole_fraction(composition.carbon));
+  // Ms needs only the composition terms of a thermodynamic evaluation.
+  return martensite_start(composition_terms(composition), kSteelMsWindow,
+                          carbon_mole_fraction(composition.carbon));
 }
 
 MsWindow dialogue_ms_window(double temperature_k) {

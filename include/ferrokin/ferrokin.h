@@ -1,0 +1,146 @@
+/* The C interface of the ferrokin library: the model at one material point,
+ * for C, Fortran (ISO_C_BINDING), Python's ctypes, Julia and finite-element
+ * codes that call it at every integration point.
+ *
+ * Units: temperatures in K unless a name says _c (degrees C); times in s;
+ * contents in wt%; the grain size in micrometres; fractions as fractions
+ * (0 to 1), "of the austenite" or "of the specimen" as each field says.
+ *
+ * Errors: every call that can fail returns an int, FERROKIN_OK (0) or one of
+ * the codes below, and leaves its outputs untouched on failure. The message
+ * of the last failure of the calling thread is kept for that thread and
+ * returned by ferrokin_last_error(). No C++ exception crosses this interface.
+ *
+ * Ownership: the library allocates nothing that the caller must free. Every
+ * structure is a plain value owned by the caller, who may copy it, store it
+ * (a Fortran derived type with BIND(C) has the same layout) and pass it back.
+ * The string from ferrokin_last_error() belongs to the library and stays
+ * valid until the calling thread's next failing call.
+ *
+ * Thread safety: every function may be called from many threads at once;
+ * nothing is shared between calls. A ferrokin_point is changed only by the
+ * call it is passed to: give each material point its own.
+ *
+ * The results are those of the C++ interface to the bit.
+ */
+#ifndef FERROKIN_FERROKIN_H
+#define FERROKIN_FERROKIN_H
+
+#include <ferrokin/export.hpp>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Return codes. */
+enum {
+  FERROKIN_OK = 0,
+  FERROKIN_OUT_OF_RANGE = 1,     /* a value outside its limits */
+  FERROKIN_INVALID_ARGUMENT = 2, /* not a number, a null pointer, or values that do not fit */
+  FERROKIN_INTERNAL = 9          /* anything else; the message says what */
+};
+
+/* How a step finds the fraction reached at its time. */
+enum {
+  /* The fraction whose time equals the target, to within 1e-10 of the
+   * austenite: a step of no duration adds nothing, and results converge as
+   * the steps shrink. The default of the command line and of this interface. */
+  FERROKIN_SEARCH_CONVERGED = 0,
+  /* The console programs' searches in steps of 0.01 then 0.0001, which stop at
+   * the first trial past the target (each growing step overshoots by up to
+   * 0.0001). */
+  FERROKIN_SEARCH_EXACT = 1
+};
+
+/* A steel: contents in wt% (iron the balance) and the austenite grain size. */
+typedef struct ferrokin_steel {
+  double carbon;
+  double silicon;
+  double manganese;
+  double nickel;
+  double molybdenum;
+  double chromium;
+  double vanadium;
+  double grain_size; /* micrometres */
+} ferrokin_steel;
+
+/* The thermodynamics at one temperature. */
+typedef struct ferrokin_thermo {
+  double xbar;        /* carbon mole fraction of the austenite */
+  double xto;         /* T0 carbon mole fraction, no stored energy */
+  double xto400;      /* T0 carbon mole fraction, 400 J/mol stored in the ferrite */
+  double dg_max;      /* para-equilibrium nucleation driving force, J/mol */
+  double omega_gamma; /* carbon-carbon interaction energy of austenite, J/mol */
+  double omega_alpha; /* carbon-carbon interaction energy of ferrite, J/mol */
+  double dt_nm;       /* temperature-shift sum of the iron free energy */
+  double dt_mag;      /* temperature-shift sum of the iron free energy */
+} ferrokin_thermo;
+
+/* The state a material point carries from one step to the next. Start it at
+ * zero: { 0.0, 0.0 }. */
+typedef struct ferrokin_point {
+  double fraction; /* bainite formed so far, of the austenite */
+  double u;        /* temperature factor of the latest evaluation of the kinetics */
+} ferrokin_point;
+
+/* What one step found. */
+typedef struct ferrokin_step {
+  double vmax;          /* maximum fraction of the austenite that can become bainite there */
+  int bainite_possible; /* 1 where XTO400 is not 0 and the kinetics were evaluated, else 0 */
+  int maximum_reached;  /* 1 where the search met vmax and the fraction stayed as it was */
+} ferrokin_step;
+
+/* What the austenite left becomes on cooling further: the two estimates. */
+typedef struct ferrokin_martensite {
+  double martensite;           /* Koistinen-Marburger, 1 - exp(-0.011 (Ms - T)); of the specimen */
+  double retained_austenite;   /* what that leaves, of the specimen */
+  double martensite_iteration; /* the iteration estimate, of the specimen */
+  double retained_iteration;   /* what that leaves, of the specimen */
+} ferrokin_martensite;
+
+/* The message of the calling thread's last failure, "" if none. */
+FERROKIN_API const char* ferrokin_last_error(void);
+
+/* The library's version, e.g. "4.0". */
+FERROKIN_API const char* ferrokin_version(void);
+
+/* Fills *steel from the seven contents (wt%, in the order C, Si, Mn, Ni, Mo,
+ * Cr, V) and the grain size (micrometres), refusing a value outside the
+ * library's limits (FERROKIN_OUT_OF_RANGE, *steel untouched). */
+FERROKIN_API int ferrokin_steel_create(const double contents_wt[7], double grain_size,
+                                       ferrokin_steel* steel);
+
+/* Checks a steel filled by the caller against the same limits. */
+FERROKIN_API int ferrokin_steel_validate(const ferrokin_steel* steel);
+
+/* The thermodynamics of the steel at temperature_k. */
+FERROKIN_API int ferrokin_thermo_at(const ferrokin_steel* steel, double temperature_k,
+                                    ferrokin_thermo* thermo);
+
+/* Ms of the steel, C: its own carbon, the fit over 413 to 773 K. */
+FERROKIN_API int ferrokin_ms(const ferrokin_steel* steel, double* ms_c);
+
+/* Advances *point over one step to temperature_k lasting duration_s (finite,
+ * 0 or more) with the search FERROKIN_SEARCH_CONVERGED or _EXACT. *step may be
+ * NULL. */
+FERROKIN_API int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* steel,
+                                  double temperature_k, double duration_s, int search,
+                                  ferrokin_step* step);
+
+/* Ms (C) of the austenite a point leaves at temperature_k: its carbon from the
+ * carbon balance with the bainite formed (the steel all austenite at the
+ * start), the fit over the window of a cooling at that temperature. Bainite
+ * stops growing once the temperature falls below it. */
+FERROKIN_API int ferrokin_residual_ms(const ferrokin_steel* steel, const ferrokin_point* point,
+                                      double temperature_k, double* ms_c);
+
+/* The martensite and retained austenite that the austenite `austenite` (of the
+ * specimen) with Ms ms_c becomes at temperature_c (C). */
+FERROKIN_API int ferrokin_martensite_estimates(double ms_c, double temperature_c, double austenite,
+                                               ferrokin_martensite* result);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* FERROKIN_FERROKIN_H */

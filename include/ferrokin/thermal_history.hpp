@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "ferrokin/composition.hpp"
+#include "ferrokin/cooling.hpp"
+#include "ferrokin/export.hpp"
+#include "ferrokin/thermo.hpp"
+
+namespace ferrokin {
+
+// A temperature history of one material point, a thermocouple log or a node
+// of a finite-element quench, followed row by row.
+
+// The model is one of cooling: a temperature may hold or fall, and may rise by
+// this much above the lowest temperature the history has reached (simulation
+// noise); a larger rise is refused.
+inline constexpr double kHistoryRiseTolerance = 1.0;  // K
+
+// The default largest step: no step changes the temperature by more (the
+// convergence study in docs/thermal-histories.md).
+inline constexpr double kDefaultMaxStep = 5.0;  // K
+
+struct HistoryOptions {
+  Search search = Search::converged;
+  // Steps are inserted between two rows by linear interpolation so that none
+  // changes the temperature by more than this (K).
+  double max_step = kDefaultMaxStep;
+  // Above 0: each interval between two rows is split into this many equal
+  // steps instead, exactly as heat treatment 4 splits its schedule.
+  std::int32_t substeps = 0;
+};
+
+// The same stepping with the steps halved: twice the substeps, or half the
+// largest step.
+FERROKIN_API HistoryOptions halved(const HistoryOptions& options);
+
+// What a row of a history stands for.
+enum class HistoryStatus {
+  transforming,     // bainite can form and is followed
+  no_bainite,       // XTO400 is 0 here: no bainite can form (above Bs)
+  maximum_reached,  // the fraction formed is at vmax here: it grows no more
+  martensite,       // below the Ms of the austenite left: bainite frozen, martensite forming
+};
+
+// The status's name, e.g. "no_bainite".
+FERROKIN_API std::string_view status_name(HistoryStatus status);
+
+// The state of the point after a row.
+struct HistoryRow {
+  double time = 0.0;                  // s
+  double celsius = 0.0;               // C
+  double bainite_fraction = 0.0;      // of the specimen
+  double vmax = 0.0;                  // maximum fraction of the austenite there; 0 where none
+  double ms = 0.0;                    // C, Ms of the austenite left
+  double martensite = 0.0;            // Koistinen-Marburger estimate, of the specimen
+  double retained_austenite = 0.0;    // austenite left beside it, of the specimen
+  double martensite_iteration = 0.0;  // the iteration estimate, of the specimen
+  double retained_iteration = 0.0;    // austenite left beside it, of the specimen
+  HistoryStatus status = HistoryStatus::transforming;
+};
+
+// Follows one history: each row is a point (time s, temperature C); between
+// two rows the temperature changes linearly with time. The first row is a
+// step of no duration. While the temperature lies above the Ms of the
+// austenite left, the bainite grows by the additivity rule; from the first row
+// below that Ms on, the bainite fraction is frozen and the martensite and the
+// retained austenite are the two estimates at each row's temperature, as the
+// cooling table has them at the row where martensite starts.
+class FERROKIN_API ThermalHistory {
+ public:
+  // The steel must be valid and the options sound (max_step above 0, or
+  // substeps above 0); otherwise Error.
+  ThermalHistory(const Steel& steel, const HistoryOptions& options = {});
+
+  // The next row. Refused with Error, the history left as it was: a time or
+  // temperature that is not finite, a time before the last one, a temperature
+  // outside kLowestCelsius to kHighestCelsius, or more than
+  // kHistoryRiseTolerance above the lowest so far.
+  HistoryRow add(double time, double celsius);
+
+  // Steps taken so far, the rows' own included.
+  std::int64_t step_count() const { return steps_; }
+
+ private:
+  void step(double temperature_k, double duration);
+  HistoryRow row(double time, double celsius);
+
+  Steel steel_;
+  HistoryOptions options_;
+  ThermoResult terms_;  // the steel's composition terms, for the Ms of the austenite left
+  MaterialPoint point_;
+  StepResult last_step_;
+  std::int64_t steps_ = 0;
+  std::int64_t rows_ = 0;
+  double last_time_ = 0.0;     // s
+  double last_celsius_ = 0.0;  // C
+  double lowest_celsius_ = 0.0;
+  bool frozen_ = false;  // below the Ms of the austenite left
+  double ms_ = 0.0;      // C, of the austenite left; fixed once frozen
+};
+
+}  // namespace ferrokin

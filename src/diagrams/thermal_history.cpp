@@ -1,0 +1,159 @@
+#include <ferrokin/error.hpp>
+#include <ferrokin/limits.hpp>
+#include <ferrokin/martensite.hpp>
+#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/text.hpp>
+#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/units.hpp>
+
+#include <cmath>
+
+namespace ferrokin {
+namespace {
+
+// Bounds on the stepping: finer than a thousandth of a kelvin, or more steps
+// to an interval than this, would only spend time on rounding.
+constexpr double kFinestStep = 0.001;            // K
+constexpr std::int32_t kMostSubsteps = 1000000;  // steps to one interval
+
+constexpr double kAusteniteFraction = 1.0;  // a history starts all austenite
+
+[[noreturn]] void refuse(ErrorKind kind, const std::string& message) {
+  throw Error(kind, "ThermalHistory", message);
+}
+
+}  // namespace
+
+HistoryOptions halved(const HistoryOptions& options) {
+  HistoryOptions finer = options;
+  if (options.substeps > 0) {
+    finer.substeps = options.substeps * 2;
+  } else {
+    finer.max_step = options.max_step / 2.0;
+  }
+  return finer;
+}
+
+std::string_view status_name(HistoryStatus status) {
+  switch (status) {
+    case HistoryStatus::transforming:
+      return "transforming";
+    case HistoryStatus::no_bainite:
+      return "no_bainite";
+    case HistoryStatus::maximum_reached:
+      return "maximum_reached";
+    case HistoryStatus::martensite:
+      break;
+  }
+  return "martensite";
+}
+
+ThermalHistory::ThermalHistory(const Steel& steel, const HistoryOptions& options)
+    : steel_(steel), options_(options) {
+  validate(steel);
+  if (options.substeps > kMostSubsteps) {
+    refuse(ErrorKind::out_of_range, "at most " + std::to_string(kMostSubsteps) +
+                                        " substeps to an interval, not " +
+                                        std::to_string(options.substeps));
+  }
+  if (options.substeps < 1 &&
+      !(options.max_step >= kFinestStep && std::isfinite(options.max_step))) {
+    refuse(ErrorKind::out_of_range, "the largest step must be a finite " +
+                                        shortest_text(kFinestStep) + " K or more, not " +
+                                        shortest_text(options.max_step) + " K");
+  }
+  terms_ = composition_terms(steel.composition);
+}
+
+void ThermalHistory::step(double temperature_k, double duration) {
+  last_step_ = advance(point_, steel_.composition, steel_.grain_size, temperature_k, duration,
+                       options_.search);
+  ++steps_;
+}
+
+HistoryRow ThermalHistory::add(double time, double celsius) {
+  if (!std::isfinite(time)) {
+    refuse(ErrorKind::invalid_argument, "the time " + shortest_text(time) + " s is not finite");
+  }
+  if (!(celsius >= kLowestCelsius && celsius <= kHighestCelsius)) {
+    refuse(ErrorKind::out_of_range, "the temperature " + shortest_text(celsius) +
+                                        " C lies outside " + shortest_text(kLowestCelsius) +
+                                        " to " + shortest_text(kHighestCelsius) + " C");
+  }
+  if (rows_ > 0 && time < last_time_) {
+    refuse(ErrorKind::invalid_argument, "the time " + shortest_text(time) + " s goes back before " +
+                                            shortest_text(last_time_) + " s");
+  }
+  if (rows_ > 0 && celsius > lowest_celsius_ + kHistoryRiseTolerance) {
+    refuse(ErrorKind::invalid_argument,
+           "the temperature rises to " + shortest_text(celsius) + " C, more than " +
+               shortest_text(kHistoryRiseTolerance) + " K above the lowest so far, " +
+               shortest_text(lowest_celsius_) + " C (the model is one of cooling)");
+  }
+
+  if (!frozen_) {
+    if (rows_ == 0) {
+      step(kCelsiusOffset + celsius, 0.0);
+    } else {
+      // The interval's inner points, interpolated in C from its first row as
+      // heat treatment 4 interpolates its schedule, then the row itself.
+      const double from_celsius = last_celsius_;
+      const double from_time = last_time_;
+      std::int32_t n = options_.substeps;
+      if (n < 1) {
+        const double needed = std::ceil(std::fabs(celsius - from_celsius) / options_.max_step);
+        n = needed > 1.0 ? static_cast<std::int32_t>(std::fmin(needed, kMostSubsteps)) : 1;
+      }
+      const double steps = static_cast<double>(n);
+      const double d_celsius = (from_celsius - celsius) / steps;
+      const double d_time = (time - from_time) / steps;
+      double before = from_time;
+      for (std::int32_t j = 2; j <= n; ++j) {
+        const double at = static_cast<double>(j - 1) * d_time + from_time;
+        step(kCelsiusOffset + (from_celsius - static_cast<double>(j - 1) * d_celsius), at - before);
+        before = at;
+      }
+      step(kCelsiusOffset + celsius, time - before);
+    }
+  }
+  ++rows_;
+  last_time_ = time;
+  last_celsius_ = celsius;
+  lowest_celsius_ = rows_ == 1 ? celsius : std::fmin(lowest_celsius_, celsius);
+  return row(time, celsius);
+}
+
+HistoryRow ThermalHistory::row(double time, double celsius) {
+  HistoryRow r;
+  r.time = time;
+  r.celsius = celsius;
+  r.bainite_fraction = point_.fraction * kAusteniteFraction;
+  r.vmax = last_step_.bainite_possible ? last_step_.vmax : 0.0;
+  const double austenite = kAusteniteFraction - r.bainite_fraction;
+  if (!frozen_) {
+    // Once the search has floored Ms, the richer austenite of later rows keeps it.
+    if (rows_ == 1 || ms_ > kAbsoluteZeroCelsius) {
+      ms_ = residual_ms(terms_, kAusteniteFraction, r.bainite_fraction, kCelsiusOffset + celsius,
+                        cooling_ms_window(celsius));
+    }
+    frozen_ = ms_ > celsius;
+  }
+  r.ms = ms_;
+  if (frozen_) {
+    const MartensiteEstimates m = estimate_martensite(ms_, celsius, austenite);
+    r.martensite = m.exponential.martensite;
+    r.retained_austenite = m.exponential.retained;
+    r.martensite_iteration = m.iteration.martensite;
+    r.retained_iteration = m.iteration.retained;
+    r.status = HistoryStatus::martensite;
+  } else {
+    r.retained_austenite = austenite;
+    r.retained_iteration = austenite;
+    r.status = !last_step_.bainite_possible ? HistoryStatus::no_bainite
+               : last_step_.maximum_reached ? HistoryStatus::maximum_reached
+                                            : HistoryStatus::transforming;
+  }
+  return r;
+}
+
+}  // namespace ferrokin

@@ -1,0 +1,161 @@
+// A thermal history followed row by row, against the cooling of heat
+// treatment 4 and the cooling table.
+#include <ferrokin/thermal_history.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <ferrokin/cooling.hpp>
+#include <ferrokin/cooling_table.hpp>
+#include <ferrokin/martensite.hpp>
+#include <ferrokin/martensite_start.hpp>
+
+#include "support/error_check.hpp"
+
+namespace ferrokin {
+namespace {
+
+const Steel k04C2Mn{{0.4, 0.0, 2.0}, 50.0};
+
+bool SameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Schedules heat treatment 4 accepts and a history may hold: 1 to 50 rows,
+// times that never go back, temperatures that hold or fall, steels of every
+// kind.
+struct RandomSchedule {
+  Steel steel;
+  std::vector<ScheduleRow> rows;
+};
+
+RandomSchedule Draw(std::mt19937_64& random) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  RandomSchedule s;
+  s.steel = {{0.05 + 0.9 * unit(random), 2.0 * unit(random), 3.0 * unit(random),
+              unit(random) < 0.3 ? 3.0 * unit(random) : 0.0, 0.5 * unit(random),
+              unit(random) < 0.5 ? 2.0 * unit(random) : 0.0, 0.2 * unit(random)},
+             5.0 + 150.0 * unit(random)};
+  const int rows = 1 + static_cast<int>(unit(random) * 50.0) % 50;
+  double time = 0.0;
+  double celsius = 500.0 + 450.0 * unit(random);
+  for (int i = 0; i < rows; ++i) {
+    s.rows.push_back({time, celsius});
+    const double u = unit(random);
+    time += u < 0.1 ? 0.0 : std::pow(10.0, 4.0 * unit(random) - 1.0);
+    celsius = u < 0.2 ? celsius : std::max(celsius - 60.0 * unit(random), -50.0);
+  }
+  return s;
+}
+
+TEST(ThermalHistory, TwentySubstepsAndTheExactSearchesAreHeatTreatment4ToTheBit) {
+  std::mt19937_64 random(20261222);
+  HistoryOptions options;
+  options.search = Search::exact;
+  options.substeps = 20;
+  for (int k = 0; k < 200; ++k) {
+    const RandomSchedule s = Draw(random);
+    const CoolingTrace trace =
+        cool(s.steel.composition, s.steel.grain_size, 1.0, schedule_path(s.rows, 20));
+    ThermalHistory history(s.steel, options);
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+      const HistoryRow row = history.add(s.rows[i].time, s.rows[i].temperature);
+      if (row.status == HistoryStatus::martensite) {
+        break;  // the bainite is frozen from here on; the cooling goes on regardless
+      }
+      ASSERT_TRUE(SameBits(row.bainite_fraction, trace.fraction[i * 20]))
+          << "schedule " << k << ", row " << i + 1 << ": " << row.bainite_fraction << " "
+          << trace.fraction[i * 20] << " " << trace.bainite_possible[i * 20] << " "
+          << s.rows[i].temperature;
+    }
+  }
+}
+
+TEST(ThermalHistory, BelowTheMsOfTheAusteniteLeftTheBainiteIsFrozen) {
+  ThermalHistory history(k04C2Mn);
+  std::vector<HistoryRow> rows;
+  for (double t = 0, celsius = 850; celsius >= 20; t += 2, celsius -= 10) {  // 5 K/s
+    rows.push_back(history.add(t, celsius));
+  }
+  std::size_t first = 0;
+  while (first < rows.size() && rows[first].status != HistoryStatus::martensite) {
+    ++first;
+  }
+  ASSERT_LT(first, rows.size());
+  ASSERT_GT(first, 0u);
+  const HistoryRow& start = rows[first];
+  EXPECT_GT(start.ms, start.celsius);
+  EXPECT_LE(rows[first - 1].ms, rows[first - 1].celsius);
+  EXPECT_GT(start.bainite_fraction, 0.001);
+  for (std::size_t i = first; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].bainite_fraction, start.bainite_fraction);
+    EXPECT_EQ(rows[i].ms, start.ms);
+    const MartensiteEstimates m =
+        estimate_martensite(start.ms, rows[i].celsius, 1.0 - start.bainite_fraction);
+    EXPECT_EQ(rows[i].martensite, m.exponential.martensite);
+    EXPECT_EQ(rows[i].retained_iteration, m.iteration.retained);
+  }
+  EXPECT_GT(rows.back().martensite, rows[first].martensite);
+}
+
+TEST(ThermalHistory, AboveBsNoBainiteFormsAndHoldsAreAccepted) {
+  ThermalHistory history(k04C2Mn);
+  EXPECT_EQ(history.add(0, 900).status, HistoryStatus::no_bainite);
+  EXPECT_EQ(history.add(10, 900).status, HistoryStatus::no_bainite);
+  const HistoryRow hold = history.add(10, 899.5);  // a repeated time and a small dip
+  EXPECT_EQ(hold.bainite_fraction, 0.0);
+  EXPECT_EQ(hold.vmax, 0.0);
+  const HistoryRow bainite = history.add(1010, 400);
+  EXPECT_EQ(bainite.status, HistoryStatus::transforming);
+  EXPECT_GT(bainite.bainite_fraction, 0.0);
+  EXPECT_GT(history.step_count(), 100);  // 500 K in steps of at most 5 K
+}
+
+TEST(ThermalHistory, RefusesWhatCannotBeAPointOfACooling) {
+  struct Case {
+    double time;
+    double celsius;
+    ErrorKind kind;
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {5.0, 499.0, ErrorKind::invalid_argument, "the time 5 s goes back before 10 s"},
+      {20.0, 501.5, ErrorKind::invalid_argument,
+       "the temperature rises to 501.5 C, more than 1 K above the lowest so far, 500 C (the "
+       "model is one of cooling)"},
+      {20.0, 1600.0, ErrorKind::out_of_range, "the temperature 1600 C lies outside -200 to 1500 C"},
+      {HUGE_VAL, 400.0, ErrorKind::invalid_argument, "the time inf s is not finite"},
+      {20.0, std::nan(""), ErrorKind::out_of_range,
+       "the temperature nan C lies outside -200 to 1500 C"},
+  };
+  for (const Case& c : cases) {
+    ThermalHistory history(k04C2Mn);
+    history.add(0.0, 600.0);
+    history.add(10.0, 500.0);
+    testing::ExpectError([&] { history.add(c.time, c.celsius); }, c.kind, "ThermalHistory",
+                         c.message);
+    // The history is left as it was.
+    EXPECT_NO_THROW(history.add(10.0, 500.5));
+  }
+  testing::ExpectError(
+      [] {
+        ThermalHistory(k04C2Mn, {Search::converged, 0.0});
+      },
+      ErrorKind::out_of_range, "ThermalHistory",
+      "the largest step must be a finite 0.001 K or more, not 0 K");
+  testing::ExpectError(
+      [] {
+        ThermalHistory({{0.4}, -1.0});
+      },
+      ErrorKind::out_of_range, "validate", "grain size must be above 0 um, not -1");
+}
+
+}  // namespace
+}  // namespace ferrokin

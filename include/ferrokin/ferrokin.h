@@ -127,12 +127,12 @@ FERROKIN_API int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* s
                                   double temperature_k, double duration_s, int search,
                                   ferrokin_step* step);
 
-/* Ms (C) of the austenite a point leaves at temperature_k: its carbon from the
- * carbon balance with the bainite formed (the steel all austenite at the
+/* Ms (C) of the austenite a point leaves at temperature_c (C): its carbon from
+ * the carbon balance with the bainite formed (the steel all austenite at the
  * start), the fit over the window of a cooling at that temperature. Bainite
  * stops growing once the temperature falls below it. */
 FERROKIN_API int ferrokin_residual_ms(const ferrokin_steel* steel, const ferrokin_point* point,
-                                      double temperature_k, double* ms_c);
+                                      double temperature_c, double* ms_c);
 
 /* The martensite and retained austenite that the austenite `austenite` (of the
  * specimen) with Ms ms_c becomes at temperature_c (C). */

@@ -10,6 +10,7 @@
 #include "ferrokin/csv.hpp"
 #include "ferrokin/error.hpp"
 #include "ferrokin/intercritical.hpp"
+#include "ferrokin/thermal_history.hpp"
 #include "ferrokin/kinetics.hpp"
 #include "ferrokin/limits.hpp"
 #include "ferrokin/martensite.hpp"

@@ -9,6 +9,7 @@
 #include "ferrokin/batch.hpp"
 #include "ferrokin/cct.hpp"
 #include "ferrokin/export.hpp"
+#include "ferrokin/thermal_history.hpp"
 #include "ferrokin/ttt.hpp"
 
 namespace ferrokin {
@@ -48,6 +49,16 @@ FERROKIN_API Table cct_table(const CctDiagram& diagram);
 // is missing).
 FERROKIN_API Table batch_table(const std::vector<BatchSteel>& steels,
                                const std::vector<BatchResult>& results, bool measured);
+
+// The long table of thermal histories, one row per history and input row:
+// history (its name), time_s, temperature_C, bainite_fraction, vmax,
+// residual_Ms_C, martensite_fraction and retained_austenite (the
+// Koistinen-Marburger estimate), status (transforming, no_bainite,
+// maximum_reached, martensite), martensite_iteration, retained_iteration (the
+// iteration estimate).
+FERROKIN_API std::vector<std::string> history_columns();
+FERROKIN_API std::vector<Table::Cell> history_cells(std::string_view history,
+                                                    const HistoryRow& row);
 
 // One line without its line feed: Ms, Bs, the nose and the count of times
 // outside the plot.

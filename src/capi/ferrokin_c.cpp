@@ -148,15 +148,14 @@ int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* steel, double 
 }
 
 int ferrokin_residual_ms(const ferrokin_steel* steel, const ferrokin_point* point,
-                         double temperature_k, double* ms_c) {
+                         double temperature_c, double* ms_c) {
   return guarded("ferrokin_residual_ms", [&] {
     const Steel s = checked(steel);
     require(point, "the point");
     require(ms_c, "the result");
-    require_temperature(temperature_k);
-    const double celsius = temperature_k - kCelsiusOffset;
+    require_temperature(kCelsiusOffset + temperature_c);
     *ms_c = residual_ms(composition_terms(s.composition), 1.0, point->fraction,
-                        celsius + kCelsiusOffset, cooling_ms_window(celsius));
+                        kCelsiusOffset + temperature_c, cooling_ms_window(temperature_c));
   });
 }
 

@@ -66,10 +66,10 @@ TEST(CInterface, AStepGivesTheBitsOfTheCppStep) {
     double ms = 0.0;
     ASSERT_EQ(ferrokin_ms(&c_steel, &ms), FERROKIN_OK);
     EXPECT_TRUE(SameBits(ms, steel_ms(steel.composition).ms));
-    ASSERT_EQ(ferrokin_residual_ms(&c_steel, &c_point, temperature, &ms), FERROKIN_OK);
     const double celsius = temperature - 273.0;
+    ASSERT_EQ(ferrokin_residual_ms(&c_steel, &c_point, celsius, &ms), FERROKIN_OK);
     EXPECT_TRUE(SameBits(ms, residual_ms(composition_terms(steel.composition), 1.0, cpp.fraction,
-                                         celsius + 273.0, cooling_ms_window(celsius))));
+                                         273.0 + celsius, cooling_ms_window(celsius))));
     ferrokin_martensite m;
     ASSERT_EQ(ferrokin_martensite_estimates(ms, 20.0, 1.0 - c_point.fraction, &m), FERROKIN_OK);
     const MartensiteEstimates e = estimate_martensite(ms, 20.0, 1.0 - cpp.fraction);

@@ -1,0 +1,95 @@
+! Fortran bindings to the C interface of ferrokin (<ferrokin/ferrokin.h>),
+! through ISO_C_BINDING: the same structures, the same calls.
+module ferrokin
+  use, intrinsic :: iso_c_binding, only: c_double, c_int, c_ptr, c_char, c_null_char
+  implicit none
+  private
+  public :: ferrokin_steel, ferrokin_point, ferrokin_step, ferrokin_martensite
+  public :: ferrokin_steel_create, ferrokin_advance, ferrokin_residual_ms
+  public :: ferrokin_martensite_estimates, last_error
+  public :: FERROKIN_OK, FERROKIN_SEARCH_CONVERGED, FERROKIN_SEARCH_EXACT
+
+  integer(c_int), parameter :: FERROKIN_OK = 0
+  integer(c_int), parameter :: FERROKIN_SEARCH_CONVERGED = 0
+  integer(c_int), parameter :: FERROKIN_SEARCH_EXACT = 1
+
+  ! Contents in wt%, grain size in micrometres.
+  type, bind(c) :: ferrokin_steel
+    real(c_double) :: carbon, silicon, manganese, nickel, molybdenum, chromium, vanadium
+    real(c_double) :: grain_size
+  end type
+
+  ! What a material point carries from one step to the next; start at zero.
+  type, bind(c) :: ferrokin_point
+    real(c_double) :: fraction = 0.0_c_double  ! bainite, of the austenite
+    real(c_double) :: u = 0.0_c_double
+  end type
+
+  type, bind(c) :: ferrokin_step
+    real(c_double) :: vmax
+    integer(c_int) :: bainite_possible, maximum_reached
+  end type
+
+  type, bind(c) :: ferrokin_martensite
+    real(c_double) :: martensite, retained_austenite
+    real(c_double) :: martensite_iteration, retained_iteration
+  end type
+
+  interface
+    integer(c_int) function ferrokin_steel_create(contents_wt, grain_size, steel) &
+        bind(c, name="ferrokin_steel_create")
+      import :: c_int, c_double, ferrokin_steel
+      real(c_double), intent(in) :: contents_wt(7)
+      real(c_double), value :: grain_size
+      type(ferrokin_steel), intent(out) :: steel
+    end function
+
+    integer(c_int) function ferrokin_advance(point, steel, temperature_k, duration_s, search, step) &
+        bind(c, name="ferrokin_advance")
+      import :: c_int, c_double, ferrokin_point, ferrokin_steel, ferrokin_step
+      type(ferrokin_point), intent(inout) :: point
+      type(ferrokin_steel), intent(in) :: steel
+      real(c_double), value :: temperature_k, duration_s
+      integer(c_int), value :: search
+      type(ferrokin_step), intent(out) :: step
+    end function
+
+    integer(c_int) function ferrokin_residual_ms(steel, point, temperature_c, ms_c) &
+        bind(c, name="ferrokin_residual_ms")
+      import :: c_int, c_double, ferrokin_point, ferrokin_steel
+      type(ferrokin_steel), intent(in) :: steel
+      type(ferrokin_point), intent(in) :: point
+      real(c_double), value :: temperature_c
+      real(c_double), intent(out) :: ms_c
+    end function
+
+    integer(c_int) function ferrokin_martensite_estimates(ms_c, temperature_c, austenite, result) &
+        bind(c, name="ferrokin_martensite_estimates")
+      import :: c_int, c_double, ferrokin_martensite
+      real(c_double), value :: ms_c, temperature_c, austenite
+      type(ferrokin_martensite), intent(out) :: result
+    end function
+
+    type(c_ptr) function ferrokin_last_error_c() bind(c, name="ferrokin_last_error")
+      import :: c_ptr
+    end function
+  end interface
+
+contains
+
+  ! The calling thread's last message as a Fortran string.
+  function last_error() result(text)
+    use, intrinsic :: iso_c_binding, only: c_f_pointer
+    character(len=:), allocatable :: text
+    character(kind=c_char), pointer :: chars(:)
+    integer :: n
+    call c_f_pointer(ferrokin_last_error_c(), chars, [4096])
+    n = 0
+    do while (chars(n + 1) /= c_null_char)
+      n = n + 1
+    end do
+    allocate(character(len=n) :: text)
+    text = transfer(chars(1:n), text)
+  end function
+
+end module ferrokin

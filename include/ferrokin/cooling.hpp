@@ -55,9 +55,9 @@ enum class Search {
   // step where bainite can grow always overshoots by up to 0.0001, so the
   // result depends on the number of steps as well as on the steel.
   exact,
-  // The fraction whose time equals the target, by bisection to within
-  // kConvergedTolerance: a step of no duration adds nothing, and a cooling
-  // converges as its steps shrink.
+  // The fraction whose time equals the target, bracketed and narrowed to
+  // within kConvergedTolerance: a step of no duration adds nothing, and a
+  // cooling converges as its steps shrink.
   converged,
 };
 

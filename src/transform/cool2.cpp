@@ -91,14 +91,17 @@ bool rough(const Kinetics& kinetics, double target_time, double& fraction) {
   return false;
 }
 
-// The fraction whose time is the target time, by bisection between the
-// fraction formed so far (whose time equivalent is equivalent_time) and vmax
-// (where the time grows without bound), until the bracket is narrower than
-// kConvergedTolerance; the lower end is kept, a fraction whose time does not
-// pass the target. False when nothing more can form at this step: vmax not
-// above 0 or not above the fraction formed.
+// The fraction whose time is the target time, bracketed between the fraction
+// formed so far (whose time equivalent is equivalent_time) and vmax (where the
+// time grows without bound) and narrowed by the Illinois form of regula falsi
+// (the end that stays put twice has its value halved), with a halving of the
+// bracket wherever the secant point cannot be used, until the bracket is
+// narrower than kConvergedTolerance. The lower end is kept: a fraction whose
+// time does not pass the target. False when nothing more can form at this
+// step: vmax not above 0 or not above the fraction formed.
 template <typename Kinetics>
-bool converge(const Kinetics& kinetics, double equivalent_time, double duration, double& fraction) {
+bool converge(const Kinetics& kinetics, double equivalent_time, double duration,
+              double& fraction) {
   const double vmax = kinetics.vmax;
   if (!(vmax > 0.0) || !(fraction < vmax)) {
     return false;
@@ -107,19 +110,38 @@ bool converge(const Kinetics& kinetics, double equivalent_time, double duration,
     return true;  // no time, no growth
   }
   const double target = equivalent_time + duration;
-  // Bisection halves the bracket each time: from the whole of vmax, some 34
-  // halvings reach the tolerance; the bound only guards against a bracket that
-  // rounding keeps from shrinking.
-  constexpr std::int32_t kMostHalvings = 200;
+  // Some 8 evaluations are usual (bisection alone needs about 34); the bound
+  // only guards against a bracket that rounding keeps from shrinking.
+  constexpr std::int32_t kMostTrials = 200;
   double low = fraction / vmax;  // theta, time not past the target
   double high = 1.0;             // theta, time without bound
-  for (std::int32_t i = 0; i < kMostHalvings && (high - low) * vmax > kConvergedTolerance; ++i) {
-    const double middle = 0.5 * (low + high);
+  double low_excess = equivalent_time - target;
+  double high_excess = HUGE_VAL;
+  std::int32_t last_moved = 0;  // -1: the low end, +1: the high end
+  for (std::int32_t i = 0; i < kMostTrials && (high - low) * vmax > kConvergedTolerance; ++i) {
+    double trial = 0.5 * (low + high);
+    if (std::isfinite(low_excess) && std::isfinite(high_excess) && high_excess != low_excess) {
+      const double secant = (low * high_excess - high * low_excess) / (high_excess - low_excess);
+      if (secant > low && secant < high) {
+        trial = secant;
+      }
+    }
     // A time that is not a number does not pass the target, as in the exact searches.
-    if (kinetics.at(middle).time > target) {
-      high = middle;
+    const double excess = kinetics.at(trial).time - target;
+    if (excess > 0.0) {
+      high = trial;
+      high_excess = excess;
+      if (last_moved == 1) {
+        low_excess *= 0.5;
+      }
+      last_moved = 1;
     } else {
-      low = middle;
+      low = trial;
+      low_excess = excess;
+      if (last_moved == -1) {
+        high_excess *= 0.5;
+      }
+      last_moved = -1;
     }
   }
   fraction = low * vmax;

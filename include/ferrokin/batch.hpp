@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ferrokin/composition.hpp"
@@ -25,9 +26,11 @@ struct BatchSteel {
 struct BatchResult {
   double ms_celsius = 0.0;
   BainiteStart bs;
-  std::optional<Nose> nose;
+  std::optional<Nose> nose;  // only where the diagram has one between Ms and Bs
   double nose_xto = 0.0;
   double nose_xto400 = 0.0;
+  // "ok"; "no_nose": no interior nose between Ms and Bs; "no_bainite": no Bs.
+  std::string_view status = "ok";
 };
 
 FERROKIN_API BatchResult batch_one(const Steel& steel);

@@ -9,16 +9,29 @@
 #include "ferrokin/cooling_table.hpp"
 #include "ferrokin/export.hpp"
 #include "ferrokin/limits.hpp"
+#include "ferrokin/ttt.hpp"
 
 namespace ferrokin {
+
+// The largest temperature change of one cooling step, by default (the study
+// in docs/diagrams.md).
+inline constexpr double kCctMaxStep = 1.0;  // K
+
+// A cooling "in no time" for the floor of the exact searches: this share of
+// the shortest cooling time of the diagram.
+inline constexpr double kFloorTimeShare = 1e-6;
 
 struct CctRequest {
   Steel steel;
   double start = kCctStart;                                                             // C
   double finish = kCctFinish;                                                           // C
   std::vector<double> cooling_times{kCctCoolingTimes.begin(), kCctCoolingTimes.end()};  // s
-  // Of the specimen, 0 < f < 1.
+  // 0 < f < 1, of what fraction_of says (of the attainable bainite: of vmax at
+  // each step's temperature).
   std::vector<double> fractions{kCctFractions.begin(), kCctFractions.end()};
+  FractionOf fraction_of = FractionOf::specimen;
+  Search search = Search::converged;
+  double max_step = kCctMaxStep;  // K, the largest temperature change of a step
 };
 
 // Where a cooling first holds a fraction of bainite.
@@ -28,56 +41,84 @@ struct FractionReached {
   double celsius = 0.0;
 };
 
+// How a fraction stands in one cooling, the numerics weighed: the fraction
+// at the end of the cooling must exceed it by more than the stepping
+// uncertainty and (exact searches) the floor to count as reached, and fall
+// short of it by more than the stepping uncertainty to count as not reached.
+enum class Reaching {
+  reached,
+  not_reached,
+  unresolved,  // the numerics' share of the result is too large to tell
+};
+
 // One linear cooling from start to finish and the cooling run's table over it.
 struct CctRun {
   double cooling_time = 0.0;  // s
-  std::int32_t substeps = 0;  // steps of the cooling: of at most 1 K each, at most 999
-  CoolingTrace trace;         // steps 0 .. trace.step_count - 1
-  CoolingTable table;         // the rows the run writes, and how it ends
+  std::int32_t substeps =
+      0;               // steps of the cooling, each changing the temperature by max_step or less
+  CoolingTrace trace;  // steps 0 .. trace.step_count - 1
+  CoolingTable table;  // the rows the run writes, and how it ends
   // Per fraction: the first step of the run (up to its end) at which the
-  // bainite fraction of the specimen reaches it.
+  // bainite fraction reaches it, where it is resolved as reached.
   std::vector<std::optional<FractionReached>> reached;
+  std::vector<Reaching> reaching;  // per fraction
+  // How much the fraction at the end moves when the steps are halved, in the
+  // measure of the fractions (of the specimen, or of the attainable bainite).
+  double stepping_uncertainty = 0.0;
+  // Exact searches only: the fraction at the end of the same steps taken in a
+  // negligible time, which the numerics alone produce.
+  std::optional<double> floor;
 
   std::size_t end_step() const { return table.residual_ms.size() - 1; }
   double end_fraction() const { return trace.fraction[end_step()]; }
   double end_celsius() const { return trace.ctemp[end_step()]; }
   double end_ms() const { return table.residual_ms.back(); }
+  // The cooling's mean rate from start to finish, K/s.
+  double cooling_rate(double start, double finish) const { return (start - finish) / cooling_time; }
 };
 
 // The critical cooling time: cooling in this time or faster, no listed time
 // gives the first fraction of bainite.
 struct CriticalCooling {
   enum class Kind {
-    none,       // even the shortest cooling time gives the first fraction
-    bracketed,  // the next longer listed time gives the first fraction
-    longest,    // no listed time gives it: the critical time is this or longer
+    none,        // even the shortest cooling time gives the first fraction
+    bracketed,   // the next longer listed time gives the first fraction
+    longest,     // no listed time gives it: the critical time is this or longer
+    unresolved,  // a cooling at the boundary cannot tell: cooling_time is the last resolved one
   };
   Kind kind = Kind::none;
   double cooling_time = 0.0;  // s
+  std::size_t run = 0;        // the cooling it is, where kind is bracketed
 };
 
 struct CctDiagram {
   CctRequest request;
   double ms_celsius = 0.0;   // Ms of the steel (steel_ms)
+  BainiteStart bs;           // Bs of the steel, as the TTT diagram finds it
   std::vector<CctRun> runs;  // in the order of the request's cooling times
   CriticalCooling critical;
 };
 
 // Steps of a cooling from start to finish (C): the smallest whole number of
-// steps of at most 1 K each, 1 at least and 999 at most.
-FERROKIN_API std::int32_t cooling_substeps(double start, double finish);
+// steps of at most max_step K each, 1 at least.
+FERROKIN_API std::int32_t cooling_substeps(double start, double finish,
+                                           double max_step = kCctMaxStep);
+
+// Time from 800 to 500 C (s) of a linear cooling from start to finish (C) in
+// cooling_time (s), where the cooling passes both; otherwise none.
+FERROKIN_API std::optional<double> t8_5(double start, double finish, double cooling_time);
 
 // One cooling: the schedule (0 s, start) to (cooling_time, finish) expanded
-// into cooling_substeps steps, the continuous cooling along it, and the
-// cooling run's table.
+// into cooling_substeps steps, the continuous cooling along it with `search`,
+// and the cooling run's table. The fractions are of the specimen.
 FERROKIN_API CctRun cct_run(const Steel& steel, double start, double finish, double cooling_time,
-                            const std::vector<double>& fractions);
+                            const std::vector<double>& fractions, Search search = Search::exact);
 
 // The whole diagram, the coolings computed on up to `threads` threads (0: one
 // per core); the result does not depend on the thread count. The request must
 // be valid (a steel without fault, start above finish within the accepted
 // temperatures, 1 to kMaxCoolingTimes distinct cooling times above 0,
-// fractions inside (0, 1)); otherwise Error.
+// fractions inside (0, 1), a finite max_step of 0.01 K or more); otherwise Error.
 FERROKIN_API CctDiagram cct(const CctRequest& request, std::int32_t threads = 0);
 
 }  // namespace ferrokin

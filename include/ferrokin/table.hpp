@@ -28,7 +28,8 @@ struct Table {
 FERROKIN_API std::string time_column(double fraction);
 
 // temperature_C, xbar, xto, xto400, dg_max_J_per_mol, vmax and one time column
-// per fraction; vmax and the times empty where no bainite forms.
+// per fraction, then status (ttt_status_text); vmax and the times empty where no
+// bainite forms, a time empty where it is not positive or not finite.
 FERROKIN_API Table ttt_table(const TttDiagram& diagram);
 
 // One row per cooling time, in the request's order: cooling_time_s,
@@ -39,14 +40,19 @@ FERROKIN_API Table ttt_table(const TttDiagram& diagram);
 // martensite_starts the two estimates at the finish temperature
 // (martensite_iteration, retained_iteration, martensite_exponential,
 // retained_exponential), for retained_austenite the austenite retained at the
-// finish temperature (retained_austenite); other cells empty.
+// finish temperature (retained_austenite); other cells empty. Then status (ok,
+// or unresolved where a fraction cannot be told and its cells are empty),
+// stepping_uncertainty (how much end_fraction moves when the steps are
+// halved), resolution (exact searches: the bainite of the same steps in no
+// time), cooling_rate_K_per_s and t8_5_s (the time from 800 to 500 C).
 FERROKIN_API Table cct_table(const CctDiagram& diagram);
 
-// id, Ms_C, Bs_C, Bs_status (refined, none: no bainite on the grid,
-// above_grid: bainite at its top, Bs_C then empty), nose_C, nose_t_0.01_s,
-// nose_xto, nose_xto400; with `measured` also measured_Ms_C, Ms_difference_C,
-// measured_Bs_C, Bs_difference_C (computed minus measured; empty where either
-// is missing).
+// id, Ms_C, Bs_C, Bs_status (refined, none: no bainite from -200 to 1500 C,
+// above_range: bainite at 1500 C, Bs_C then empty), nose_C, nose_t_0.01_s,
+// nose_xto, nose_xto400 (empty where the TTT diagram has no nose between Ms
+// and Bs); with `measured` also measured_Ms_C, Ms_difference_C, measured_Bs_C,
+// Bs_difference_C (computed minus measured; empty where either is missing);
+// status (ok, no_nose, no_bainite).
 FERROKIN_API Table batch_table(const std::vector<BatchSteel>& steels,
                                const std::vector<BatchResult>& results, bool measured);
 

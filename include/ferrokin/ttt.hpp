@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ferrokin/composition.hpp"
@@ -11,51 +12,88 @@
 
 namespace ferrokin {
 
-// Isothermal temperatures from `from` to `to` in steps of `step`, all in C.
+// Isothermal temperatures from `from` to `to` in steps of `step`, all in C. A
+// bound left unset takes its default from the steel: the grid runs from Ms,
+// rounded down to the step, to 50 K above Bs, rounded up to the step, so that
+// rows below Ms appear only when asked for.
 struct TemperatureGrid {
-  double from = kTttFrom;
-  double to = kTttTo;
-  double step = kTttStep;
+  std::optional<double> from;  // C
+  std::optional<double> to;    // C
+  double step = kTttStep;      // K
 };
+
+// How far above Bs the default grid reaches.
+inline constexpr double kTttAboveBs = 50.0;  // K
+
+// Below this temperature the temperature factor u of the kinetic law is held
+// at its floor 0.3: the times there follow the floor, not the steel.
+inline constexpr double kTemperatureFactorFloor = 300.0;  // C (573 K)
 
 // Number of grid temperatures: from, from + step, ... up to `to`, where a last
 // step that falls short of `to` by rounding alone still counts. Not above
 // kMaxGridTemperatures + 1 (a grid beyond the limit is not counted out), 0 for
-// a grid that is not one (step not above 0, from above to, not finite).
+// a grid that is not one (a bound unset, step not above 0, from above to, not
+// finite).
 FERROKIN_API std::int64_t grid_count(const TemperatureGrid& grid);
 
 // The grid temperatures (C): from + i step, the last held at `to`.
 FERROKIN_API std::vector<double> grid_temperatures(const TemperatureGrid& grid);
 
+// What the fractions of a diagram are fractions of.
+enum class FractionOf {
+  attainable,  // of the bainite attainable at the temperature (vmax): theta itself
+  specimen,    // of the whole specimen
+};
+
 struct TttRequest {
   Steel steel;
   TemperatureGrid grid;
-  // Of the attainable bainite, 0 < f < 1.
+  // 0 < f < 1, of what fraction_of says.
   std::vector<double> fractions{kTttFractions.begin(), kTttFractions.end()};
+  FractionOf fraction_of = FractionOf::attainable;
 };
+
+// Why a row's cells are empty or not to be trusted; a row may have several.
+enum TttRowStatus : std::uint32_t {
+  kRowOk = 0,
+  kRowAboveBs = 1u << 0,           // XTO400 is 0: no bainite (the T0' test)
+  kRowCarbonEnrichment = 1u << 1,  // XBAR above XTO400: no bainite
+  kRowBelowMs = 1u << 2,           // martensite forms first on the way down
+  kRowBadTime = 1u << 3,           // a time not positive or not finite: its cell is empty
+  kRowBeyondVmax = 1u << 4,        // a fraction of the specimen above vmax: never reached
+};
+
+// The statuses joined by ';', e.g. "below_ms;time_not_positive_or_finite", or "ok".
+FERROKIN_API std::string ttt_status_text(std::uint32_t status);
 
 struct TttRow {
   double celsius = 0.0;
   ThermoResult thermo;        // at celsius + 273 K
   bool bainite = false;       // XTO400 not 0 and XBAR not above XTO400
   double vmax = 0.0;          // maximum volume fraction of bainite, where bainite forms
-  std::vector<double> times;  // s, one per fraction, where bainite forms
+  std::vector<double> times;  // s, one per fraction, where bainite forms; NaN where none
+  std::uint32_t status = kRowOk;
 };
 
-// The bainite-start temperature: the highest grid temperature at which bainite
-// forms, refined between it and the grid temperature above.
+// The bainite-start temperature: the highest temperature at which bainite
+// forms by the isothermal tests, whatever the grid: searched from 1000 C down
+// in steps of 10 K and refined by bisection to 0.1 K. (Above about 1200 C the
+// model's T0' solve breaks down and would admit bainite there.)
 struct BainiteStart {
   enum class Kind {
-    none,         // bainite forms nowhere on the grid
-    refined,      // celsius forms, celsius + 0.1 K or less does not
-    at_grid_top,  // bainite forms at the top of the grid: Bs is there or higher
+    none,          // bainite forms nowhere from 1000 C down to kLowestCelsius
+    refined,       // celsius forms, celsius + 0.1 K or less does not
+    at_range_top,  // bainite forms at 1000 C already: Bs is there or higher
   };
   Kind kind = Kind::none;
   double celsius = 0.0;
 };
 
-// The shortest time of the first fraction, among times that are positive and
-// finite; on a tie the lower temperature.
+// Bs of the steel.
+FERROKIN_API BainiteStart bainite_start(const AlloyComposition& composition);
+
+// The row of the shortest time to the first fraction among the rows above Ms
+// whose time is positive and finite; on a tie the lower temperature.
 struct Nose {
   std::size_t row = 0;
   double celsius = 0.0;
@@ -64,10 +102,16 @@ struct Nose {
 
 struct TttDiagram {
   TttRequest request;
+  TemperatureGrid grid;      // the grid used, both bounds set
   std::vector<TttRow> rows;  // one per grid temperature, ascending
   double ms_celsius = 0.0;   // Ms of the steel (steel_ms)
   BainiteStart bs;
+  // The nose: the shortest time when it is an interior minimum of the first
+  // fraction's curve, strictly inside the grid, its neighbours with longer
+  // times, above Ms. Otherwise there is no nose between Ms and Bs and
+  // `shortest` says where the shortest time lies.
   std::optional<Nose> nose;
+  std::optional<Nose> shortest;
 
   // Times where bainite forms that a log time axis cannot show: not positive
   // or not finite.

@@ -17,6 +17,7 @@
 #include <ferrokin/batch.hpp>
 #include <ferrokin/cct.hpp>
 #include <ferrokin/csv.hpp>
+#include <ferrokin/error.hpp>
 #include <ferrokin/limits.hpp>
 #include <ferrokin/svg.hpp>
 #include <ferrokin/table.hpp>
@@ -275,8 +276,8 @@ void write_outputs(const std::vector<Output>& outputs, std::ostream& out) {
 
 struct TttOptions {
   SteelOptions steel;
-  std::string from = shortest_text(kTttFrom);
-  std::string to = shortest_text(kTttTo);
+  std::string from;  // default: Ms of the steel, rounded down to the step
+  std::string to;    // default: 50 K above Bs, rounded up to the step
   std::string step = shortest_text(kTttStep);
   std::string fractions = list_text(kTttFractions);
   OutputOptions output;
@@ -287,9 +288,14 @@ void add_ttt(CLI::App& app, TttOptions& options) {
       "ttt", "TTT diagram of bainite: isothermal times to fractions of the attainable bainite");
   command->allow_extras();
   add_steel_options(*command, options.steel);
-  command->add_option("--from", options.from, with_default("lowest temperature in C", options.from))
+  command
+      ->add_option("--from", options.from,
+                   "lowest temperature in C (default: Ms of the steel, rounded down to the step)")
       ->type_name("C");
-  command->add_option("--to", options.to, with_default("highest temperature in C", options.to))
+  command
+      ->add_option("--to", options.to,
+                   "highest temperature in C (default: " + shortest_text(kTttAboveBs) +
+                       " K above Bs, rounded up to the step)")
       ->type_name("C");
   command->add_option("--step", options.step, with_default("temperature step in C", options.step))
       ->type_name("C");
@@ -304,17 +310,22 @@ void add_ttt(CLI::App& app, TttOptions& options) {
 TttRequest ttt_request(const TttOptions& options) {
   TttRequest request;
   request.steel = steel_from(options.steel);
-  request.grid.from = temperature_option("--from", options.from);
-  request.grid.to = temperature_option("--to", options.to);
+  // A bound not given is the steel's: Ms below, 50 K above Bs at the top.
+  if (!options.from.empty()) {
+    request.grid.from = temperature_option("--from", options.from);
+  }
+  if (!options.to.empty()) {
+    request.grid.to = temperature_option("--to", options.to);
+  }
   request.grid.step = number_option("--step", options.step);
-  if (request.grid.from > request.grid.to) {
-    throw UsageError{"--from " + shortest_text(request.grid.from) + " C lies above --to " +
-                     shortest_text(request.grid.to) + " C"};
+  if (request.grid.from && request.grid.to && *request.grid.from > *request.grid.to) {
+    throw UsageError{"--from " + shortest_text(*request.grid.from) + " C lies above --to " +
+                     shortest_text(*request.grid.to) + " C"};
   }
   if (!(request.grid.step > 0.0)) {
     throw UsageError{"--step: " + shortest_text(request.grid.step) + " C is not above 0"};
   }
-  if (grid_count(request.grid) > kMaxGridTemperatures) {
+  if (request.grid.from && request.grid.to && grid_count(request.grid) > kMaxGridTemperatures) {
     throw UsageError{"--step: " + shortest_text(request.grid.step) +
                      " C from --from to --to gives more than " +
                      std::to_string(kMaxGridTemperatures) + " temperatures"};
@@ -342,11 +353,33 @@ int write_diagram(const OutputOptions& output, const Diagram& diagram,
   return 0;
 }
 
+// The diagram of a request the command line has checked; what the library
+// still refuses (a grid that holds nothing between a given bound and one
+// taken from the steel) is a fault of the command line.
+template <typename Request, typename Diagram>
+Diagram compute(Diagram (*calculate)(const Request&, std::int32_t), const Request& request) {
+  try {
+    return calculate(request, 0);
+  } catch (const Error& error) {
+    throw UsageError{error.what()};
+  }
+}
+
+TttDiagram ttt_on_threads(const TttRequest& request, std::int32_t) {
+  return ttt(request);
+}
+
 int run_ttt(const TttOptions& options, std::ostream& out, std::ostream& err) {
   const TttRequest request = ttt_request(options);
   check_outputs(options.output);
-  return write_diagram(options.output, ttt(request), write_ttt_csv, ttt_svg, ttt_summary, "ttt",
-                       out, err);
+  const TttDiagram diagram = compute(ttt_on_threads, request);
+  if (diagram.times_outside_plot() > 0) {
+    err << "ferrokin ttt: warning: the kinetic law gives times that are not positive or not "
+           "finite for this steel (its carbon lies beyond the law's range of validity, about "
+           "0.7 wt%); those cells are left empty\n";
+  }
+  return write_diagram(options.output, diagram, write_ttt_csv, ttt_svg, ttt_summary, "ttt", out,
+                       err);
 }
 
 // ---- cct
@@ -409,8 +442,8 @@ CctRequest cct_request(const CctOptions& options) {
 int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err) {
   const CctRequest request = cct_request(options);
   check_outputs(options.output);
-  return write_diagram(options.output, cct(request), write_cct_csv, cct_svg, cct_summary, "cct",
-                       out, err);
+  return write_diagram(options.output, compute(cct, request), write_cct_csv, cct_svg, cct_summary,
+                       "cct", out, err);
 }
 
 // ---- batch

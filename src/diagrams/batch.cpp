@@ -22,6 +22,8 @@ BatchResult batch_one(const Steel& steel) {
     const ThermoResult& at_nose = diagram.rows[diagram.nose->row].thermo;
     result.nose_xto = at_nose.xto;
     result.nose_xto400 = at_nose.xto400;
+  } else {
+    result.status = diagram.bs.kind == BainiteStart::Kind::none ? "no_bainite" : "no_nose";
   }
   return result;
 }

@@ -13,10 +13,15 @@
 namespace ferrokin {
 namespace {
 
-constexpr double kLargestStep = 1.0;  // K per cooling step
-// A cooling of the heat treatment 4 schedule's 1000 points: the start and 999 steps.
-constexpr std::int32_t kMostSubsteps = 999;
-constexpr double kAusteniteFraction = 1.0;  // no intercritical anneal
+// Bounds on the stepping: steps finer than this, or more of them, would only
+// spend time on rounding.
+constexpr double kFinestStep = 0.01;             // K
+constexpr std::int32_t kMostSubsteps = 1000000;  // steps of one cooling
+constexpr double kAusteniteFraction = 1.0;       // no intercritical anneal
+
+// t8/5: the time a cooling takes from 800 to 500 C.
+constexpr double kT85From = 800.0;  // C
+constexpr double kT85To = 500.0;    // C
 
 [[noreturn]] void refuse(ErrorKind kind, const std::string& message) {
   throw Error(kind, "cct", message);
@@ -54,8 +59,91 @@ void check(const CctRequest& request) {
              "fractions must lie strictly between 0 and 1, not " + shortest_text(f));
     }
   }
+  if (!(request.max_step >= kFinestStep) || !std::isfinite(request.max_step)) {
+    refuse(ErrorKind::out_of_range, "the largest step must be a finite " +
+                                        shortest_text(kFinestStep) + " K or more, not " +
+                                        shortest_text(request.max_step) + " K");
+  }
 }
 
+// One linear cooling through the cooling run's table.
+struct Cooled {
+  CoolingTrace trace;
+  CoolingTable table;
+};
+
+Cooled cool_linear(const Steel& steel, double start, double finish, double cooling_time,
+                   std::int32_t substeps, Search search) {
+  const ScheduleRow rows[] = {{0.0, start}, {cooling_time, finish}};
+  const CoolingPath path = schedule_path(rows, substeps);
+  Cooled c;
+  c.trace = cool(steel.composition, steel.grain_size, kAusteniteFraction, path, search);
+  // The table takes the steel's composition terms from an evaluation at the
+  // start temperature, as the cooling dialogue makes it.
+  const ThermoResult thermo = thermo_at(steel.composition, path.front().temperature);
+  c.table =
+      cooling_table(thermo, kAusteniteFraction, c.trace, path.back().temperature - kCelsiusOffset);
+  return c;
+}
+
+// The bainite of a step in the measure of the diagram's fractions: of the
+// specimen, or of the bainite attainable at the step's temperature.
+double measure(const CoolingTrace& trace, std::size_t k, FractionOf of) {
+  if (of == FractionOf::specimen) {
+    return trace.fraction[k];
+  }
+  return trace.bainite_possible[k] != 0 && trace.vmax[k] > 0.0
+             ? trace.fraction[k] / kAusteniteFraction / trace.vmax[k]
+             : 0.0;
+}
+
+double end_measure(const Cooled& c, FractionOf of) {
+  return measure(c.trace, c.table.residual_ms.size() - 1, of);
+}
+
+// The first step up to the end of the table that holds the fraction.
+std::optional<FractionReached> first_reaching(const CoolingTrace& trace, std::size_t end,
+                                              double fraction, FractionOf of) {
+  for (std::size_t step = 0; step <= end; ++step) {
+    if (measure(trace, step, of) >= fraction) {
+      return FractionReached{step, trace.time[step], trace.ctemp[step]};
+    }
+  }
+  return std::nullopt;
+}
+
+CctRun diagram_run(const CctRequest& request, double cooling_time, std::optional<double> floor) {
+  const std::int32_t substeps = cooling_substeps(request.start, request.finish, request.max_step);
+  Cooled main = cool_linear(request.steel, request.start, request.finish, cooling_time, substeps,
+                            request.search);
+  const Cooled halved = cool_linear(request.steel, request.start, request.finish, cooling_time,
+                                    std::min(substeps * 2, kMostSubsteps), request.search);
+  CctRun run;
+  run.cooling_time = cooling_time;
+  run.substeps = substeps;
+  const FractionOf of = request.fraction_of;
+  const double end = end_measure(main, of);
+  run.stepping_uncertainty = std::fabs(end_measure(halved, of) - end);
+  run.floor = floor;
+  run.trace = std::move(main.trace);
+  run.table = std::move(main.table);
+  for (const double f : request.fractions) {
+    Reaching reaching = Reaching::unresolved;
+    if (end - run.stepping_uncertainty - floor.value_or(0.0) >= f) {
+      reaching = Reaching::reached;
+    } else if (end + run.stepping_uncertainty < f) {
+      reaching = Reaching::not_reached;
+    }
+    run.reaching.push_back(reaching);
+    run.reached.push_back(reaching == Reaching::reached
+                              ? first_reaching(run.trace, run.end_step(), f, of)
+                              : std::nullopt);
+  }
+  return run;
+}
+
+// Walking up from the fastest cooling: the last that does not give the first
+// fraction before the first that does.
 CriticalCooling critical_cooling(const std::vector<CctRun>& runs) {
   std::vector<std::size_t> order(runs.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -64,50 +152,51 @@ CriticalCooling critical_cooling(const std::vector<CctRun>& runs) {
   });
   CriticalCooling critical;
   for (const std::size_t i : order) {
-    if (runs[i].reached.front()) {
-      if (critical.kind != CriticalCooling::Kind::none) {
-        critical.kind = CriticalCooling::Kind::bracketed;
-      }
-      return critical;
+    switch (runs[i].reaching.front()) {
+      case Reaching::reached:
+        if (critical.kind != CriticalCooling::Kind::none) {
+          critical.kind = CriticalCooling::Kind::bracketed;
+        }
+        return critical;
+      case Reaching::unresolved:
+        return {CriticalCooling::Kind::unresolved, runs[i].cooling_time, i};
+      case Reaching::not_reached:
+        critical = {CriticalCooling::Kind::longest, runs[i].cooling_time, i};
+        break;
     }
-    critical = {CriticalCooling::Kind::longest, runs[i].cooling_time};
   }
   return critical;
 }
 
 }  // namespace
 
-std::int32_t cooling_substeps(double start, double finish) {
-  const double steps = std::ceil((start - finish) / kLargestStep);
+std::int32_t cooling_substeps(double start, double finish, double max_step) {
+  const double steps = std::ceil((start - finish) / max_step);
   if (!(steps > 1.0)) {
     return 1;
   }
   return steps >= kMostSubsteps ? kMostSubsteps : static_cast<std::int32_t>(steps);
 }
 
+std::optional<double> t8_5(double start, double finish, double cooling_time) {
+  if (!(start >= kT85From && finish <= kT85To && start > finish)) {
+    return std::nullopt;
+  }
+  return cooling_time * ((kT85From - kT85To) / (start - finish));
+}
+
 CctRun cct_run(const Steel& steel, double start, double finish, double cooling_time,
-               const std::vector<double>& fractions) {
+               const std::vector<double>& fractions, Search search) {
+  Cooled c =
+      cool_linear(steel, start, finish, cooling_time, cooling_substeps(start, finish), search);
   CctRun run;
   run.cooling_time = cooling_time;
   run.substeps = cooling_substeps(start, finish);
-
-  const ScheduleRow rows[] = {{0.0, start}, {cooling_time, finish}};
-  const CoolingPath path = schedule_path(rows, run.substeps);
-  run.trace = cool(steel.composition, steel.grain_size, kAusteniteFraction, path);
-
-  // The table takes the steel's composition terms from an evaluation at the
-  // start temperature, as the cooling dialogue makes it.
-  const ThermoResult thermo = thermo_at(steel.composition, path.front().temperature);
-  run.table = cooling_table(thermo, kAusteniteFraction, run.trace,
-                            path.back().temperature - kCelsiusOffset);
-
-  run.reached.resize(fractions.size());
-  for (std::size_t step = 0; step < run.table.residual_ms.size(); ++step) {
-    for (std::size_t f = 0; f < fractions.size(); ++f) {
-      if (!run.reached[f] && run.trace.fraction[step] >= fractions[f]) {
-        run.reached[f] = FractionReached{step, run.trace.time[step], run.trace.ctemp[step]};
-      }
-    }
+  run.trace = std::move(c.trace);
+  run.table = std::move(c.table);
+  for (const double f : fractions) {
+    run.reached.push_back(first_reaching(run.trace, run.end_step(), f, FractionOf::specimen));
+    run.reaching.push_back(run.reached.back() ? Reaching::reached : Reaching::not_reached);
   }
   return run;
 }
@@ -117,10 +206,23 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   CctDiagram diagram;
   diagram.request = request;
   diagram.ms_celsius = steel_ms(request.steel.composition).ms;
+  diagram.bs = bainite_start(request.steel.composition);
+  // The floor of the exact searches is the same for every cooling of the
+  // diagram: the same steps in the same negligible time.
+  std::optional<double> floor;
+  if (request.search == Search::exact) {
+    const double floor_time =
+        *std::min_element(request.cooling_times.begin(), request.cooling_times.end()) *
+        kFloorTimeShare;
+    floor =
+        end_measure(cool_linear(request.steel, request.start, request.finish, floor_time,
+                                cooling_substeps(request.start, request.finish, request.max_step),
+                                request.search),
+                    request.fraction_of);
+  }
   diagram.runs.resize(request.cooling_times.size());
   for_each_index(request.cooling_times.size(), threads, [&](std::size_t i) {
-    diagram.runs[i] = cct_run(request.steel, request.start, request.finish,
-                              request.cooling_times[i], request.fractions);
+    diagram.runs[i] = diagram_run(request, request.cooling_times[i], floor);
   });
   diagram.critical = critical_cooling(diagram.runs);
   return diagram;

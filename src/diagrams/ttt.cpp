@@ -16,21 +16,74 @@ constexpr double kStepSlack = 1e-9;
 
 constexpr double kBsResolution = 0.1;  // K
 
+// Bs is searched from 1000 C down. Higher up the T0' solve of the model
+// breaks down (from about 1200 C its iterate stops short of zero and the
+// isothermal tests admit bainite again), and no bainite forms that high in
+// any steel the limits admit. The scan's step only has to be finer than a
+// bainite range; bisection refines what it finds.
+constexpr double kBsSearchTop = 1000.0;  // C
+constexpr double kBsScanStep = 10.0;     // K
+
+// The default grid of a steel with no bainite anywhere, and the reach below
+// Bs of a grid whose Ms lies above Bs + 50 K (all its rows then lie below Ms).
+constexpr double kNoBainiteFrom = kTttFrom;    // C
+constexpr double kNoBainiteTo = kTttTo;        // C
+constexpr double kBelowBsWhenMsAbove = 250.0;  // K
+
 [[noreturn]] void refuse(ErrorKind kind, const std::string& message) {
   throw Error(kind, "ttt", message);
 }
 
-void check(const TttRequest& request) {
-  validate(request.steel);
-  const std::int64_t n = grid_count(request.grid);
+bool forms_at(const AlloyComposition& composition, double kelvin) {
+  return bainite_forms(thermo_at(composition, kelvin));
+}
+
+// Both bounds of the grid: those given, and those taken from Ms and Bs.
+TemperatureGrid resolve(const TemperatureGrid& grid, double ms, const BainiteStart& bs) {
+  TemperatureGrid resolved = grid;
+  const double step = grid.step;
+  if (!resolved.to) {
+    resolved.to = bs.kind == BainiteStart::Kind::none
+                      ? kNoBainiteTo
+                      : std::ceil((bs.celsius + kTttAboveBs) / step) * step;
+    resolved.to = std::fmin(*resolved.to, kHighestCelsius);
+  }
+  if (!resolved.from) {
+    resolved.from =
+        bs.kind == BainiteStart::Kind::none ? kNoBainiteFrom : std::floor(ms / step) * step;
+    if (!(*resolved.from < *resolved.to)) {
+      resolved.from = std::floor((*resolved.to - kBelowBsWhenMsAbove) / step) * step;
+    }
+    resolved.from = std::fmax(*resolved.from, kLowestCelsius);
+  }
+  return resolved;
+}
+
+void check_grid(const TemperatureGrid& grid) {
+  if (!(grid.step > 0.0) || !std::isfinite(grid.step)) {
+    refuse(ErrorKind::out_of_range,
+           "the temperature step must be finite and above 0, not " + shortest_text(grid.step));
+  }
+  const std::int64_t n = grid_count(grid);
   if (n < 1 || n > kMaxGridTemperatures) {
     refuse(ErrorKind::invalid_argument, "the temperature grid must hold 1 to " +
                                             std::to_string(kMaxGridTemperatures) + " temperatures");
   }
-  if (!(request.grid.from >= kLowestCelsius) || !(request.grid.to <= kHighestCelsius)) {
+  if (!(*grid.from >= kLowestCelsius) || !(*grid.to <= kHighestCelsius)) {
     refuse(ErrorKind::out_of_range, "grid temperatures must lie within " +
                                         shortest_text(kLowestCelsius) + " to " +
                                         shortest_text(kHighestCelsius) + " C");
+  }
+}
+
+void check(const TttRequest& request) {
+  validate(request.steel);
+  for (const std::optional<double>& bound : {request.grid.from, request.grid.to}) {
+    if (bound && !(*bound >= kLowestCelsius && *bound <= kHighestCelsius)) {
+      refuse(ErrorKind::out_of_range, "grid temperatures must lie within " +
+                                          shortest_text(kLowestCelsius) + " to " +
+                                          shortest_text(kHighestCelsius) + " C");
+    }
   }
   if (request.fractions.empty() || request.fractions.size() > kMaxFractions) {
     refuse(ErrorKind::invalid_argument,
@@ -44,28 +97,45 @@ void check(const TttRequest& request) {
   }
 }
 
-// Bisection between a temperature where bainite forms and one above it where
-// it does not, until they are kBsResolution apart; the one that forms is kept.
-double refine_bs(const AlloyComposition& composition, double forms_kelvin, double not_kelvin) {
-  while (not_kelvin - forms_kelvin > kBsResolution) {
-    const double middle = 0.5 * (forms_kelvin + not_kelvin);
-    if (bainite_forms(thermo_at(composition, middle))) {
-      forms_kelvin = middle;
-    } else {
-      not_kelvin = middle;
+bool usable(double time) {
+  return time > 0.0 && std::isfinite(time);
+}
+
+// The shortest usable time of the first fraction above Ms, and whether it is
+// a nose: neither end of the grid, its neighbours' times usable and longer.
+void find_nose(TttDiagram& diagram) {
+  const std::vector<TttRow>& rows = diagram.rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TttRow& row = rows[i];
+    if (!row.bainite || (row.status & kRowBelowMs) != 0 || !usable(row.times.front())) {
+      continue;
+    }
+    if (!diagram.shortest || row.times.front() < diagram.shortest->time) {
+      diagram.shortest = Nose{i, row.celsius, row.times.front()};
     }
   }
-  return forms_kelvin;
+  if (!diagram.shortest) {
+    return;
+  }
+  const std::size_t i = diagram.shortest->row;
+  const auto longer = [&](std::size_t k) {
+    const TttRow& row = rows[k];
+    return row.bainite && (row.status & kRowBelowMs) == 0 && usable(row.times.front()) &&
+           row.times.front() > diagram.shortest->time;
+  };
+  if (i > 0 && i + 1 < rows.size() && longer(i - 1) && longer(i + 1)) {
+    diagram.nose = diagram.shortest;
+  }
 }
 
 }  // namespace
 
 std::int64_t grid_count(const TemperatureGrid& grid) {
-  if (!std::isfinite(grid.from) || !std::isfinite(grid.to) || !std::isfinite(grid.step) ||
-      !(grid.step > 0.0) || grid.from > grid.to) {
+  if (!grid.from || !grid.to || !std::isfinite(*grid.from) || !std::isfinite(*grid.to) ||
+      !std::isfinite(grid.step) || !(grid.step > 0.0) || *grid.from > *grid.to) {
     return 0;
   }
-  const double steps = (grid.to - grid.from) / grid.step;
+  const double steps = (*grid.to - *grid.from) / grid.step;
   if (!(steps < static_cast<double>(kMaxGridTemperatures))) {
     return kMaxGridTemperatures + 1;
   }
@@ -77,17 +147,61 @@ std::vector<double> grid_temperatures(const TemperatureGrid& grid) {
   std::vector<double> temperatures;
   temperatures.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 0; i < n; ++i) {
-    const double t = grid.from + static_cast<double>(i) * grid.step;
-    temperatures.push_back(t > grid.to ? grid.to : t);
+    const double t = *grid.from + static_cast<double>(i) * grid.step;
+    temperatures.push_back(t > *grid.to ? *grid.to : t);
   }
   return temperatures;
+}
+
+std::string ttt_status_text(std::uint32_t status) {
+  static constexpr std::pair<std::uint32_t, const char*> kNames[] = {
+      {kRowAboveBs, "above_bs"},       {kRowCarbonEnrichment, "carbon_enrichment"},
+      {kRowBelowMs, "below_ms"},       {kRowBadTime, "time_not_positive_or_finite"},
+      {kRowBeyondVmax, "beyond_vmax"},
+  };
+  std::string text;
+  for (const auto& [bit, name] : kNames) {
+    if ((status & bit) != 0) {
+      text += (text.empty() ? "" : ";") + std::string(name);
+    }
+  }
+  return text.empty() ? "ok" : text;
+}
+
+BainiteStart bainite_start(const AlloyComposition& composition) {
+  // Down from the top to the first temperature that forms bainite, then
+  // bisection between it and the one above, which does not, until the two
+  // are 0.1 K apart; the one that forms is kept.
+  double not_forms = kCelsiusOffset + kBsSearchTop;
+  if (forms_at(composition, not_forms)) {
+    return {BainiteStart::Kind::at_range_top, kBsSearchTop};
+  }
+  double forms = not_forms;
+  do {
+    not_forms = forms;
+    forms = not_forms - kBsScanStep;
+    if (forms < kCelsiusOffset + kLowestCelsius) {
+      return {BainiteStart::Kind::none, 0.0};
+    }
+  } while (!forms_at(composition, forms));
+  while (not_forms - forms > kBsResolution) {
+    const double middle = 0.5 * (forms + not_forms);
+    if (forms_at(composition, middle)) {
+      forms = middle;
+    } else {
+      not_forms = middle;
+    }
+  }
+  return {BainiteStart::Kind::refined, forms - kCelsiusOffset};
 }
 
 std::int64_t TttDiagram::times_outside_plot() const {
   std::int64_t count = 0;
   for (const TttRow& row : rows) {
-    for (const double t : row.times) {
-      if (!(t > 0.0 && std::isfinite(t))) {
+    for (std::size_t f = 0; f < row.times.size(); ++f) {
+      const bool reachable =
+          request.fraction_of == FractionOf::attainable || request.fractions[f] / row.vmax < 1.0;
+      if (reachable && !usable(row.times[f])) {
         ++count;
       }
     }
@@ -100,54 +214,50 @@ TttDiagram ttt(const TttRequest& request) {
   TttDiagram diagram;
   diagram.request = request;
   const AlloyComposition& composition = request.steel.composition;
-  const std::vector<double> temperatures = grid_temperatures(request.grid);
-  diagram.rows.reserve(temperatures.size());
+  diagram.ms_celsius = steel_ms(composition).ms;
+  diagram.bs = bainite_start(composition);
+  diagram.grid = resolve(request.grid, diagram.ms_celsius, diagram.bs);
+  check_grid(diagram.grid);
 
+  const std::vector<double> temperatures = grid_temperatures(diagram.grid);
+  diagram.rows.reserve(temperatures.size());
   for (const double celsius : temperatures) {
     TttRow row;
     row.celsius = celsius;
     const double t = kCelsiusOffset + celsius;
     row.thermo = thermo_at(composition, t);
     row.bainite = bainite_forms(row.thermo);
+    if (celsius < diagram.ms_celsius) {
+      row.status |= kRowBelowMs;
+    }
+    if (row.thermo.xto400 == 0.0) {
+      row.status |= kRowAboveBs;
+    } else if (!row.bainite) {
+      row.status |= kRowCarbonEnrichment;
+    }
     if (row.bainite) {
       row.vmax = bainite_limit(t, row.thermo.xto, row.thermo.xbar);
-      // The fractions are fractions of the attainable bainite: theta itself.
       const IsothermalKinetics kinetics(t, row.thermo.dg_max, row.vmax, request.steel.grain_size,
                                         kModelConstants, row.thermo.xbar);
       row.times.reserve(request.fractions.size());
-      for (const double theta : request.fractions) {
+      for (const double f : request.fractions) {
+        // A fraction of the specimen is the fraction vmax makes of it; one
+        // above vmax is never reached here.
+        const double theta = request.fraction_of == FractionOf::attainable ? f : f / row.vmax;
+        if (!(theta < 1.0)) {
+          row.times.push_back(std::nan(""));
+          row.status |= kRowBeyondVmax;
+          continue;
+        }
         row.times.push_back(kinetics.time(theta));
+        if (!usable(row.times.back())) {
+          row.status |= kRowBadTime;
+        }
       }
     }
     diagram.rows.push_back(std::move(row));
   }
-
-  diagram.ms_celsius = steel_ms(composition).ms;
-
-  for (std::size_t i = diagram.rows.size(); i-- > 0;) {
-    if (!diagram.rows[i].bainite) {
-      continue;
-    }
-    if (i + 1 == diagram.rows.size()) {
-      diagram.bs = {BainiteStart::Kind::at_grid_top, diagram.rows[i].celsius};
-    } else {
-      const double kelvin = refine_bs(composition, kCelsiusOffset + diagram.rows[i].celsius,
-                                      kCelsiusOffset + diagram.rows[i + 1].celsius);
-      diagram.bs = {BainiteStart::Kind::refined, kelvin - kCelsiusOffset};
-    }
-    break;
-  }
-
-  for (std::size_t i = 0; i < diagram.rows.size(); ++i) {
-    const TttRow& row = diagram.rows[i];
-    if (!row.bainite) {
-      continue;
-    }
-    const double time = row.times.front();
-    if (time > 0.0 && std::isfinite(time) && (!diagram.nose || time < diagram.nose->time)) {
-      diagram.nose = Nose{i, row.celsius, time};
-    }
-  }
+  find_nose(diagram);
   return diagram;
 }
 

@@ -44,8 +44,8 @@ const char* bs_status(const BainiteStart& bs) {
   switch (bs.kind) {
     case BainiteStart::Kind::refined:
       return "refined";
-    case BainiteStart::Kind::at_grid_top:
-      return "above_grid";
+    case BainiteStart::Kind::at_range_top:
+      return "above_range";
     case BainiteStart::Kind::none:
       break;
   }
@@ -69,6 +69,7 @@ Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<Batch
       table.columns.emplace_back(name);
     }
   }
+  table.columns.emplace_back("status");
   table.rows.reserve(steels.size());
   for (std::size_t i = 0; i < steels.size(); ++i) {
     const BatchSteel& steel = steels[i];
@@ -98,6 +99,7 @@ Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<Batch
                                       ? std::optional<double>(*bs - *steel.measured_bs)
                                       : std::nullopt));
     }
+    row.emplace_back(std::string(result.status));
     table.rows.push_back(std::move(row));
   }
   return table;

@@ -1,6 +1,10 @@
 #include <ferrokin/table.hpp>
 #include <ferrokin/text.hpp>
 
+#include <algorithm>
+
+#include "writers/diagram_text.hpp"
+
 namespace ferrokin {
 namespace {
 
@@ -25,9 +29,11 @@ Table cct_table(const CctDiagram& diagram) {
     table.columns.push_back(time_column(f));
     table.columns.push_back("T_" + shortest_text(f) + "_C");
   }
-  for (const char* name : {"end_time_s", "end_fraction", "end_temperature_C", "end_Ms_C", "ending",
-                           "martensite_iteration", "retained_iteration", "martensite_exponential",
-                           "retained_exponential", "retained_austenite"}) {
+  for (const char* name :
+       {"end_time_s", "end_fraction", "end_temperature_C", "end_Ms_C", "ending",
+        "martensite_iteration", "retained_iteration", "martensite_exponential",
+        "retained_exponential", "retained_austenite", "status", "stepping_uncertainty",
+        "resolution", "cooling_rate_K_per_s", "t8_5_s"}) {
     table.columns.emplace_back(name);
   }
 
@@ -61,6 +67,15 @@ Table cct_table(const CctDiagram& diagram) {
     } else {
       cells.emplace_back();
     }
+    const bool unresolved = std::find(run.reaching.begin(), run.reaching.end(),
+                                      Reaching::unresolved) != run.reaching.end();
+    cells.emplace_back(std::string(unresolved ? "unresolved" : "ok"));
+    cells.emplace_back(run.stepping_uncertainty);
+    cells.push_back(run.floor ? Table::Cell(*run.floor) : Table::Cell());
+    const CctRequest& request = diagram.request;
+    cells.emplace_back(run.cooling_rate(request.start, request.finish));
+    const std::optional<double> t85 = t8_5(request.start, request.finish, run.cooling_time);
+    cells.push_back(t85 ? Table::Cell(*t85) : Table::Cell());
     table.rows.push_back(std::move(cells));
   }
   return table;
@@ -68,7 +83,8 @@ Table cct_table(const CctDiagram& diagram) {
 
 std::string cct_summary(const CctDiagram& diagram) {
   const std::string first = shortest_text(diagram.request.fractions.front());
-  std::string line = "Ms " + fixed_text(diagram.ms_celsius, 1) + " C, critical cooling time ";
+  std::string line =
+      ms_text(diagram.ms_celsius) + ", " + bs_text(diagram.bs) + ", critical cooling time ";
   const CriticalCooling& critical = diagram.critical;
   switch (critical.kind) {
     case CriticalCooling::Kind::none:
@@ -82,6 +98,19 @@ std::string cct_summary(const CctDiagram& diagram) {
       line += "at least " + shortest_text(critical.cooling_time) +
               " s (no cooling time reaches the fraction " + first + ")";
       break;
+    case CriticalCooling::Kind::unresolved:
+      line += "unresolved (the cooling in " + shortest_text(critical.cooling_time) +
+              " s cannot tell the fraction " + first + " within its stepping uncertainty)";
+      break;
+  }
+  double largest_uncertainty = 0.0;
+  for (const CctRun& run : diagram.runs) {
+    largest_uncertainty = std::max(largest_uncertainty, run.stepping_uncertainty);
+  }
+  line += ", stepping uncertainty up to " + significant_text(largest_uncertainty, 2);
+  if (!diagram.runs.empty() && diagram.runs.front().floor) {
+    line += ", resolution " + significant_text(*diagram.runs.front().floor, 2) +
+            " (the bainite of the same steps in no time)";
   }
   return line;
 }

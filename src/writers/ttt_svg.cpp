@@ -69,7 +69,7 @@ std::string ttt_svg(const TttDiagram& diagram) {
   }
   const BainiteStart& bs = diagram.bs;
   const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
-  const std::string bs_text = (bs.kind == BainiteStart::Kind::at_grid_top ? "Bs \u2265 " : "Bs ") +
+  const std::string bs_text = (bs.kind == BainiteStart::Kind::at_range_top ? "Bs \u2265 " : "Bs ") +
                               celsius_text(bs.celsius);
   if (bs_shown) {
     plot.horizontal_line(bs.celsius, bs_text, "bs-line");

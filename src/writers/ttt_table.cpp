@@ -1,7 +1,18 @@
 #include <ferrokin/table.hpp>
 #include <ferrokin/text.hpp>
 
+#include <cmath>
+
+#include "writers/diagram_text.hpp"
+
 namespace ferrokin {
+namespace {
+
+bool usable(double time) {
+  return time > 0.0 && std::isfinite(time);
+}
+
+}  // namespace
 
 std::string time_column(double fraction) {
   return "t_" + shortest_text(fraction) + "_s";
@@ -13,6 +24,7 @@ Table ttt_table(const TttDiagram& diagram) {
   for (const double f : diagram.request.fractions) {
     table.columns.push_back(time_column(f));
   }
+  table.columns.emplace_back("status");
   table.rows.reserve(diagram.rows.size());
   for (const TttRow& row : diagram.rows) {
     std::vector<Table::Cell> cells{row.celsius, row.thermo.xbar, row.thermo.xto, row.thermo.xto400,
@@ -20,38 +32,39 @@ Table ttt_table(const TttDiagram& diagram) {
     cells.reserve(table.columns.size());
     if (row.bainite) {
       cells.emplace_back(row.vmax);
-      cells.insert(cells.end(), row.times.begin(), row.times.end());
+      // A time that is not positive or not finite stays out; the status says so.
+      for (const double t : row.times) {
+        cells.push_back(usable(t) ? Table::Cell(t) : Table::Cell());
+      }
     }
-    cells.resize(table.columns.size());  // empty where no bainite forms
+    cells.resize(table.columns.size() - 1);  // empty where no bainite forms
+    cells.emplace_back(ttt_status_text(row.status));
     table.rows.push_back(std::move(cells));
   }
   return table;
 }
 
 std::string ttt_summary(const TttDiagram& diagram) {
-  std::string line = "Ms " + fixed_text(diagram.ms_celsius, 1) + " C, Bs ";
-  switch (diagram.bs.kind) {
-    case BainiteStart::Kind::none:
-      line += "none (no bainite on the grid)";
-      break;
-    case BainiteStart::Kind::refined:
-      line += fixed_text(diagram.bs.celsius, 1) + " C";
-      break;
-    case BainiteStart::Kind::at_grid_top:
-      line += "at or above " + fixed_text(diagram.bs.celsius, 1) + " C (the top of the grid)";
-      break;
-  }
-  line += ", nose ";
+  std::string line = ms_text(diagram.ms_celsius) + ", " + bs_text(diagram.bs) + ", ";
+  const std::string first = time_column(diagram.request.fractions.front());
   if (diagram.nose) {
-    line += fixed_text(diagram.nose->celsius, 1) + " C at " +
-            significant_text(diagram.nose->time, 4) + " s (" +
-            time_column(diagram.request.fractions.front()) + ")";
+    line += "nose " + fixed_text(diagram.nose->celsius, 1) + " C at " +
+            significant_text(diagram.nose->time, 4) + " s (" + first + ")";
+  } else if (diagram.shortest) {
+    const std::size_t row = diagram.shortest->row;
+    const char* where = row + 1 == diagram.rows.size() ? "the top of the grid"
+                        : row == 0 || (diagram.rows[row - 1].status & kRowBelowMs) != 0
+                            ? "the lowest temperature above Ms"
+                            : "beside a temperature without a usable time";
+    line += "no nose between Ms and Bs: the shortest " + first + " is " +
+            significant_text(diagram.shortest->time, 4) + " s at " +
+            fixed_text(diagram.shortest->celsius, 1) + " C, " + where;
   } else {
-    line += "none";
+    line += "no nose (no time above Ms)";
   }
   const std::int64_t outside = diagram.times_outside_plot();
-  line +=
-      ", " + std::to_string(outside) + (outside == 1 ? " time" : " times") + " outside the plot";
+  line += ", " + std::to_string(outside) + (outside == 1 ? " time" : " times") +
+          " not positive or not finite";
   return line;
 }
 

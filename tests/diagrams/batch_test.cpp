@@ -129,8 +129,9 @@ TEST(Batch, InputOrderAndTheSameBytesWithOneThreadOrMany) {
   EXPECT_EQ(BatchCsv(input, 0), one);
   const auto cells = csv_cells(one);
   ASSERT_EQ(cells.size(), 41u);
-  EXPECT_EQ(cells[0], (std::vector<std::string>{"id", "Ms_C", "Bs_C", "Bs_status", "nose_C",
-                                                "nose_t_0.01_s", "nose_xto", "nose_xto400"}));
+  EXPECT_EQ(cells[0],
+            (std::vector<std::string>{"id", "Ms_C", "Bs_C", "Bs_status", "nose_C", "nose_t_0.01_s",
+                                      "nose_xto", "nose_xto400", "status"}));
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(cells[static_cast<std::size_t>(i) + 1][0], "s" + std::to_string(i));
   }
@@ -145,10 +146,21 @@ TEST(Batch, EachSteelIsItsTttDiagram) {
   const BatchResult result = batch_one(steel);
   EXPECT_EQ(result.ms_celsius, diagram.ms_celsius);
   EXPECT_EQ(result.bs.celsius, diagram.bs.celsius);
-  ASSERT_TRUE(result.nose && diagram.nose);
-  EXPECT_EQ(result.nose->time, diagram.nose->time);
-  EXPECT_EQ(result.nose_xto, diagram.rows[diagram.nose->row].thermo.xto);
-  EXPECT_EQ(result.nose_xto400, diagram.rows[diagram.nose->row].thermo.xto400);
+  // This steel's TTT diagram has no nose between Ms and Bs: none is reported.
+  EXPECT_FALSE(diagram.nose);
+  EXPECT_FALSE(result.nose);
+  EXPECT_EQ(result.status, "no_nose");
+  // Where a diagram has one, the batch reports it with XTO and XTO400 there.
+  const Steel lean{{0.2, 1.5, 1.5, 0, 0.3, 0, 0}, 30};
+  request.steel = lean;
+  const TttDiagram lean_diagram = ttt(request);
+  const BatchResult lean_result = batch_one(lean);
+  ASSERT_EQ(lean_result.nose.has_value(), lean_diagram.nose.has_value());
+  if (lean_diagram.nose) {
+    EXPECT_EQ(lean_result.nose->time, lean_diagram.nose->time);
+    EXPECT_EQ(lean_result.nose_xto, lean_diagram.rows[lean_diagram.nose->row].thermo.xto);
+    EXPECT_EQ(lean_result.status, "ok");
+  }
 }
 
 TEST(Batch, MeasuredValuesGiveDifferencesAndTheirSummary) {
@@ -167,7 +179,8 @@ TEST(Batch, MeasuredValuesGiveDifferencesAndTheirSummary) {
   ASSERT_TRUE(input.has_measured_ms && input.has_measured_bs);
   const std::vector<BatchResult> results = batch(input.steels, 1);
   const auto cells = csv_cells(BatchCsv(input, 1));
-  ASSERT_EQ(cells[0].size(), 12u);
+  ASSERT_EQ(cells[0].size(), 13u);
+  EXPECT_EQ(cells[0][12], "status");
   EXPECT_EQ(cells[0][9], "Ms_difference_C");
   EXPECT_NEAR(testing::cell_value(cells[1][9]), 10.0, 1e-9);
   EXPECT_EQ(cells[1][11], "");  // no measured Bs

@@ -31,8 +31,8 @@ TEST(CoolingSubsteps, OneKelvinOrLessPerStepWithinTheSchedule) {
     std::int32_t steps;
   };
   const Case cases[] = {
-      {850, 20, 830}, {850.5, 20, 831}, {22, 20, 2},       {21, 20, 1},
-      {20.5, 20, 1},  {1019, 20, 999},  {1500, -200, 999},
+      {850, 20, 830}, {850.5, 20, 831}, {22, 20, 2},        {21, 20, 1},
+      {20.5, 20, 1},  {1019, 20, 999},  {1500, -200, 1700},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cooling_substeps(c.start, c.finish), c.steps) << c.start << " to " << c.finish;
@@ -45,6 +45,7 @@ TEST(CctRun, TraceIsTheCoolingCalculationOfTheLinearScheduleToTheBit) {
     CctRequest request;
     request.steel = kSteel;
     request.cooling_times = {cooling_time};
+    request.search = Search::exact;
     const CctDiagram diagram = cct(request);
     const CctRun& run = diagram.runs.front();
 
@@ -82,7 +83,9 @@ TEST(CctRun, TraceIsTheCoolingCalculationOfTheLinearScheduleToTheBit) {
       while (first <= end && trace.fraction[first] < request.fractions[f]) {
         ++first;
       }
-      if (first > end) {
+      // Where the floor or the stepping uncertainty cannot tell, nothing is
+      // reported as reached.
+      if (first > end || run.reaching[f] != Reaching::reached) {
         EXPECT_EQ(t, "") << request.fractions[f];
       } else {
         EXPECT_TRUE(same_bits(cell_value(t), trace.time[first])) << request.fractions[f];

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -37,7 +39,7 @@ struct SteelCase {
 };
 
 // Carbon 1.2 wt% takes the kinetics out of their range (lambda2 xbar above 1):
-// negative and undefined times that the table must pass on as they are.
+// negative and undefined times, which the table leaves empty and names.
 const SteelCase kSteels[] = {
     {"C04Mn2", {0.4, 0, 2.0, 0, 0, 0, 0}, 50},
     {"C02Si15Mn15Mo03", {0.2, 1.5, 1.5, 0, 0.3, 0, 0}, 30},
@@ -64,12 +66,13 @@ TEST_P(EverySteel, CsvTimesAreTheIsothermalKineticsToTheBit) {
   write_ttt_csv(text, diagram);
   const auto cells = csv_cells(text.str());
   ASSERT_EQ(cells.size(), 1 + grid_count(request.grid));
-  ASSERT_EQ(cells.front().size(), 6 + request.fractions.size());
+  ASSERT_EQ(cells.front().size(), 7 + request.fractions.size());
+  EXPECT_EQ(cells.front().back(), "status");
 
   SoluteState state;
   for (std::size_t r = 1; r < cells.size(); ++r) {
     const std::vector<std::string>& row = cells[r];
-    const double celsius = request.grid.from + static_cast<double>(r - 1) * request.grid.step;
+    const double celsius = *request.grid.from + static_cast<double>(r - 1) * request.grid.step;
     const double t = 273.0 + celsius;
     const ThermoResult thermo = pelm(state, request.steel.composition, t);
     SCOPED_TRACE(row.front());
@@ -81,9 +84,11 @@ TEST_P(EverySteel, CsvTimesAreTheIsothermalKineticsToTheBit) {
     // The isothermal run's header tests: no bainite above Bs nor where the
     // austenite is already richer than XTO400.
     if (thermo.xto400 == 0.0 || thermo.xbar > thermo.xto400) {
-      for (std::size_t c = 5; c < row.size(); ++c) {
+      for (std::size_t c = 5; c + 1 < row.size(); ++c) {
         EXPECT_EQ(row[c], "") << "column " << c;
       }
+      EXPECT_NE(row.back().find(thermo.xto400 == 0.0 ? "above_bs" : "carbon_enrichment"),
+                std::string::npos);
       continue;
     }
     const double vmax = mv(t, thermo.xto, thermo.xbar);
@@ -91,8 +96,14 @@ TEST_P(EverySteel, CsvTimesAreTheIsothermalKineticsToTheBit) {
     for (std::size_t f = 0; f < request.fractions.size(); ++f) {
       const IsoTime iso = newf(t, thermo.dg_max, request.fractions[f], vmax,
                                request.steel.grain_size, kModelConstants, thermo.xbar);
-      EXPECT_TRUE(same_bits(cell_value(row[6 + f]), iso.time))
-          << row[6 + f] << " against " << iso.time << " for " << request.fractions[f];
+      if (iso.time > 0.0 && std::isfinite(iso.time)) {
+        EXPECT_TRUE(same_bits(cell_value(row[6 + f]), iso.time))
+            << row[6 + f] << " against " << iso.time << " for " << request.fractions[f];
+      } else {
+        // No time that is not positive or not finite stands as a number.
+        EXPECT_EQ(row[6 + f], "");
+        EXPECT_NE(row.back().find("time_not_positive_or_finite"), std::string::npos);
+      }
     }
   }
 }
@@ -125,32 +136,46 @@ TEST_P(EverySteel, BsIsWithinATenthOfAKelvinOfWhereBainiteStopsForming) {
   const double bs = 273.0 + diagram.bs.celsius;
   EXPECT_TRUE(bainite_forms(pelm(state, GetParam().composition, bs)));
   EXPECT_FALSE(bainite_forms(pelm(state, GetParam().composition, bs + 0.1)));
-  // Between the highest grid temperature that forms bainite and the next.
-  std::size_t top = 0;
-  for (std::size_t i = 0; i < diagram.rows.size(); ++i) {
-    top = diagram.rows[i].bainite ? i : top;
+  // Whatever the grid: the rows above Bs form none, those below it do.
+  for (const TttRow& row : diagram.rows) {
+    EXPECT_EQ(row.bainite, row.celsius <= diagram.bs.celsius) << row.celsius;
   }
-  EXPECT_GE(diagram.bs.celsius, diagram.rows[top].celsius);
-  EXPECT_LT(diagram.bs.celsius, diagram.rows[top + 1].celsius);
+  EXPECT_EQ(ttt(Request({300, 400, 10})).bs.celsius, diagram.bs.celsius);
 }
 
-TEST_P(EverySteel, NoseIsTheShortestPlottableFirstFractionTime) {
-  const TttDiagram diagram = ttt(Request());
-  ASSERT_TRUE(diagram.nose);
-  const TttRow& nose_row = diagram.rows[diagram.nose->row];
-  EXPECT_EQ(nose_row.celsius, diagram.nose->celsius);
-  EXPECT_EQ(nose_row.times.front(), diagram.nose->time);
-  for (const TttRow& row : diagram.rows) {
-    if (row.bainite && row.times.front() > 0.0 && std::isfinite(row.times.front())) {
-      EXPECT_LE(diagram.nose->time, row.times.front()) << row.celsius;
+TEST_P(EverySteel, TheShortestTimeAboveMsIsANoseOnlyInsideTheGrid) {
+  for (const TttRequest& request : {Request(), Request({150, 750, 12.5})}) {
+    const TttDiagram diagram = ttt(request);
+    if (!diagram.shortest) {
+      EXPECT_FALSE(diagram.nose);
+      continue;
     }
+    const TttRow& shortest_row = diagram.rows[diagram.shortest->row];
+    EXPECT_EQ(shortest_row.celsius, diagram.shortest->celsius);
+    EXPECT_EQ(shortest_row.times.front(), diagram.shortest->time);
+    EXPECT_GE(shortest_row.celsius, diagram.ms_celsius);
+    for (const TttRow& row : diagram.rows) {
+      if (row.bainite && row.celsius >= diagram.ms_celsius && row.times.front() > 0.0 &&
+          std::isfinite(row.times.front())) {
+        EXPECT_LE(diagram.shortest->time, row.times.front()) << row.celsius;
+      }
+    }
+    const std::size_t i = diagram.shortest->row;
+    const bool interior = i > 0 && i + 1 < diagram.rows.size() && diagram.rows[i - 1].bainite &&
+                          diagram.rows[i + 1].bainite &&
+                          diagram.rows[i - 1].celsius >= diagram.ms_celsius &&
+                          diagram.rows[i - 1].times.front() > diagram.shortest->time &&
+                          diagram.rows[i + 1].times.front() > diagram.shortest->time;
+    EXPECT_EQ(diagram.nose.has_value(), interior);
+    EXPECT_EQ(ttt_summary(diagram).find("no nose between Ms and Bs") == std::string::npos,
+              interior);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steels, EverySteel, ::testing::ValuesIn(kSteels),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TttDiagram, OutOfRangeKineticsArePassedOnAndCounted) {
+TEST(TttDiagram, OutOfRangeKineticsAreKeptInTheValuesAndCounted) {
   TttRequest request;
   request.steel = {{1.2, 0, 0, 0, 0, 0, 0}, 20};
   const TttDiagram diagram = ttt(request);
@@ -159,35 +184,150 @@ TEST(TttDiagram, OutOfRangeKineticsArePassedOnAndCounted) {
     for (const double t : row.times) {
       bad += t > 0.0 && std::isfinite(t) ? 0 : 1;
     }
+    EXPECT_EQ((row.status & kRowBadTime) != 0,
+              std::any_of(row.times.begin(), row.times.end(),
+                          [](double t) { return !(t > 0.0 && std::isfinite(t)); }));
   }
   EXPECT_GT(bad, 0);
   EXPECT_EQ(diagram.times_outside_plot(), bad);
-  EXPECT_NE(ttt_summary(diagram).find(", " + std::to_string(bad) + " times outside the plot"),
-            std::string::npos);
+  EXPECT_NE(
+      ttt_summary(diagram).find(", " + std::to_string(bad) + " times not positive or not finite"),
+      std::string::npos);
 }
 
-TEST(TttDiagram, BsAtTheTopOfTheGridOrNowhere) {
+TEST(TttDiagram, BsDoesNotDependOnTheGrid) {
   TttRequest request;
   request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};  // Bs about 462 C
-  request.grid = {300, 400, 10};
-  TttDiagram diagram = ttt(request);
-  EXPECT_EQ(diagram.bs.kind, BainiteStart::Kind::at_grid_top);
-  EXPECT_EQ(diagram.bs.celsius, 400.0);
-  EXPECT_NE(ttt_summary(diagram).find("Bs at or above 400.0 C"), std::string::npos);
+  const BainiteStart bs = bainite_start(request.steel.composition);
+  ASSERT_EQ(bs.kind, BainiteStart::Kind::refined);
+  for (const TemperatureGrid grid : {TemperatureGrid{300, 400, 10}, TemperatureGrid{500, 700, 10},
+                                     TemperatureGrid{400, 400, 5}}) {
+    request.grid = grid;
+    const TttDiagram diagram = ttt(request);
+    EXPECT_EQ(diagram.bs.kind, bs.kind);
+    EXPECT_EQ(diagram.bs.celsius, bs.celsius);
+  }
+  EXPECT_NE(ttt_summary(ttt(request)).find("Bs 462.3 C"), std::string::npos);
 
-  request.grid = {500, 700, 10};
-  diagram = ttt(request);
-  EXPECT_EQ(diagram.bs.kind, BainiteStart::Kind::none);
-  EXPECT_FALSE(diagram.nose);
-  EXPECT_EQ(diagram.times_outside_plot(), 0);
-
-  // One temperature only, with bainite: Bs is that temperature, not refined.
+  // One temperature only: no curve to have a nose.
   request.grid = {400, 400, 5};
-  diagram = ttt(request);
-  ASSERT_EQ(diagram.rows.size(), 1u);
-  EXPECT_EQ(diagram.bs.kind, BainiteStart::Kind::at_grid_top);
-  ASSERT_TRUE(diagram.nose);
-  EXPECT_EQ(diagram.nose->celsius, 400.0);
+  const TttDiagram one = ttt(request);
+  ASSERT_EQ(one.rows.size(), 1u);
+  EXPECT_FALSE(one.nose);
+  ASSERT_TRUE(one.shortest);
+  EXPECT_EQ(one.shortest->celsius, 400.0);
+}
+
+// Five real steels: a 4340-like one, two lean ones, a silicon steel and a
+// bearing steel beyond the kinetics' carbon range.
+const SteelCase kTypicalSteels[] = {
+    {"Like4340", {0.4, 0.2, 0.7, 1.8, 0.25, 0.8, 0}, 50},
+    {"C04Mn2", {0.4, 0, 2.0, 0, 0, 0, 0}, 50},
+    {"C02Si15Mn15", {0.2, 1.5, 1.5, 0, 0, 0, 0}, 50},
+    {"C06Si2Mn13Cr03", {0.6, 2.0, 1.3, 0, 0, 0.3, 0}, 50},
+    {"C10Cr15", {1.0, 0, 0, 0, 0, 1.5, 0}, 50},
+};
+
+class TypicalSteel : public ::testing::TestWithParam<SteelCase> {
+ protected:
+  TttDiagram Default() const {
+    TttRequest request;
+    request.steel = {GetParam().composition, GetParam().grain_size};
+    return ttt(request);
+  }
+};
+
+TEST_P(TypicalSteel, TheDefaultGridRunsFromMsToFiftyKelvinAboveBs) {
+  const TttDiagram diagram = Default();
+  ASSERT_EQ(diagram.bs.kind, BainiteStart::Kind::refined);
+  const double step = diagram.grid.step;
+  EXPECT_EQ(*diagram.grid.from, std::floor(diagram.ms_celsius / step) * step);
+  EXPECT_EQ(*diagram.grid.to, std::ceil((diagram.bs.celsius + 50.0) / step) * step);
+  // Only the first row can lie below Ms, by less than a step.
+  for (std::size_t i = 1; i < diagram.rows.size(); ++i) {
+    EXPECT_GE(diagram.rows[i].celsius, diagram.ms_celsius);
+  }
+  EXPECT_EQ((diagram.rows.front().status & kRowBelowMs) != 0,
+            diagram.rows.front().celsius < diagram.ms_celsius);
+  EXPECT_FALSE(diagram.rows.back().bainite);
+}
+
+TEST_P(TypicalSteel, NoTimeThatIsNotPositiveOrNotFiniteStandsInTheCsv) {
+  const TttDiagram diagram = Default();
+  std::ostringstream text;
+  write_ttt_csv(text, diagram);
+  const auto cells = csv_cells(text.str());
+  bool any_empty_time = false;
+  for (std::size_t r = 1; r < cells.size(); ++r) {
+    const std::vector<std::string>& row = cells[r];
+    for (std::size_t c = 6; c + 1 < row.size(); ++c) {
+      if (row[c].empty()) {
+        any_empty_time = any_empty_time || diagram.rows[r - 1].bainite;
+        continue;
+      }
+      const double t = cell_value(row[c]);
+      EXPECT_TRUE(t > 0.0 && std::isfinite(t)) << row[c];
+    }
+    EXPECT_EQ(row.back(), ttt_status_text(diagram.rows[r - 1].status));
+  }
+  // Only the bearing steel lies beyond the kinetics' carbon range.
+  EXPECT_EQ(any_empty_time, std::string(GetParam().name) == "C10Cr15");
+  EXPECT_EQ(diagram.times_outside_plot() > 0, any_empty_time);
+}
+
+TEST_P(TypicalSteel, ANoseIsAnInteriorMinimumAboveMsOrThereIsNone) {
+  const TttDiagram diagram = Default();
+  const std::string summary = ttt_summary(diagram);
+  if (!diagram.nose) {
+    EXPECT_NE(summary.find("no nose between Ms and Bs"), std::string::npos) << summary;
+    return;
+  }
+  const std::size_t i = diagram.nose->row;
+  ASSERT_GT(i, 0u);
+  ASSERT_LT(i + 1, diagram.rows.size());
+  EXPECT_GT(diagram.nose->celsius, diagram.ms_celsius);
+  EXPECT_LT(diagram.nose->time, diagram.rows[i - 1].times.front());
+  EXPECT_LT(diagram.nose->time, diagram.rows[i + 1].times.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steels, TypicalSteel, ::testing::ValuesIn(kTypicalSteels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TttDiagram, RowsBelowMsOnlyWhenAskedForAndNamed) {
+  TttRequest request;
+  request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+  request.grid.from = 200.0;
+  const TttDiagram diagram = ttt(request);
+  EXPECT_EQ(diagram.rows.front().celsius, 200.0);
+  for (const TttRow& row : diagram.rows) {
+    EXPECT_EQ((row.status & kRowBelowMs) != 0, row.celsius < diagram.ms_celsius) << row.celsius;
+  }
+  EXPECT_EQ(ttt_status_text(kRowBelowMs | kRowBadTime), "below_ms;time_not_positive_or_finite");
+  EXPECT_EQ(ttt_status_text(kRowOk), "ok");
+}
+
+TEST(TttDiagram, FractionsOfTheSpecimenBeyondVmaxAreNeverReached) {
+  TttRequest request;
+  request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+  request.grid = {400, 450, 10};
+  request.fractions = {0.1, 0.6};
+  request.fraction_of = FractionOf::specimen;
+  const TttDiagram diagram = ttt(request);
+  TttRequest attainable = request;
+  attainable.fraction_of = FractionOf::attainable;
+  const TttDiagram of_vmax = ttt(attainable);
+  for (std::size_t r = 0; r < diagram.rows.size(); ++r) {
+    const TttRow& row = diagram.rows[r];
+    ASSERT_TRUE(row.bainite);
+    ASSERT_LT(row.vmax, 0.6);  // 0.6 of the specimen is beyond what can form here
+    EXPECT_TRUE(std::isnan(row.times[1]));
+    EXPECT_NE(row.status & kRowBeyondVmax, 0u);
+    // 0.1 of the specimen is 0.1 / vmax of the attainable bainite.
+    const IsothermalKinetics kinetics(273.0 + row.celsius, row.thermo.dg_max, row.vmax, 50.0,
+                                      kModelConstants, row.thermo.xbar);
+    EXPECT_TRUE(same_bits(row.times[0], kinetics.time(0.1 / row.vmax)));
+    EXPECT_TRUE(same_bits(of_vmax.rows[r].times[0], kinetics.time(0.1)));
+  }
 }
 
 struct GridCase {
@@ -205,7 +345,7 @@ TEST(TemperatureGrid, CountsAndLastTemperature) {
       {{200, 700, NAN}, 0, 0},
   };
   for (const GridCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.grid.from) + " " + std::to_string(c.grid.to) + " " +
+    SCOPED_TRACE(std::to_string(*c.grid.from) + " " + std::to_string(*c.grid.to) + " " +
                  std::to_string(c.grid.step));
     EXPECT_EQ(grid_count(c.grid), c.count);
     if (c.count >= 1 && c.count <= kMaxGridTemperatures) {

@@ -15,7 +15,7 @@ namespace ferrokin {
 
 // The largest temperature change of one cooling step, by default (the study
 // in docs/diagrams.md).
-inline constexpr double kCctMaxStep = 1.0;  // K
+inline constexpr double kCctMaxStep = 2.0;  // K
 
 // A cooling "in no time" for the floor of the exact searches: this share of
 // the shortest cooling time of the diagram.
@@ -68,6 +68,9 @@ struct CctRun {
   // Exact searches only: the fraction at the end of the same steps taken in a
   // negligible time, which the numerics alone produce.
   std::optional<double> floor;
+  // False for a steel beyond the kinetic law's carbon range (kinetics_in_range):
+  // every fraction is then unresolved.
+  bool kinetics_in_range = true;
 
   std::size_t end_step() const { return table.residual_ms.size() - 1; }
   double end_fraction() const { return trace.fraction[end_step()]; }
@@ -110,9 +113,11 @@ FERROKIN_API std::optional<double> t8_5(double start, double finish, double cool
 
 // One cooling: the schedule (0 s, start) to (cooling_time, finish) expanded
 // into cooling_substeps steps, the continuous cooling along it with `search`,
-// and the cooling run's table. The fractions are of the specimen.
+// and the cooling run's table, with no stepping uncertainty worked out. The
+// fractions are of the specimen.
 FERROKIN_API CctRun cct_run(const Steel& steel, double start, double finish, double cooling_time,
-                            const std::vector<double>& fractions, Search search = Search::exact);
+                            const std::vector<double>& fractions, Search search = Search::exact,
+                            double max_step = kCctMaxStep);
 
 // The whole diagram, the coolings computed on up to `threads` threads (0: one
 // per core); the result does not depend on the thread count. The request must

@@ -28,6 +28,12 @@ FERROKIN_API double bainite_limit(double temperature_k, double xto, double xbar)
 // XTO400 (a not-a-number passes both tests).
 FERROKIN_API bool bainite_forms(const ThermoResult& thermo);
 
+// Whether the kinetic law's carbon term 1 - Lambda2 xbar stays above 0, the
+// range where its times are positive: carbon mole fractions below 1/Lambda2
+// (0.033, about 0.7 wt% C). Beyond it the law gives times that are negative or
+// not finite, and the diagrams of such a steel are not to be trusted.
+FERROKIN_API bool kinetics_in_range(double xbar, const ModelConstants& constants = kModelConstants);
+
 struct IsoTime {
   double time = 0.0;  // s
   double u = 0.0;     // temperature factor of the kinetic law, printed under u

@@ -127,9 +127,12 @@ CctRun diagram_run(const CctRequest& request, double cooling_time, std::optional
   run.floor = floor;
   run.trace = std::move(main.trace);
   run.table = std::move(main.table);
+  run.kinetics_in_range = kinetics_in_range(composition_terms(request.steel.composition).xbar);
   for (const double f : request.fractions) {
     Reaching reaching = Reaching::unresolved;
-    if (end - run.stepping_uncertainty - floor.value_or(0.0) >= f) {
+    if (!run.kinetics_in_range) {
+      // Times that are not positive say nothing of what forms when.
+    } else if (end - run.stepping_uncertainty - floor.value_or(0.0) >= f) {
       reaching = Reaching::reached;
     } else if (end + run.stepping_uncertainty < f) {
       reaching = Reaching::not_reached;
@@ -186,12 +189,11 @@ std::optional<double> t8_5(double start, double finish, double cooling_time) {
 }
 
 CctRun cct_run(const Steel& steel, double start, double finish, double cooling_time,
-               const std::vector<double>& fractions, Search search) {
-  Cooled c =
-      cool_linear(steel, start, finish, cooling_time, cooling_substeps(start, finish), search);
+               const std::vector<double>& fractions, Search search, double max_step) {
   CctRun run;
   run.cooling_time = cooling_time;
-  run.substeps = cooling_substeps(start, finish);
+  run.substeps = cooling_substeps(start, finish, max_step);
+  Cooled c = cool_linear(steel, start, finish, cooling_time, run.substeps, search);
   run.trace = std::move(c.trace);
   run.table = std::move(c.table);
   for (const double f : fractions) {

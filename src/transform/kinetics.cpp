@@ -17,6 +17,10 @@ bool bainite_forms(const ThermoResult& thermo) {
   return thermo.xto400 != 0.0 && !(thermo.xbar > thermo.xto400);
 }
 
+bool kinetics_in_range(double xbar, const ModelConstants& constants) {
+  return 1.0 - constants.lambda2 * xbar > 0.0;
+}
+
 IsoTime isothermal_time(double temperature_k, const ThermoResult& thermo, double vmax, double theta,
                         double grain_size, const ModelConstants& constants) {
   const IsothermalKinetics kinetics(temperature_k, thermo.dg_max, vmax, grain_size, constants,

@@ -69,7 +69,9 @@ Table cct_table(const CctDiagram& diagram) {
     }
     const bool unresolved = std::find(run.reaching.begin(), run.reaching.end(),
                                       Reaching::unresolved) != run.reaching.end();
-    cells.emplace_back(std::string(unresolved ? "unresolved" : "ok"));
+    cells.emplace_back(std::string(!run.kinetics_in_range ? "kinetics_out_of_range"
+                                   : unresolved           ? "unresolved"
+                                                          : "ok"));
     cells.emplace_back(run.stepping_uncertainty);
     cells.push_back(run.floor ? Table::Cell(*run.floor) : Table::Cell());
     const CctRequest& request = diagram.request;

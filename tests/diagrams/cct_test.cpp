@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -35,7 +36,7 @@ TEST(CoolingSubsteps, OneKelvinOrLessPerStepWithinTheSchedule) {
       {20.5, 20, 1},  {1019, 20, 999},  {1500, -200, 1700},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cooling_substeps(c.start, c.finish), c.steps) << c.start << " to " << c.finish;
+    EXPECT_EQ(cooling_substeps(c.start, c.finish, 1.0), c.steps) << c.start << " to " << c.finish;
   }
 }
 
@@ -46,6 +47,7 @@ TEST(CctRun, TraceIsTheCoolingCalculationOfTheLinearScheduleToTheBit) {
     request.steel = kSteel;
     request.cooling_times = {cooling_time};
     request.search = Search::exact;
+    request.max_step = 1.0;
     const CctDiagram diagram = cct(request);
     const CctRun& run = diagram.runs.front();
 
@@ -137,7 +139,7 @@ TEST(CctDiagram, CriticalTimeWhenEveryOrNoCoolingReachesTheFirstFraction) {
 // below about 0.0001 per kelvin of the bainite range the CCT fractions measure
 // the step count, not the cooling rate.
 TEST(CctDiagram, EveryGrowingStepAddsAtLeastTheFineSearchStep) {
-  const CctRun run = cct_run(kSteel, 850, 20, 1e-6, {0.01});
+  const CctRun run = cct_run(kSteel, 850, 20, 1e-6, {0.01}, Search::exact, 1.0);
   ASSERT_TRUE(run.reached[0]);
   std::size_t growing = 0;
   for (std::size_t k = 1; k <= run.end_step(); ++k) {
@@ -160,6 +162,123 @@ TEST(CctDiagram, OneThreadOrManyGiveTheSameTable) {
   write_cct_csv(one, cct(request, 1));
   write_cct_csv(many, cct(request, 5));
   EXPECT_EQ(one.str(), many.str());
+}
+
+// The default diagrams of five real steels: converged stepping, fractions
+// resolved against the stepping uncertainty, a critical cooling named where
+// the coolings tell it.
+struct TypicalCase {
+  const char* name;
+  Steel steel;
+  bool critical_named;
+};
+
+class TypicalSteelCooled : public ::testing::TestWithParam<TypicalCase> {};
+
+TEST_P(TypicalSteelCooled, TheDefaultDiagramResolvesItsFractionsAndNamesWhatItCan) {
+  CctRequest request;
+  request.steel = GetParam().steel;
+  const CctDiagram diagram = cct(request);
+  std::ostringstream text;
+  write_cct_csv(text, diagram);
+  const auto cells = csv_cells(text.str());
+  const std::vector<std::string>& header = cells[0];
+  for (std::size_t r = 0; r < diagram.runs.size(); ++r) {
+    const CctRun& run = diagram.runs[r];
+    if (!run.kinetics_in_range) {
+      EXPECT_EQ(run.reaching,
+                std::vector<Reaching>(request.fractions.size(), Reaching::unresolved));
+      continue;
+    }
+    for (std::size_t f = 0; f < request.fractions.size(); ++f) {
+      // Reached where the end exceeds the fraction by more than the numerics' share.
+      const double end = run.end_fraction();
+      const Reaching expected =
+          end - run.stepping_uncertainty >= request.fractions[f]  ? Reaching::reached
+          : end + run.stepping_uncertainty < request.fractions[f] ? Reaching::not_reached
+                                                                  : Reaching::unresolved;
+      EXPECT_EQ(run.reaching[f], expected) << run.cooling_time << " s, " << request.fractions[f];
+      EXPECT_EQ(run.reached[f].has_value(), expected == Reaching::reached);
+    }
+    EXPECT_FALSE(run.floor);  // the converged search has none
+    // No time that is not positive or not finite stands in the table.
+    for (std::size_t c = 0; c < header.size(); ++c) {
+      if (header[c].rfind("t_", 0) == 0 && !cells[r + 1][c].empty()) {
+        const double t = cell_value(cells[r + 1][c]);
+        EXPECT_TRUE(t > 0.0 && std::isfinite(t)) << cells[r + 1][c];
+      }
+    }
+  }
+  EXPECT_EQ(diagram.critical.kind == CriticalCooling::Kind::bracketed, GetParam().critical_named)
+      << cct_summary(diagram);
+  if (GetParam().critical_named) {
+    EXPECT_NE(cct_summary(diagram).find("critical cooling time " +
+                                        shortest_text(diagram.critical.cooling_time) + " s"),
+              std::string::npos);
+    EXPECT_EQ(diagram.runs[diagram.critical.run].cooling_time, diagram.critical.cooling_time);
+  }
+}
+
+TEST_P(TypicalSteelCooled, ACoolingInNoTimeFormsNoBainite) {
+  CctRequest request;
+  request.steel = GetParam().steel;
+  request.cooling_times = {1e-6};
+  const CctRun run = cct(request).runs.front();
+  if (!run.kinetics_in_range) {
+    // Beyond the law's carbon range its times are negative: nothing is told.
+    EXPECT_EQ(std::string(GetParam().name), "C10Cr15");
+    EXPECT_EQ(run.reaching.front(), Reaching::unresolved);
+    return;
+  }
+  EXPECT_LT(run.end_fraction(), 1e-6);
+  EXPECT_EQ(run.reaching.front(), Reaching::not_reached);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steels, TypicalSteelCooled,
+    ::testing::Values(TypicalCase{"Like4340", {{0.4, 0.2, 0.7, 1.8, 0.25, 0.8, 0}, 50}, true},
+                      TypicalCase{"C04Mn2", {{0.4, 0, 2.0, 0, 0, 0, 0}, 50}, true},
+                      TypicalCase{"C02Si15Mn15", {{0.2, 1.5, 1.5, 0, 0, 0, 0}, 50}, true},
+                      TypicalCase{"C06Si2Mn13Cr03", {{0.6, 2.0, 1.3, 0, 0, 0.3, 0}, 50}, true},
+                      TypicalCase{"C10Cr15", {{1.0, 0, 0, 0, 0, 1.5, 0}, 50}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CctDiagram, TheExactSearchesFloorLeavesFastCoolingsUnresolved) {
+  // With the exact searches every growing step adds at least 0.0001: the same
+  // steps in no time give the floor, and no fraction within it of the end
+  // can be told.
+  CctRequest request;
+  request.steel = kSteel;
+  request.search = Search::exact;
+  request.cooling_times = {10, 10000};
+  const CctDiagram diagram = cct(request);
+  const CctRun& fast = diagram.runs[0];
+  ASSERT_TRUE(fast.floor);
+  EXPECT_GT(*fast.floor, 0.01);
+  EXPECT_EQ(*diagram.runs[1].floor, *fast.floor);  // one floor for the diagram
+  EXPECT_EQ(fast.reaching[0], Reaching::unresolved);
+  EXPECT_FALSE(fast.reached[0]);
+  EXPECT_EQ(diagram.runs[1].reaching[2], Reaching::reached);  // 0.5 after 10000 s
+  EXPECT_NE(cct_summary(diagram).find("resolution"), std::string::npos);
+  EXPECT_EQ(diagram.critical.kind, CriticalCooling::Kind::unresolved);
+}
+
+TEST(CctDiagram, FractionsOfTheAttainableBainiteAreOfVmaxAtEachStep) {
+  CctRequest request;
+  request.steel = kSteel;
+  request.cooling_times = {1000};
+  request.fractions = {0.1, 0.5};
+  request.fraction_of = FractionOf::attainable;
+  const CctRun run = cct(request).runs.front();
+  for (std::size_t f = 0; f < request.fractions.size(); ++f) {
+    if (!run.reached[f]) {
+      continue;
+    }
+    const std::size_t k = run.reached[f]->step;
+    EXPECT_GE(run.trace.fraction[k] / run.trace.vmax[k], request.fractions[f]);
+    ASSERT_GT(k, 0u);
+    EXPECT_LT(run.trace.fraction[k - 1] / run.trace.vmax[k - 1], request.fractions[f]);
+  }
 }
 
 TEST(CctDiagram, RefusesRequestsOutsideItsRange) {

@@ -32,6 +32,9 @@ class RecordWriter {
     sink_->put(render_free(std::span<const RecordValue>(values.begin(), values.size())));
   }
 
+  // Hands on every record written so far (the console's, before an answer is read).
+  void flush() { sink_->flush(); }
+
  private:
   RecordSink* sink_;
 };

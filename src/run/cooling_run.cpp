@@ -1,13 +1,9 @@
 #include "run/cooling_run.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <system_error>
-
-#include "common/run_error.hpp"
 #include "dialogue/aread.hpp"
 #include "dialogue/rcool.hpp"
 #include "run/cooling_table.hpp"
+#include "run/input_file.hpp"
 #include "transform/cool2.hpp"
 
 namespace ferrokin {
@@ -16,21 +12,8 @@ namespace {
 constexpr double kCelsiusToKelvin = 273.0;  // K
 
 CoolingSchedule read_schedule_file(const std::filesystem::path& path) {
-  const std::string name = "cooling schedule file \"" + path.filename().string() + "\"";
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    throw RunError(RunErrorKind::file_error, "cannot read " + name + ": Is a directory");
-  }
-  errno = 0;
-  std::ifstream file(path);
-  if (!file) {
-    std::string message = "cannot open " + name;
-    if (errno != 0) {
-      message += ": " + std::error_code(errno, std::generic_category()).message();
-    }
-    throw RunError(RunErrorKind::file_error, message);
-  }
-  return rcool(file, kScheduleSubsteps);
+  InputFile file(path, "cooling schedule file \"" + path.filename().string() + "\"");
+  return rcool(file.stream(), kScheduleSubsteps);
 }
 
 }  // namespace

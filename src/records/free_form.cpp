@@ -97,7 +97,13 @@ void append_integer(std::string& out, std::int32_t value) {
 }  // namespace
 
 std::string render_free(std::span<const RecordValue> values) {
-  std::string out = " ";
+  std::string out;
+  render_free_onto(out, values);
+  return out;
+}
+
+void render_free_onto(std::string& out, std::span<const RecordValue> values) {
+  out.push_back(' ');
   bool first = true;
   for (const RecordValue& value : values) {
     if (!first) {
@@ -113,7 +119,6 @@ std::string render_free(std::span<const RecordValue> values) {
     }
   }
   out.push_back('\n');
-  return out;
 }
 
 }  // namespace ferrokin

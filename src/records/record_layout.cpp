@@ -403,10 +403,15 @@ RecordLayout::RecordLayout(std::string_view text)
 }
 
 std::string RecordLayout::render(std::span<const RecordValue> values) const {
+  std::string out;
+  render_onto(out, values);
+  return out;
+}
+
+void RecordLayout::render_onto(std::string& out, std::span<const RecordValue> values) const {
   if (values.size() > data_count_) {
     throw std::invalid_argument("more values than data descriptors for layout " + text_);
   }
-  std::string out;
   std::size_t next = 0;
   for (const Descriptor& d : descriptors_) {
     switch (d.kind) {
@@ -442,7 +447,6 @@ std::string RecordLayout::render(std::span<const RecordValue> values) const {
     }
   }
   out.push_back('\n');
-  return out;
 }
 
 }  // namespace ferrokin

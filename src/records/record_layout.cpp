@@ -1,5 +1,6 @@
 #include "records/record_layout.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -20,6 +21,7 @@ namespace {
 // "( 20X" read like "F8.0" and "(20X".
 std::string squeeze_blanks(std::string_view text) {
   std::string out;
+  out.reserve(text.size());
   bool in_literal = false;
   for (char c : text) {
     if (c == '\'') {
@@ -44,6 +46,10 @@ class Parser {
     pos_ = 1;
     const std::size_t end = s_.size() - 1;
     std::vector<RecordLayout::Descriptor> out;
+    // One descriptor between each two separators, as a rule.
+    out.reserve(static_cast<std::size_t>(std::count(s_.begin(), s_.end(), ',') +
+                                         std::count(s_.begin(), s_.end(), '/')) +
+                1);
     bool need_separator = false;  // after a literal or an edit descriptor
     bool after_comma = false;
     while (pos_ < end) {
@@ -87,19 +93,19 @@ class Parser {
   RecordLayout::Descriptor literal(std::size_t end) {
     RecordLayout::Descriptor d{};
     d.kind = RecordLayout::Kind::literal;
-    for (++pos_;; ++pos_) {
-      if (pos_ >= end) {
+    for (++pos_;;) {
+      const std::size_t quote = s_.find('\'', pos_);
+      if (quote >= end) {
         fault(original_, "unterminated literal");
       }
-      if (s_[pos_] == '\'') {
-        if (pos_ + 1 < end && s_[pos_ + 1] == '\'') {
-          ++pos_;
-        } else {
-          ++pos_;
-          return d;
-        }
+      d.literal.append(s_.substr(pos_, quote - pos_));
+      pos_ = quote + 1;
+      if (pos_ < end && s_[pos_] == '\'') {
+        d.literal.push_back('\'');
+        ++pos_;
+      } else {
+        return d;
       }
-      d.literal.push_back(s_[pos_]);
     }
   }
 

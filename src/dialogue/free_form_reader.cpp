@@ -101,7 +101,7 @@ bool parse_integer(std::string_view token, std::int32_t& value) {
 
 bool FreeFormReader::next_line() {
   if (in_line_) {
-    const int last = held_;
+    const std::int32_t last = held_;
     held_ = kNothingHeld;
     if (last != '\n' && last != kEndOfFile) {
       in_->ignore(std::numeric_limits<std::streamsize>::max(), '\n');
@@ -115,7 +115,7 @@ bool FreeFormReader::next_line() {
   return true;
 }
 
-int FreeFormReader::peek() {
+std::int32_t FreeFormReader::peek() {
   if (held_ == kNothingHeld) {
     held_ = in_->get();
   }
@@ -125,7 +125,7 @@ int FreeFormReader::peek() {
   // A carriage return before the line feed, or last in the input, belongs to
   // the line end; anywhere else it is part of a value.
   if (held_ == '\r') {
-    const int after = in_->peek();
+    const std::int32_t after = in_->peek();
     if (after == kEndOfFile || after == '\n') {
       return kLineEnd;
     }
@@ -133,8 +133,8 @@ int FreeFormReader::peek() {
   return held_;
 }
 
-int FreeFormReader::skip_blanks() {
-  int c = peek();
+std::int32_t FreeFormReader::skip_blanks() {
+  std::int32_t c = peek();
   while (c != kLineEnd && is_blank(static_cast<char>(c))) {
     take();
     c = peek();
@@ -160,7 +160,7 @@ ReadOutcome FreeFormReader::read_values(std::span<T> targets) {
   const auto needed = static_cast<std::int32_t>(targets.size());
   while (outcome.filled < needed) {
     // At a value position: blank lines and leading blanks supply nothing.
-    int c = skip_blanks();
+    std::int32_t c = skip_blanks();
     if (c == kLineEnd) {
       if (!next_line()) {
         outcome.status = ReadStatus::end_of_input;

@@ -54,19 +54,19 @@ class FreeFormReader {
 
   // The next character of the current line, left unread, or kLineEnd at the
   // line feed (or a carriage return before it) and at the end of the input.
-  int peek();
+  std::int32_t peek();
   void take() { held_ = kNothingHeld; }
   // Takes the blanks at the reading position; returns what follows them, as peek.
-  int skip_blanks();
+  std::int32_t skip_blanks();
 
-  static constexpr int kEndOfFile = std::char_traits<char>::eof();
-  static constexpr int kLineEnd = -2;
-  static constexpr int kNothingHeld = -3;
+  static constexpr std::int32_t kEndOfFile = std::char_traits<char>::eof();
+  static constexpr std::int32_t kLineEnd = -2;
+  static constexpr std::int32_t kNothingHeld = -3;
 
   std::istream* in_;
-  int held_ = kNothingHeld;  // a character taken from the stream and not yet used
-  bool in_line_ = false;     // a line has begun and its end is not yet taken
-  std::string value_;        // the value being read, at most kValueLengthLimit long
+  std::int32_t held_ = kNothingHeld;  // a character taken from the stream and not yet used
+  bool in_line_ = false;              // a line has begun and its end is not yet taken
+  std::string value_;                 // the value being read, at most kValueLengthLimit long
 };
 
 // Parses a whole token as a real in one of the accepted number forms: optional

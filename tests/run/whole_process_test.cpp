@@ -77,6 +77,9 @@ TEST_P(Console, ShowsEachQuestionBeforeItsAnswerIsRead) {
       {"Grain Size microns ?\n", "50\n"},
       {"Isothermal transformation temperature deg.C ?\n\n", "400\n"},
       {"Intercritically annealed ? (Yes = 1, No = 0)\n", "0\n"}};
+  if (GetParam() && ::access("/dev/ptmx", R_OK | W_OK) != 0) {
+    GTEST_SKIP() << "no pseudo-terminals on this machine";
+  }
   RunFolder folder;
   Launch launch = In(folder);
   launch.terminal = GetParam();

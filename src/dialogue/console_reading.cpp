@@ -27,6 +27,7 @@ const RecordLayout kOutOfBounds{
 void reed(Console& console, double& target) {
   for (;;) {
     double value = target;
+    console.output.flush();
     switch (console.input.read_real(value)) {
       case ReadStatus::value:
         target = value;
@@ -58,6 +59,7 @@ void bound(Console& console, double& value, const double& lower, const double& u
 
 double plain_read_real(Console& console, double current) {
   double value = current;
+  console.output.flush();
   switch (console.input.read_real(value)) {
     case ReadStatus::value:
     case ReadStatus::null:
@@ -72,6 +74,7 @@ double plain_read_real(Console& console, double current) {
 
 std::int32_t plain_read_integer(Console& console, std::int32_t current) {
   std::int32_t value = current;
+  console.output.flush();
   switch (console.input.read_integer(value)) {
     case ReadStatus::value:
     case ReadStatus::null:

@@ -7,6 +7,9 @@
 
 namespace ferrokin {
 
+// Each read below first flushes the console's records, so that what was asked
+// is on the screen before the answer is awaited.
+
 // Reads one real into `target`, answering every malformed line with the
 // input-error record and reading again. A null answer leaves `target` as it was.
 // End of input ends the run.

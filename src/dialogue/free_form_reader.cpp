@@ -100,15 +100,46 @@ bool parse_integer(std::string_view token, std::int32_t& value) {
 }
 
 bool FreeFormReader::next_line() {
-  if (!std::getline(*in_, line_)) {
+  if (in_line_) {
+    const std::int32_t last = held_;
+    held_ = kNothingHeld;
+    if (last != '\n' && last != kEndOfFile) {
+      in_->ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    in_line_ = false;
+  }
+  if (in_->peek() == kEndOfFile) {
     return false;
   }
-  // A carriage return before the line feed belongs to the line end.
-  if (!line_.empty() && line_.back() == '\r') {
-    line_.pop_back();
-  }
-  pos_ = 0;
+  in_line_ = true;
   return true;
+}
+
+std::int32_t FreeFormReader::peek() {
+  if (held_ == kNothingHeld) {
+    held_ = in_->get();
+  }
+  if (held_ == kEndOfFile || held_ == '\n') {
+    return kLineEnd;
+  }
+  // A carriage return before the line feed, or last in the input, belongs to
+  // the line end; anywhere else it is part of a value.
+  if (held_ == '\r') {
+    const std::int32_t after = in_->peek();
+    if (after == kEndOfFile || after == '\n') {
+      return kLineEnd;
+    }
+  }
+  return held_;
+}
+
+std::int32_t FreeFormReader::skip_blanks() {
+  std::int32_t c = peek();
+  while (c != kLineEnd && is_blank(static_cast<char>(c))) {
+    take();
+    c = peek();
+  }
+  return c;
 }
 
 ReadStatus FreeFormReader::read_integer(std::int32_t& target) {
@@ -129,26 +160,28 @@ ReadOutcome FreeFormReader::read_values(std::span<T> targets) {
   const auto needed = static_cast<std::int32_t>(targets.size());
   while (outcome.filled < needed) {
     // At a value position: blank lines and leading blanks supply nothing.
-    while (pos_ < line_.size() && is_blank(line_[pos_])) {
-      ++pos_;
-    }
-    if (pos_ == line_.size()) {
+    std::int32_t c = skip_blanks();
+    if (c == kLineEnd) {
       if (!next_line()) {
         outcome.status = ReadStatus::end_of_input;
         return outcome;
       }
       continue;
     }
-    if (line_[pos_] == ',' || line_[pos_] == '/') {
+    if (c == ',' || c == '/') {
       outcome.status = ReadStatus::null;
       return outcome;
     }
-    std::size_t end = pos_;
-    while (end < line_.size() && !ends_value(line_[end])) {
-      ++end;
+    value_.clear();
+    for (; c != kLineEnd && !ends_value(static_cast<char>(c)); c = peek()) {
+      if (value_.size() == kValueLengthLimit) {
+        outcome.status = ReadStatus::input_error;  // the rest goes with the line
+        return outcome;
+      }
+      value_.push_back(static_cast<char>(c));
+      take();
     }
-    std::string_view token(line_.data() + pos_, end - pos_);
-    pos_ = end;
+    std::string_view token(value_);
 
     // Optional repeat prefix r*: digits only, not zero.
     std::int64_t repeat = 1;
@@ -179,15 +212,13 @@ ReadOutcome FreeFormReader::read_values(std::span<T> targets) {
       break;
     }
     // The separator after a value: blanks, at most one comma, or a slash.
-    while (pos_ < line_.size() && is_blank(line_[pos_])) {
-      ++pos_;
-    }
-    if (pos_ < line_.size() && line_[pos_] == '/') {
+    c = skip_blanks();
+    if (c == '/') {
       outcome.status = ReadStatus::null;
       return outcome;
     }
-    if (pos_ < line_.size() && line_[pos_] == ',') {
-      ++pos_;
+    if (c == ',') {
+      take();
     }
   }
   return outcome;

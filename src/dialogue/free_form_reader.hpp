@@ -23,8 +23,17 @@ struct ReadOutcome {
 // call, every read starting on a fresh line. Values are separated by blanks,
 // tabs, a comma or the line end; a slash ends the read; r*c repeats c; whatever
 // follows the last value a read needs is discarded with the rest of its line.
+//
+// A line is read as a stream: each value is taken from it as it comes and the
+// rest of the line is discarded without being kept, so a line of any length
+// takes no more memory than its longest value. A value longer than
+// kValueLengthLimit characters is an input error.
 class FreeFormReader {
  public:
+  // No number needs more than a few hundred characters; a value beyond this is
+  // refused rather than kept, whatever follows it.
+  static constexpr std::size_t kValueLengthLimit = std::size_t{1} << 20;
+
   explicit FreeFormReader(std::istream& in) : in_(&in) {}
 
   // Reads targets.size() reals; the values may continue on following lines.
@@ -39,11 +48,25 @@ class FreeFormReader {
   template <typename T>
   ReadOutcome read_values(std::span<T> targets);
 
+  // Discards what is left of the current line and starts the next one; false
+  // when the input has no line left.
   bool next_line();
 
+  // The next character of the current line, left unread, or kLineEnd at the
+  // line feed (or a carriage return before it) and at the end of the input.
+  std::int32_t peek();
+  void take() { held_ = kNothingHeld; }
+  // Takes the blanks at the reading position; returns what follows them, as peek.
+  std::int32_t skip_blanks();
+
+  static constexpr std::int32_t kEndOfFile = std::char_traits<char>::eof();
+  static constexpr std::int32_t kLineEnd = -2;
+  static constexpr std::int32_t kNothingHeld = -3;
+
   std::istream* in_;
-  std::string line_;
-  std::size_t pos_ = 0;
+  std::int32_t held_ = kNothingHeld;  // a character taken from the stream and not yet used
+  bool in_line_ = false;              // a line has begun and its end is not yet taken
+  std::string value_;                 // the value being read, at most kValueLengthLimit long
 };
 
 // Parses a whole token as a real in one of the accepted number forms: optional

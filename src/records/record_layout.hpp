@@ -31,6 +31,8 @@ class RecordLayout {
   // has no value left. Throws std::invalid_argument when a value does not suit
   // its descriptor or when more values are given than there are data descriptors.
   std::string render(std::span<const RecordValue> values) const;
+  // The same records appended to `out`.
+  void render_onto(std::string& out, std::span<const RecordValue> values) const;
 
   std::string_view text() const { return text_; }
   const std::vector<Descriptor>& descriptors() const { return descriptors_; }

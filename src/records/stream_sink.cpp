@@ -5,9 +5,24 @@
 namespace ferrokin {
 
 void StreamSink::put(std::string_view records) {
+  if (failed_) {
+    return;
+  }
   stream_->write(records.data(), static_cast<std::streamsize>(records.size()));
+  check();
+}
+
+void StreamSink::flush() {
+  if (failed_) {
+    return;
+  }
   stream_->flush();
+  check();
+}
+
+void StreamSink::check() {
   if (!*stream_) {
+    failed_ = true;
     throw Error(ErrorKind::file_error, "StreamSink", "cannot write to " + name_);
   }
 }

@@ -1,9 +1,5 @@
 #include "run/cooling_run.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <system_error>
-
 #include <ferrokin/cooling_table.hpp>
 #include <ferrokin/error.hpp>
 #include <ferrokin/units.hpp>
@@ -11,6 +7,7 @@
 #include "dialogue/aread.hpp"
 #include "dialogue/rcool.hpp"
 #include "records/record_layout.hpp"
+#include "run/input_file.hpp"
 
 namespace ferrokin {
 namespace {
@@ -25,21 +22,8 @@ void take_ends_from_path(CoolingSchedule& schedule) {
 }
 
 std::vector<ScheduleRow> read_schedule_file(const std::filesystem::path& path) {
-  const std::string name = "cooling schedule file \"" + path.filename().string() + "\"";
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    throw Error(ErrorKind::file_error, "rcool", "cannot read " + name + ": Is a directory");
-  }
-  errno = 0;
-  std::ifstream file(path);
-  if (!file) {
-    std::string message = "cannot open " + name;
-    if (errno != 0) {
-      message += ": " + std::error_code(errno, std::generic_category()).message();
-    }
-    throw Error(ErrorKind::file_error, "rcool", message);
-  }
-  return rcool(file, kScheduleSubsteps);
+  InputFile file(path, "cooling schedule file \"" + path.filename().string() + "\"");
+  return rcool(file.stream(), kScheduleSubsteps);
 }
 
 }  // namespace

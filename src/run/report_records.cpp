@@ -38,14 +38,12 @@ const RecordLayout kMartensite{
 
 void report_then_console(ReportChannels channels, const RecordLayout& layout,
                          std::initializer_list<RecordValue> values = {}) {
-  channels.report.write(layout, values);
-  channels.console.write(layout, values);
+  RecordWriter::write_both(channels.report, channels.console, layout, values);
 }
 
 void console_then_report(ReportChannels channels, const RecordLayout& layout,
                          std::initializer_list<RecordValue> values = {}) {
-  channels.console.write(layout, values);
-  channels.report.write(layout, values);
+  RecordWriter::write_both(channels.console, channels.report, layout, values);
 }
 
 }  // namespace

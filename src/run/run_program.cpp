@@ -1,7 +1,9 @@
 #include "run/run_program.hpp"
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <ferrokin/error.hpp>
 #include <ferrokin/kinetics.hpp>
@@ -29,7 +31,15 @@ HeatTreatmentMode menu_choice(Console& console) {
   return static_cast<HeatTreatmentMode>(choice);
 }
 
-void run(const Edition& edition, Console& console, const std::filesystem::path& folder) {
+// The run's report and trace files, opened once the dialogue is done. They
+// outlive the run so that records made before an error still reach them.
+struct RunFiles {
+  std::optional<ReportFile> out;
+  std::optional<ReportFile> ruf;
+};
+
+void run(const Edition& edition, Console& console, const std::filesystem::path& folder,
+         RunFiles& files) {
   const HeatTreatmentMode mode = menu_choice(console);
 
   CoolingSchedule schedule;
@@ -42,10 +52,8 @@ void run(const Edition& edition, Console& console, const std::filesystem::path& 
     restart_schedule(schedule, mode, *dialogue.below_ms_answer);
   }
 
-  ReportFile out(folder / "out");
-  ReportFile ruf(folder / "ruf");
-  RecordWriter report(out);
-  RecordWriter trace(ruf);
+  RecordWriter report(files.out.emplace(folder / "out"));
+  RecordWriter trace(files.ruf.emplace(folder / "ruf"));
   const ReportChannels channels{console.output, report};
   const ModelConstants constants = kModelConstants;
 
@@ -74,8 +82,18 @@ void run(const Edition& edition, Console& console, const std::filesystem::path& 
     write_model_constants(channels, edition, constants);
     run_cooling_table(channels, trace, dialogue, constants, schedule, mode);
   }
-  out.close();
-  ruf.close();
+}
+
+// Runs one step of the program's ending, keeping the message of a failure.
+template <typename Step>
+void attempt(std::vector<std::string>& failures, Step step) {
+  try {
+    step();
+  } catch (const Error& error) {
+    failures.emplace_back(error.what());
+  } catch (const std::exception& error) {
+    failures.push_back(std::string("internal error: ") + error.what());
+  }
 }
 
 }  // namespace
@@ -84,13 +102,27 @@ int run_program(const Edition& edition, std::istream& in, std::ostream& out, std
                 const std::filesystem::path& folder) {
   StreamSink console_sink(out, "standard output");
   Console console{FreeFormReader(in), RecordWriter(console_sink)};
-  try {
-    run(edition, console, folder);
+  RunFiles files;
+  std::vector<std::string> failures;
+  attempt(failures, [&] { run(edition, console, folder, files); });
+  // Whether the run ended normally or not, what it wrote reaches its files and
+  // the console, the console last so that its records come before any error.
+  attempt(failures, [&] {
+    if (files.out) {
+      files.out->close();
+    }
+  });
+  attempt(failures, [&] {
+    if (files.ruf) {
+      files.ruf->close();
+    }
+  });
+  attempt(failures, [&] { console_sink.flush(); });
+  if (failures.empty()) {
     return 0;
-  } catch (const Error& error) {
-    err << edition.program_name << ": " << error.what() << '\n';
-  } catch (const std::exception& error) {
-    err << edition.program_name << ": internal error: " << error.what() << '\n';
+  }
+  for (const std::string& failure : failures) {
+    err << edition.program_name << ": " << failure << '\n';
   }
   err.flush();
   return 1;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace ferrokin {
@@ -50,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"0.4 abc\n", ReadStatus::value, 0.4},
         RealCase{"0.4", ReadStatus::value, 0.4},  // no line feed before the end
         RealCase{"0.4\r\n", ReadStatus::value, 0.4}, RealCase{"0.4\t\n", ReadStatus::value, 0.4},
+        // Only a carriage return just before the line end belongs to it.
+        RealCase{"0.4\r", ReadStatus::value, 0.4},
+        RealCase{"0.4\r\r\n", ReadStatus::input_error, kUnchanged},
+        RealCase{"0.4\r5\n", ReadStatus::input_error, kUnchanged},
+        RealCase{"\r\r\n7\n", ReadStatus::input_error, kUnchanged},
         // Blank lines supply nothing: the read goes on to the next line.
         RealCase{"\n\n   \n\t\n7\n", ReadStatus::value, 7.0},
         RealCase{"\r\n7\n", ReadStatus::value, 7.0},
@@ -121,6 +128,88 @@ TEST(ReadOneReal, VeryLongLineIsReadWhole) {
   EXPECT_EQ(reader.read_real(target), ReadStatus::input_error);
   EXPECT_EQ(reader.read_real(target), ReadStatus::value);
   EXPECT_EQ(target, 3.0);
+}
+
+// `head`, then `length` copies of `fill`, then `tail`, made as they are read
+// and never held whole; counts the characters handed to the reader.
+class GeneratedInput final : public std::streambuf {
+ public:
+  GeneratedInput(std::string head, char fill, std::size_t length, std::string tail)
+      : head_(std::move(head)), fill_(fill), length_(length), tail_(std::move(tail)) {}
+
+  std::size_t handed_out() const { return handed_ - static_cast<std::size_t>(egptr() - gptr()); }
+
+ private:
+  int_type underflow() override {
+    const std::size_t total = head_.size() + length_ + tail_.size();
+    if (handed_ == total) {
+      return traits_type::eof();
+    }
+    const std::size_t n = std::min(chunk_.size(), total - handed_);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t at = handed_ + i;
+      chunk_[i] = at < head_.size()             ? head_[at]
+                  : at < head_.size() + length_ ? fill_
+                                                : tail_[at - head_.size() - length_];
+    }
+    handed_ += n;
+    setg(chunk_.data(), chunk_.data(), chunk_.data() + n);
+    return traits_type::to_int_type(chunk_[0]);
+  }
+
+  std::string head_;
+  char fill_;
+  std::size_t length_;
+  std::string tail_;
+  std::string chunk_ = std::string(4096, ' ');
+  std::size_t handed_ = 0;
+};
+
+TEST(LongLines, AValueIsTakenBeforeTheRestOfItsLineIsRead) {
+  // 256 MiB of blanks after the value: kept whole, they would take as much memory.
+  constexpr std::size_t kRest = std::size_t{256} << 20;
+  GeneratedInput source("2.5", ' ', kRest, "\n3\n");
+  std::istream in(&source);
+  FreeFormReader reader(in);
+  double target = 0.0;
+  EXPECT_EQ(reader.read_real(target), ReadStatus::value);
+  EXPECT_EQ(target, 2.5);
+  EXPECT_LT(source.handed_out(), std::size_t{1} << 20);
+  EXPECT_EQ(reader.read_real(target), ReadStatus::value);  // the blanks are discarded
+  EXPECT_EQ(target, 3.0);
+  EXPECT_EQ(reader.read_real(target), ReadStatus::end_of_input);
+}
+
+TEST(LongLines, AnOverlongValueIsRefusedWithoutReadingItToItsEnd) {
+  // 0.4 followed by zeros up to the limit is still 0.4; one more is refused,
+  // however long the value goes on.
+  const std::size_t limit = FreeFormReader::kValueLengthLimit;
+  struct Case {
+    std::size_t zeros;
+    ReadStatus status;
+  };
+  for (const Case c : {Case{limit - 3, ReadStatus::value}, Case{limit - 2, ReadStatus::input_error},
+                       Case{std::size_t{64} << 20, ReadStatus::input_error}}) {
+    GeneratedInput source("0.4", '0', c.zeros, "\n7\n");
+    std::istream in(&source);
+    FreeFormReader reader(in);
+    double target = kUnchanged;
+    EXPECT_EQ(reader.read_real(target), c.status) << c.zeros;
+    EXPECT_EQ(target, c.status == ReadStatus::value ? 0.4 : kUnchanged);
+    EXPECT_LT(source.handed_out(), limit + 8192);
+    EXPECT_EQ(reader.read_real(target), ReadStatus::value);
+    EXPECT_EQ(target, 7.0);
+  }
+}
+
+TEST(LongLines, AnOverlongWholeNumberIsAnInputError) {
+  GeneratedInput source("", '\0', std::size_t{16} << 20, "\n4\n");
+  std::istream in(&source);
+  FreeFormReader reader(in);
+  std::int32_t target = 0;
+  EXPECT_EQ(reader.read_integer(target), ReadStatus::input_error);
+  EXPECT_EQ(reader.read_integer(target), ReadStatus::value);
+  EXPECT_EQ(target, 4);
 }
 
 TEST(ReadOneReal, EveryReadStartsOnAFreshLine) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -111,6 +115,46 @@ TEST(RecordLayoutTest, FixedFormRoundsTheExactValueToNearestTiesToEven) {
       {"F3.1", 3.0, "3.0"},
       {"F30.2", 1e20, Blanks(6) + "100000000000000000000.00"},
   });
+}
+
+// The C library's printf rounds the exact binary value as the fixed form must:
+// an independent check over values of every size, exact ties and their
+// neighbours, at the decimals of the program and beyond.
+TEST(RecordLayoutTest, FixedFormAgreesWithTheCLibraryEverywhere) {
+  std::mt19937_64 random(1234);
+  std::vector<double> values = {0.0,
+                                5e-324,
+                                1e-300,
+                                0.5,
+                                1.5,
+                                2.5,
+                                1e15,
+                                1.8446744073709552e19,
+                                std::numeric_limits<double>::max()};
+  for (std::int32_t i = 0; i < 5000; ++i) {
+    const double any = std::bit_cast<double>(random() >> 1);  // any size
+    values.push_back(std::isfinite(any) ? any : 1.0);
+    values.push_back(std::uniform_real_distribution<double>(0.0, 2000.0)(random));
+    const double tie = std::ldexp(static_cast<double>(random() % 100000) + 0.5, -(i % 12));
+    values.push_back(tie);
+    values.push_back(std::nextafter(tie, 0.0));
+    values.push_back(std::nextafter(tie, 1e300));
+  }
+  for (const std::int32_t decimals : {0, 1, 2, 3, 4, 8, 19, 20}) {
+    for (const double magnitude : values) {
+      for (const double value : {magnitude, -magnitude}) {
+        std::vector<char> c_form(420);
+        std::snprintf(c_form.data(), c_form.size(), "%.*f", decimals, std::fabs(value));
+        std::string expected = (std::signbit(value) ? "-" : "") + std::string(c_form.data());
+        if (decimals == 0) {
+          expected += '.';
+        }
+        const std::string rendered = render_fixed(value, 400, decimals);
+        ASSERT_EQ(rendered.substr(rendered.find_first_not_of(' ')), expected)
+            << std::hexfloat << value << " with " << decimals << " decimals";
+      }
+    }
+  }
 }
 
 TEST(RecordLayoutTest, FixedFormLeadingZeroSignsAndAsterisks) {

@@ -1,6 +1,9 @@
 #include "records/report_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -90,6 +93,58 @@ TEST_F(ReportFileTest, AFullDiskIsReportedAtTheWrite) {
     EXPECT_EQ(error.kind(), ErrorKind::file_error);
     EXPECT_STREQ(error.what(), "cannot write file \"out\": No space left on device");
   }
+}
+
+TEST_F(ReportFileTest, ManyRecordsArriveWholeAndInOrder) {
+  // More than a few blocks' worth, in records of uneven length.
+  std::string expected;
+  {
+    ReportFile out(folder_ / "out");
+    for (int i = 0; i < 20000; ++i) {
+      const std::string record =
+          std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), '.') + "\n";
+      out.put(record);
+      expected += record;
+    }
+    out.close();
+  }
+  EXPECT_EQ(Slurp(folder_ / "out"), expected);
+}
+
+TEST_F(ReportFileTest, ASecondWriterIsRefusedUntilTheFirstCloses) {
+  Lay(folder_ / "out", "earlier report\n");
+  ReportFile first(folder_ / "out");
+  first.put("first writer\n");
+  try {
+    ReportFile second(folder_ / "out");
+    FAIL() << "two writers of one file";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::file_error);
+    EXPECT_STREQ(error.what(), "cannot write file \"out\": another run is writing it");
+  }
+  first.put("still the first\n");
+  first.close();
+  EXPECT_EQ(Slurp(folder_ / "out"), "first writer\nstill the first\n");
+  ReportFile third(folder_ / "out");  // the lock went with the close
+  third.close();
+}
+
+TEST_F(ReportFileTest, APipeWhoseReaderHasGoneIsReportedNotFatal) {
+  ASSERT_EQ(::mkfifo((folder_ / "out").c_str(), 0644), 0);
+  const int reader = ::open((folder_ / "out").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ReportFile out(folder_ / "out");
+  ::close(reader);
+  try {
+    out.put("a record nobody reads\n");  // SIGPIPE would end the tests here
+    FAIL() << "a write to a pipe without a reader passed";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "cannot write file \"out\": Broken pipe");
+  }
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);  // nothing left to strike later
+  EXPECT_TRUE(std::filesystem::is_fifo(folder_ / "out"));
 }
 
 TEST_F(ReportFileTest, AnUnwritableFolderIsReported) {

@@ -14,7 +14,7 @@
 namespace ferrokin {
 
 // The largest temperature change of one cooling step, by default (the study
-// in docs/diagrams.md).
+// in docs/cct-stepping.md).
 inline constexpr double kCctMaxStep = 2.0;  // K
 
 // A cooling "in no time" for the floor of the exact searches: this share of

@@ -20,7 +20,7 @@ inline constexpr double kHistoryRiseTolerance = 1.0;  // K
 
 // The default largest step: no step changes the temperature by more (the
 // convergence study in docs/thermal-histories.md).
-inline constexpr double kDefaultMaxStep = 5.0;  // K
+inline constexpr double kDefaultMaxStep = 2.0;  // K
 
 struct HistoryOptions {
   Search search = Search::converged;
@@ -64,10 +64,11 @@ struct HistoryRow {
 // Follows one history: each row is a point (time s, temperature C); between
 // two rows the temperature changes linearly with time. The first row is a
 // step of no duration. While the temperature lies above the Ms of the
-// austenite left, the bainite grows by the additivity rule; from the first row
-// below that Ms on, the bainite fraction is frozen and the martensite and the
-// retained austenite are the two estimates at each row's temperature, as the
-// cooling table has them at the row where martensite starts.
+// austenite left, the bainite grows by the additivity rule; from the first
+// step below that Ms on (a row or a step inserted between rows), the bainite
+// fraction is frozen and the martensite and the retained austenite are the
+// two estimates at each row's temperature, as the cooling table has them at
+// the row where martensite starts.
 class FERROKIN_API ThermalHistory {
  public:
   // The steel must be valid and the options sound (max_step above 0, or
@@ -84,7 +85,7 @@ class FERROKIN_API ThermalHistory {
   std::int64_t step_count() const { return steps_; }
 
  private:
-  void step(double temperature_k, double duration);
+  void step(double celsius, double duration);
   HistoryRow row(double time, double celsius);
 
   Steel steel_;

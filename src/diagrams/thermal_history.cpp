@@ -65,10 +65,21 @@ ThermalHistory::ThermalHistory(const Steel& steel, const HistoryOptions& options
   terms_ = composition_terms(steel.composition);
 }
 
-void ThermalHistory::step(double temperature_k, double duration) {
-  last_step_ = advance(point_, steel_.composition, steel_.grain_size, temperature_k, duration,
-                       options_.search);
+void ThermalHistory::step(double celsius, double duration) {
+  if (frozen_) {
+    return;
+  }
+  last_step_ = advance(point_, steel_.composition, steel_.grain_size, kCelsiusOffset + celsius,
+                       duration, options_.search);
   ++steps_;
+  // The Ms of the austenite left, at every step: once the temperature falls
+  // below it the bainite stops growing, wherever the rows of the history lie.
+  // Once the search has floored Ms, the richer austenite of later steps keeps it.
+  if (steps_ == 1 || ms_ > kAbsoluteZeroCelsius) {
+    ms_ = residual_ms(terms_, kAusteniteFraction, point_.fraction * kAusteniteFraction,
+                      kCelsiusOffset + celsius, cooling_ms_window(celsius));
+  }
+  frozen_ = ms_ > celsius;
 }
 
 HistoryRow ThermalHistory::add(double time, double celsius) {
@@ -91,30 +102,28 @@ HistoryRow ThermalHistory::add(double time, double celsius) {
                shortest_text(lowest_celsius_) + " C (the model is one of cooling)");
   }
 
-  if (!frozen_) {
-    if (rows_ == 0) {
-      step(kCelsiusOffset + celsius, 0.0);
-    } else {
-      // The interval's inner points, interpolated in C from its first row as
-      // heat treatment 4 interpolates its schedule, then the row itself.
-      const double from_celsius = last_celsius_;
-      const double from_time = last_time_;
-      std::int32_t n = options_.substeps;
-      if (n < 1) {
-        const double needed = std::ceil(std::fabs(celsius - from_celsius) / options_.max_step);
-        n = needed > 1.0 ? static_cast<std::int32_t>(std::fmin(needed, kMostSubsteps)) : 1;
-      }
-      const double steps = static_cast<double>(n);
-      const double d_celsius = (from_celsius - celsius) / steps;
-      const double d_time = (time - from_time) / steps;
-      double before = from_time;
-      for (std::int32_t j = 2; j <= n; ++j) {
-        const double at = static_cast<double>(j - 1) * d_time + from_time;
-        step(kCelsiusOffset + (from_celsius - static_cast<double>(j - 1) * d_celsius), at - before);
-        before = at;
-      }
-      step(kCelsiusOffset + celsius, time - before);
+  if (rows_ == 0) {
+    step(celsius, 0.0);
+  } else {
+    // The interval's inner points, interpolated in C from its first row as
+    // heat treatment 4 interpolates its schedule, then the row itself.
+    const double from_celsius = last_celsius_;
+    const double from_time = last_time_;
+    std::int32_t n = options_.substeps;
+    if (n < 1) {
+      const double needed = std::ceil(std::fabs(celsius - from_celsius) / options_.max_step);
+      n = needed > 1.0 ? static_cast<std::int32_t>(std::fmin(needed, kMostSubsteps)) : 1;
     }
+    const double steps = static_cast<double>(n);
+    const double d_celsius = (from_celsius - celsius) / steps;
+    const double d_time = (time - from_time) / steps;
+    double before = from_time;
+    for (std::int32_t j = 2; j <= n && !frozen_; ++j) {
+      const double at = static_cast<double>(j - 1) * d_time + from_time;
+      step(from_celsius - static_cast<double>(j - 1) * d_celsius, at - before);
+      before = at;
+    }
+    step(celsius, time - before);
   }
   ++rows_;
   last_time_ = time;
@@ -130,14 +139,6 @@ HistoryRow ThermalHistory::row(double time, double celsius) {
   r.bainite_fraction = point_.fraction * kAusteniteFraction;
   r.vmax = last_step_.bainite_possible ? last_step_.vmax : 0.0;
   const double austenite = kAusteniteFraction - r.bainite_fraction;
-  if (!frozen_) {
-    // Once the search has floored Ms, the richer austenite of later rows keeps it.
-    if (rows_ == 1 || ms_ > kAbsoluteZeroCelsius) {
-      ms_ = residual_ms(terms_, kAusteniteFraction, r.bainite_fraction, kCelsiusOffset + celsius,
-                        cooling_ms_window(celsius));
-    }
-    frozen_ = ms_ > celsius;
-  }
   r.ms = ms_;
   if (frozen_) {
     const MartensiteEstimates m = estimate_martensite(ms_, celsius, austenite);

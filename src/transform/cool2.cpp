@@ -100,8 +100,7 @@ bool rough(const Kinetics& kinetics, double target_time, double& fraction) {
 // time does not pass the target. False when nothing more can form at this
 // step: vmax not above 0 or not above the fraction formed.
 template <typename Kinetics>
-bool converge(const Kinetics& kinetics, double equivalent_time, double duration,
-              double& fraction) {
+bool converge(const Kinetics& kinetics, double equivalent_time, double duration, double& fraction) {
   const double vmax = kinetics.vmax;
   if (!(vmax > 0.0) || !(fraction < vmax)) {
     return false;
@@ -126,9 +125,14 @@ bool converge(const Kinetics& kinetics, double equivalent_time, double duration,
         trial = secant;
       }
     }
-    // A time that is not a number does not pass the target, as in the exact searches.
-    const double excess = kinetics.at(trial).time - target;
-    if (excess > 0.0) {
+    // A time below that of the fraction already formed, or not a number, counts
+    // as past the target: the law is out of its range there (a vmax too small
+    // for it, or carbon beyond its range, gives negative times; an overflow
+    // close to vmax gives not-a-number), and the exact searches find nothing
+    // past the target there either and leave the fraction as it was.
+    const double time = kinetics.at(trial).time;
+    const double excess = time - target;
+    if (!(time >= equivalent_time) || excess > 0.0) {
       high = trial;
       high_excess = excess;
       if (last_moved == 1) {

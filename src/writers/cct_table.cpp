@@ -38,8 +38,10 @@ Table cct_table(const CctDiagram& diagram) {
   }
 
   for (const CctRun& run : diagram.runs) {
-    std::vector<Table::Cell> cells{run.cooling_time, std::int64_t{run.substeps}};
+    std::vector<Table::Cell> cells;
     cells.reserve(table.columns.size());
+    cells.emplace_back(run.cooling_time);
+    cells.emplace_back(std::int64_t{run.substeps});
     for (const auto& reached : run.reached) {
       if (reached) {
         cells.emplace_back(reached->time);

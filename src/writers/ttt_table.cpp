@@ -27,14 +27,21 @@ Table ttt_table(const TttDiagram& diagram) {
   table.columns.emplace_back("status");
   table.rows.reserve(diagram.rows.size());
   for (const TttRow& row : diagram.rows) {
-    std::vector<Table::Cell> cells{row.celsius, row.thermo.xbar, row.thermo.xto, row.thermo.xto400,
-                                   row.thermo.dg_max};
+    std::vector<Table::Cell> cells;
     cells.reserve(table.columns.size());
+    for (const double value :
+         {row.celsius, row.thermo.xbar, row.thermo.xto, row.thermo.xto400, row.thermo.dg_max}) {
+      cells.emplace_back(value);
+    }
     if (row.bainite) {
       cells.emplace_back(row.vmax);
       // A time that is not positive or not finite stays out; the status says so.
       for (const double t : row.times) {
-        cells.push_back(usable(t) ? Table::Cell(t) : Table::Cell());
+        if (usable(t)) {
+          cells.emplace_back(t);
+        } else {
+          cells.emplace_back();
+        }
       }
     }
     cells.resize(table.columns.size() - 1);  // empty where no bainite forms

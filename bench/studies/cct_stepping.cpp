@@ -1,0 +1,76 @@
+// The stepping study behind the CCT diagram's default steps: the bainite at
+// the end of a linear cooling from 850 to 20 C (where the cooling table ends,
+// at the start of martensite or at 20 C), for steps of at most 0.5 to 10 K and
+// both searches, with each result's stepping uncertainty (how much it moves
+// when the steps are halved). Prints the tables of docs/diagrams.md.
+#include <ferrokin/cct.hpp>
+#include <ferrokin/table.hpp>
+#include <ferrokin/text.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+using namespace ferrokin;
+
+int main() {
+  const struct {
+    const char* name;
+    Steel steel;
+  } steels[] = {
+      {"0.4 C 2 Mn", {{0.4, 0, 2.0}, 50}},
+      {"4340-like (0.4 C 0.2 Si 0.7 Mn 1.8 Ni 0.25 Mo 0.8 Cr)",
+       {{0.4, 0.2, 0.7, 1.8, 0.25, 0.8}, 50}},
+      {"0.2 C 1.5 Si 1.5 Mn", {{0.2, 1.5, 1.5}, 50}},
+  };
+  const double times[] = {1e-6, 10, 100, 1000, 10000};
+  const double steps[] = {0.5, 1, 2, 5, 10};
+  for (const auto& s : steels) {
+    std::printf(
+        "\n%s, grain size 50 um: bainite at the end of the cooling, of the specimen "
+        "(stepping uncertainty)\n\n",
+        s.name);
+    std::printf("| search | largest step |");
+    for (const double t : times) {
+      std::printf(" %s s |", shortest_text(t).c_str());
+    }
+    std::printf("\n|---|---|");
+    for (std::size_t i = 0; i < std::size(times); ++i) {
+      std::printf("---|");
+    }
+    std::printf("\n");
+    for (const Search search : {Search::converged, Search::exact}) {
+      for (const double step : steps) {
+        std::printf("| %s | %s K |", search == Search::exact ? "exact" : "converged",
+                    shortest_text(step).c_str());
+        for (const double t : times) {
+          CctRequest request;
+          request.steel = s.steel;
+          request.cooling_times = {t};
+          request.search = search;
+          request.max_step = step;
+          const CctRun run = cct(request, 1).runs.front();
+          std::printf(" %.4f (%s) |", run.end_fraction(),
+                      significant_text(run.stepping_uncertainty, 1).c_str());
+        }
+        std::printf("\n");
+      }
+    }
+  }
+  std::printf("\nThe default diagram (8 coolings, 10 to 30000 s) of 0.4 C 2 Mn on one thread:\n\n");
+  std::printf("| search | largest step | time | summary |\n|---|---|---|---|\n");
+  for (const Search search : {Search::converged, Search::exact}) {
+    for (const double step : {1.0, 2.0, 5.0}) {
+      CctRequest request;
+      request.steel = steels[0].steel;
+      request.search = search;
+      request.max_step = step;
+      const auto start = std::chrono::steady_clock::now();
+      const CctDiagram diagram = cct(request, 1);
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - start;
+      std::printf("| %s | %s K | %.0f ms | %s |\n", search == Search::exact ? "exact" : "converged",
+                  shortest_text(step).c_str(), took.count(), cct_summary(diagram).c_str());
+    }
+  }
+}

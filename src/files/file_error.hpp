@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ferrokin {
+
+// Throws Error (file_error, routine `routine`) with the message
+// "cannot <what> '<name>'", followed by ": " and the system's reason when
+// `error` (an errno value) is not 0, e.g. "cannot write 'out.csv': No space
+// left on device".
+[[noreturn]] void throw_file_error(std::string_view routine, std::string_view what,
+                                   std::string_view name, int error);
+
+}  // namespace ferrokin

@@ -495,19 +495,24 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
   add_cct(app, cct);
   add_batch(app, batch);
 
+  auto name_command = [&] {
+    for (const CLI::App* sub : app.get_subcommands()) {
+      command += " " + sub->get_name();
+    }
+  };
   try {
     try {
       app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+      name_command();
       return app.exit(e, out, err);
     } catch (const CLI::CallForAllHelp& e) {
+      name_command();
       return app.exit(e, out, err);
     } catch (const CLI::CallForVersion& e) {
       return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
-      for (const CLI::App* sub : app.get_subcommands()) {
-        command += " " + sub->get_name();
-      }
+      name_command();
       const std::vector<std::string> extras = app.remaining();
       if (app.get_subcommands().empty() && !extras.empty()) {
         // What stood where the command belongs says more than "none given".

@@ -23,6 +23,7 @@
 #include <ferrokin/ttt.hpp>
 
 #include "files/batch_file.hpp"
+#include "files/file_error.hpp"
 #include "files/input_file.hpp"
 #include "files/output_file.hpp"
 
@@ -435,8 +436,8 @@ int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err)
   OutputFile csv(targets.csv, out);
   const BatchTotals totals = stream_batch(
       reader, static_cast<std::int32_t>(threads), csv.stream(), [&](const BatchFault& fault) {
-        err << "ferrokin batch: " << options.file << ":" << fault.line << ": " << fault.message
-            << " (row skipped)\n";
+        err << "ferrokin batch: " << printable(options.file) << ":" << fault.line << ": "
+            << fault.message << " (row skipped)\n";
       });
   csv.commit();
   if (totals.summary) {
@@ -521,7 +522,7 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
         }
         check_extras(extras);
       }
-      err << command << ": " << parse_message(e) << '\n';
+      err << command << ": " << printable(parse_message(e)) << '\n';
       return kUsageStatus;
     }
     const CLI::App* sub = app.get_subcommands().front();
@@ -536,17 +537,17 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
     }
     return run_batch(batch, out, err);
   } catch (const UsageError& e) {
-    err << command << ": " << e.message << '\n';
+    err << command << ": " << printable(e.message) << '\n';
     return kUsageStatus;
   } catch (const FileError& e) {
-    err << command << ": " << e.message << '\n';
+    err << command << ": " << printable(e.message) << '\n';
     return kFailedStatus;
   } catch (const Error& e) {
     err << command << ": " << (e.kind() == ErrorKind::file_error ? "" : "internal error: ")
-        << e.what() << '\n';
+        << printable(e.what()) << '\n';
     return kFailedStatus;
   } catch (const std::exception& e) {
-    err << command << ": internal error: " << e.what() << '\n';
+    err << command << ": internal error: " << printable(e.what()) << '\n';
     return kFailedStatus;
   }
 }

@@ -1,6 +1,6 @@
 #include "files/csv_reader.hpp"
 
-#include <cstdio>
+#include "files/file_error.hpp"
 
 namespace ferrokin {
 namespace {
@@ -22,16 +22,7 @@ std::string field_for_message(std::string_view text) {
       --shown;
     }
   }
-  std::string quoted = "'";
-  for (const char c : text.substr(0, shown)) {
-    if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
-      quoted += escape;
-    } else {
-      quoted += c;
-    }
-  }
+  const std::string quoted = "'" + printable(text.substr(0, shown));
   return quoted + (shown < text.size() ? "'..." : "'");
 }
 

@@ -58,6 +58,9 @@ DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
 }
 
 std::streamsize DescriptorBuffer::xsputn(const char_type* s, std::streamsize n) {
+  if (n <= 0) {
+    return 0;
+  }
   const auto size = static_cast<std::size_t>(n);
   if (size <= static_cast<std::size_t>(epptr() - pptr())) {
     std::memcpy(pptr(), s, size);

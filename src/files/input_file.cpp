@@ -35,7 +35,8 @@ std::int64_t read_limit(int descriptor, const std::string& name) {
   }
   if (S_ISDIR(status.st_mode)) {
     ::close(descriptor);
-    throw Error(ErrorKind::file_error, "InputFile", "cannot read '" + name + "': it is a folder");
+    throw Error(ErrorKind::file_error, "InputFile",
+                "cannot read '" + printable(name) + "': it is a folder");
   }
   return S_ISREG(status.st_mode) ? static_cast<std::int64_t>(status.st_size)
                                  : DescriptorBuffer::kNoLimit;

@@ -32,7 +32,7 @@ constexpr int kTemporaryAttempts = 100;
 
 [[noreturn]] void changed(const std::string& name) {
   throw Error(ErrorKind::file_error, kRoutine,
-              "cannot write '" + name + "': it changed while it was being opened");
+              "cannot write '" + printable(name) + "': it changed while it was being opened");
 }
 
 std::string folder_of(const std::string& path) {

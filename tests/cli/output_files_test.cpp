@@ -400,6 +400,18 @@ TEST(FerrokinProgram, ABatchWrittenAtTheEndOfItsOwnInputEnds) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
 }
 
+TEST(FerrokinOutputs, AMessageStaysOnOneLineWhateverTheNamesHold) {
+  RunFolder folder;
+  const std::string dir = folder.path().string();
+  const Outcome missing = RunFerrokin({"batch", dir + "/no\nsuch\tfile"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "ferrokin batch: cannot read '" + dir +
+                             "/no\\x0Asuch\\x09file': No such file or directory\n");
+  const Outcome option = RunFerrokin({"ttt", "--C", "0.4\r\n", "--grain-size", "50"});
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(option.err, "ferrokin ttt: --C: '0.4\\x0D\\x0A' is not a finite number\n");
+}
+
 // ---- Batch rows outside any physical range.
 
 TEST(FerrokinBatch, AMeasuredValueOutsideAnyPhysicalRangeIsARowSkipped) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "cli/ferrokin_run.hpp"
+#include "support/file_nodes.hpp"
 #include "support/run_folder.hpp"
 
 extern char** environ;
@@ -45,19 +45,10 @@ std::string TttCsv() {
   return outcome.out;
 }
 
-struct stat Status(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
-  return status;
-}
-
-// Device nodes can be made only by root; they are made in the test's folder,
-// never looked for in /dev.
-bool MakeDevice(const fs::path& path, unsigned minor) {
-  return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0;
-}
-constexpr unsigned kNullMinor = 3;
-constexpr unsigned kFullMinor = 7;
+using testing::kFullMinor;
+using testing::kNullMinor;
+using testing::LinkStatus;
+using testing::MakeDevice;
 
 // ---- Targets that are no regular file are written through, not replaced.
 
@@ -96,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                                return MakeDevice(f.path() / "target", kNullMinor);
                              },
                              [](const RunFolder& f, const std::string&) {
-                               const struct stat status = Status(f.path() / "target");
+                               const struct stat status = LinkStatus(f.path() / "target");
                                EXPECT_TRUE(S_ISCHR(status.st_mode));
                                EXPECT_EQ(status.st_rdev, ::makedev(1, kNullMinor));
                              }},
@@ -107,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              [](const RunFolder& f, const std::string&) {
                                EXPECT_TRUE(fs::is_symlink(f.path() / "target"));
-                               EXPECT_TRUE(S_ISCHR(Status(f.path() / "null").st_mode));
+                               EXPECT_TRUE(S_ISCHR(LinkStatus(f.path() / "null").st_mode));
                              }},
                       Target{"link_to_a_file",
                              [](const RunFolder& f) {
@@ -140,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              [](const RunFolder& f, const std::string& csv) {
                                EXPECT_EQ(f.read("other-name"), csv);
-                               const struct stat status = Status(f.path() / "target");
+                               const struct stat status = LinkStatus(f.path() / "target");
                                EXPECT_EQ(status.st_nlink, 2u);
                                EXPECT_EQ(status.st_mode & 07777, 0640u);
                                if (::geteuid() == 0) {
@@ -188,7 +179,7 @@ TEST(FerrokinOutputs, AnOutputThatFailsLeavesEveryTargetAsItWas) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "ferrokin ttt: cannot write '" + full + "': No space left on device\n");
   EXPECT_EQ(folder.read("out.csv"), "left as it was");
-  EXPECT_TRUE(S_ISCHR(Status(full).st_mode));
+  EXPECT_TRUE(S_ISCHR(LinkStatus(full).st_mode));
   EXPECT_EQ(FolderListing(folder), (std::vector<std::string>{"full", "out.csv"}));
 }
 

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include <ferrokin/error.hpp>
 
 #include "files/input_file.hpp"
+#include "support/file_nodes.hpp"
 #include "support/run_folder.hpp"
 
 namespace ferrokin {
@@ -43,19 +43,10 @@ void Write(const std::string& name, const std::string& text) {
   output.commit();
 }
 
-struct stat Status(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
-  return status;
-}
-
-// Device nodes can be made only by root; they are made in the test's folder,
-// never looked for in /dev.
-bool MakeDevice(const fs::path& path, unsigned minor) {
-  return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0;
-}
-constexpr unsigned kNullMinor = 3;
-constexpr unsigned kFullMinor = 7;
+using testing::kFullMinor;
+using testing::kNullMinor;
+using testing::LinkStatus;
+using testing::MakeDevice;
 
 TEST(OutputTarget, IsFoundThroughLinksAndByIdentity) {
   RunFolder folder;
@@ -165,27 +156,27 @@ TEST(OutputFile, AReplacedFileKeepsItsModeOwnerAndLinks) {
   ASSERT_EQ(::chmod((dir / "private").c_str(), 0640), 0);
   Write((dir / "private").string(), "new");
   EXPECT_EQ(folder.read("private"), "new");
-  EXPECT_EQ(Status(dir / "private").st_mode & 07777, 0640u);
+  EXPECT_EQ(LinkStatus(dir / "private").st_mode & 07777, 0640u);
 
   // A new file gets the mode the process creates files with.
   const mode_t mask = ::umask(022);
   Write((dir / "fresh").string(), "new");
   ::umask(mask);
-  EXPECT_EQ(Status(dir / "fresh").st_mode & 07777, 0644u);
+  EXPECT_EQ(LinkStatus(dir / "fresh").st_mode & 07777, 0644u);
 
   folder.lay("linked", "old");
   fs::create_hard_link(dir / "linked", dir / "other-name");
   Write((dir / "linked").string(), "new");
   EXPECT_EQ(folder.read("other-name"), "new");
-  EXPECT_EQ(Status(dir / "linked").st_ino, Status(dir / "other-name").st_ino);
-  EXPECT_EQ(Status(dir / "linked").st_nlink, 2u);
+  EXPECT_EQ(LinkStatus(dir / "linked").st_ino, LinkStatus(dir / "other-name").st_ino);
+  EXPECT_EQ(LinkStatus(dir / "linked").st_nlink, 2u);
 
   if (::geteuid() == 0) {
     folder.lay("theirs", "old");
     ASSERT_EQ(::chown((dir / "theirs").c_str(), 4321, 4322), 0);
     Write((dir / "theirs").string(), "new");
-    EXPECT_EQ(Status(dir / "theirs").st_uid, 4321u);
-    EXPECT_EQ(Status(dir / "theirs").st_gid, 4322u);
+    EXPECT_EQ(LinkStatus(dir / "theirs").st_uid, 4321u);
+    EXPECT_EQ(LinkStatus(dir / "theirs").st_gid, 4322u);
   }
   for (const std::string& name : Listing(dir)) {
     EXPECT_EQ(name.find(".part"), std::string::npos) << name;
@@ -220,8 +211,8 @@ TEST(OutputFile, LinksAreFollowedAndDevicesAndFifosWrittenInPlace) {
   fs::create_symlink("null", dir / "link-to-null");
   Write((dir / "null").string(), "gone");
   Write((dir / "link-to-null").string(), "gone");
-  EXPECT_TRUE(S_ISCHR(Status(dir / "null").st_mode));
-  EXPECT_EQ(Status(dir / "null").st_rdev, ::makedev(1, kNullMinor));
+  EXPECT_TRUE(S_ISCHR(LinkStatus(dir / "null").st_mode));
+  EXPECT_EQ(LinkStatus(dir / "null").st_rdev, ::makedev(1, kNullMinor));
   EXPECT_TRUE(fs::is_symlink(dir / "link-to-null"));
 }
 

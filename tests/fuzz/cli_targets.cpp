@@ -1,7 +1,5 @@
 // The fuzz targets of the companion program `ferrokin`: its batch file reader
 // and its whole command line.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "files/batch_file.hpp"
 #include "files/csv_reader.hpp"
 #include "fuzz/fuzz_targets.hpp"
+#include "fuzz/scratch_folder.hpp"
 
 namespace ferrokin::fuzz {
 namespace {
@@ -123,58 +122,28 @@ void batch_file(std::span<const std::uint8_t> data) {
 
 namespace {
 
-// The working folder of the command-line runs: the target changes into it for
-// each run and back, and every name given is kept inside it.
-class WorkingFolder {
- public:
-  WorkingFolder()
-      : path_(fs::temp_directory_path() / ("ferrokin-cli-fuzz-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
+// The files the command lines may name, laid afresh for every run.
+constexpr const char* kSteels =
+    "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size,measured_Ms_C\n"
+    "a,0.4,0,2,0,0,0,0,50,300\n"
+    "b,0.4,0,x,0,0,0,0,50,\n"
+    "c,0.2,1.5,1.5,0,0.3,0,0,30,\n";
+constexpr const char* kOld = "left as it was";
+
+// Empties the folder and lays the files.
+void lay_files(const ScratchFolder& folder) {
+  folder.empty();
+  std::ofstream(folder.path() / "steels.csv", std::ios::binary) << kSteels;
+  std::ofstream(folder.path() / "old.csv", std::ios::binary) << kOld;
+}
+
+std::vector<std::string> listing(const ScratchFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
   }
-  ~WorkingFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  WorkingFolder(const WorkingFolder&) = delete;
-  WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
-  // Empties the folder and lays the files the command lines may name.
-  void reset() const {
-    for (const auto& entry : fs::directory_iterator(path_)) {
-      fs::remove_all(entry.path());
-    }
-    std::ofstream(path_ / "steels.csv", std::ios::binary) << kSteels;
-    std::ofstream(path_ / "old.csv", std::ios::binary) << kOld;
-  }
-
-  std::vector<std::string> listing() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  static constexpr const char* kSteels =
-      "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size,measured_Ms_C\n"
-      "a,0.4,0,2,0,0,0,0,50,300\n"
-      "b,0.4,0,x,0,0,0,0,50,\n"
-      "c,0.2,1.5,1.5,0,0.3,0,0,30,\n";
-  static constexpr const char* kOld = "left as it was";
-
- private:
-  fs::path path_;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Whether the name has the form of an output's temporary file, NAME.XXXXXX.part.
@@ -191,9 +160,10 @@ constexpr std::size_t kMaxArguments = 64;
 }  // namespace
 
 void command_line(std::span<const std::uint8_t> data) {
-  static const WorkingFolder folder;
-  folder.reset();
-  const std::vector<std::string> before = folder.listing();
+  // The runs' working folder: the target changes into it for each run and back.
+  static const ScratchFolder folder("cli-fuzz");
+  lay_files(folder);
+  const std::vector<std::string> before = listing(folder);
 
   // The arguments, split at NUL bytes; a '/' would lead out of the folder.
   std::vector<std::string> args{"ferrokin"};
@@ -236,11 +206,11 @@ void command_line(std::span<const std::uint8_t> data) {
   check(errors.empty() || errors.back() == '\n', "an error line without its line end");
   if (status == 2) {
     check(out.str().empty(), "a command-line fault with output");
-    check(folder.listing() == before && slurp(folder.path() / "old.csv") == WorkingFolder::kOld &&
-              slurp(folder.path() / "steels.csv") == WorkingFolder::kSteels,
+    check(listing(folder) == before && slurp(folder.path() / "old.csv") == kOld &&
+              slurp(folder.path() / "steels.csv") == kSteels,
           "a command-line fault that touched a file");
   }
-  for (const std::string& name : folder.listing()) {
+  for (const std::string& name : listing(folder)) {
     check(!temporary_name(name) || std::find(args.begin(), args.end(), name) != args.end(),
           "a temporary file left behind");
   }

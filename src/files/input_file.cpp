@@ -38,8 +38,9 @@ std::int64_t read_limit(int descriptor, const std::string& name) {
     throw Error(ErrorKind::file_error, "InputFile",
                 "cannot read '" + printable(name) + "': it is a folder");
   }
-  return S_ISREG(status.st_mode) ? static_cast<std::int64_t>(status.st_size)
-                                 : DescriptorBuffer::kNoLimit;
+  // Files of the system's own (in /proc, say) are regular files of size 0.
+  return S_ISREG(status.st_mode) && status.st_size > 0 ? static_cast<std::int64_t>(status.st_size)
+                                                       : DescriptorBuffer::kNoLimit;
 }
 
 }  // namespace

@@ -3,13 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,6 +15,7 @@
 #include <ferrokin/batch.hpp>
 #include <ferrokin/cct.hpp>
 #include <ferrokin/csv.hpp>
+#include <ferrokin/error.hpp>
 #include <ferrokin/limits.hpp>
 #include <ferrokin/svg.hpp>
 #include <ferrokin/table.hpp>
@@ -24,6 +23,9 @@
 #include <ferrokin/ttt.hpp>
 
 #include "files/batch_file.hpp"
+#include "files/output_file.hpp"
+#include "io/file_error.hpp"
+#include "io/input_file.hpp"
 
 #ifndef FERROKIN_VERSION
 #error "FERROKIN_VERSION must name the version"
@@ -35,7 +37,7 @@ namespace {
 constexpr int kUsageStatus = 2;   // the command line is wrong: nothing computed
 constexpr int kFailedStatus = 1;  // computed, but a file or a batch row failed
 
-const char* const kStandardStream = "-";
+const char* const kStandardStream = kStandardOutputName;
 
 // A command-line fault: the message names the option.
 struct UsageError {
@@ -49,10 +51,6 @@ struct FileError {
 
 std::string in_quotes(std::string_view text) {
   return "'" + std::string(text) + "'";
-}
-
-std::string system_message(const std::error_code& ec) {
-  return ec ? ": " + ec.message() : std::string();
 }
 
 double number_option(std::string_view option, const std::string& text) {
@@ -205,70 +203,58 @@ void check_target(std::string_view option, const std::string& name) {
   }
 }
 
-void check_outputs(const OutputOptions& options) {
-  check_target("--csv", options.csv);
-  if (options.svg.empty()) {
-    return;
-  }
-  check_target("--svg", options.svg);
-  if (options.svg == options.csv) {
-    throw UsageError{options.svg == kStandardStream
-                         ? "--svg: standard output already takes the CSV (give --csv FILE)"
-                         : "--svg: " + in_quotes(options.svg) + " is also the --csv file"};
-  }
-}
-
-// Everything a command produces, written only once all of it is computed.
-struct Output {
-  std::string name;  // file name or "-"
-  std::string text;
+// The targets of a command's outputs.
+struct Targets {
+  OutputTarget csv;
+  std::optional<OutputTarget> svg;
 };
 
-// Each file goes to a temporary name beside it first and is renamed over the
-// target once every file has been written, so a failure leaves no part file.
+Targets check_outputs(const OutputOptions& options) {
+  check_target("--csv", options.csv);
+  if (!options.svg.empty()) {
+    check_target("--svg", options.svg);
+    if (options.svg == options.csv) {
+      throw UsageError{options.svg == kStandardStream
+                           ? "--svg: standard output already takes the CSV (give --csv FILE)"
+                           : "--svg: " + in_quotes(options.svg) + " is also the --csv file"};
+    }
+  }
+  Targets targets{find_output_target(options.csv), std::nullopt};
+  if (!options.svg.empty()) {
+    targets.svg = find_output_target(options.svg);
+    if (same_file(targets.csv, *targets.svg)) {
+      throw UsageError{"--svg: " + in_quotes(options.svg) + " is also the --csv file"};
+    }
+  }
+  return targets;
+}
+
+// One output of a command and what writes it.
+struct Output {
+  const OutputTarget* target;
+  std::function<void(std::ostream&)> write;
+};
+
+// Everything a command produces, written only once all of it is computed: the
+// files first, each kept from its target until every one is written, then
+// standard output, so that a file that fails leaves nothing anywhere.
 void write_outputs(const std::vector<Output>& outputs, std::ostream& out) {
-  std::vector<std::filesystem::path> written;
-  auto discard = [&] {
-    for (const auto& path : written) {
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);
-    }
-  };
+  std::vector<OutputFile> files;
+  const Output* standard = nullptr;
   for (const Output& output : outputs) {
-    if (output.name == kStandardStream) {
+    if (output.target->kind == OutputTarget::Kind::standard_output) {
+      standard = &output;
       continue;
     }
-    const std::filesystem::path target(output.name);
-    std::filesystem::path temporary = target;
-    temporary += ".part";
-    errno = 0;
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (file) {
-      written.push_back(temporary);
-      file.write(output.text.data(), static_cast<std::streamsize>(output.text.size()));
-      file.close();
-    }
-    if (!file) {
-      const std::error_code ec(errno, std::generic_category());
-      discard();
-      throw FileError{"cannot write " + in_quotes(output.name) + system_message(ec)};
-    }
+    files.emplace_back(*output.target, out);
+    output.write(files.back().stream());
   }
-  std::size_t k = 0;
-  for (const Output& output : outputs) {
-    if (output.name == kStandardStream) {
-      out << output.text;
-      continue;
-    }
-    std::error_code ec;
-    std::filesystem::rename(written[k], output.name, ec);
-    if (ec) {
-      discard();
-      throw FileError{"cannot write " + in_quotes(output.name) + system_message(ec)};
-    }
-    ++k;
+  commit_all(files);
+  if (standard != nullptr) {
+    OutputFile file(*standard->target, out);
+    standard->write(file.stream());
+    file.commit();
   }
-  out.flush();
 }
 
 // ---- ttt
@@ -326,16 +312,14 @@ TttRequest ttt_request(const TttOptions& options) {
 // Writes a computed diagram's CSV and, when asked for, its SVG; then the summary
 // line on standard error.
 template <typename Diagram>
-int write_diagram(const OutputOptions& output, const Diagram& diagram,
+int write_diagram(const Targets& targets, const Diagram& diagram,
                   void (*write_csv)(std::ostream&, const Diagram&),
                   std::string (*svg)(const Diagram&), std::string (*summary)(const Diagram&),
                   const char* command, std::ostream& out, std::ostream& err) {
   std::vector<Output> outputs;
-  std::ostringstream csv;
-  write_csv(csv, diagram);
-  outputs.push_back({output.csv, csv.str()});
-  if (!output.svg.empty()) {
-    outputs.push_back({output.svg, svg(diagram)});
+  outputs.push_back({&targets.csv, [&](std::ostream& o) { write_csv(o, diagram); }});
+  if (targets.svg) {
+    outputs.push_back({&*targets.svg, [&](std::ostream& o) { o << svg(diagram); }});
   }
   write_outputs(outputs, out);
   err << "ferrokin " << command << ": " << summary(diagram) << '\n';
@@ -344,9 +328,8 @@ int write_diagram(const OutputOptions& output, const Diagram& diagram,
 
 int run_ttt(const TttOptions& options, std::ostream& out, std::ostream& err) {
   const TttRequest request = ttt_request(options);
-  check_outputs(options.output);
-  return write_diagram(options.output, ttt(request), write_ttt_csv, ttt_svg, ttt_summary, "ttt",
-                       out, err);
+  const Targets targets = check_outputs(options.output);
+  return write_diagram(targets, ttt(request), write_ttt_csv, ttt_svg, ttt_summary, "ttt", out, err);
 }
 
 // ---- cct
@@ -408,9 +391,8 @@ CctRequest cct_request(const CctOptions& options) {
 
 int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err) {
   const CctRequest request = cct_request(options);
-  check_outputs(options.output);
-  return write_diagram(options.output, cct(request), write_cct_csv, cct_svg, cct_summary, "cct",
-                       out, err);
+  const Targets targets = check_outputs(options.output);
+  return write_diagram(targets, cct(request), write_cct_csv, cct_svg, cct_summary, "cct", out, err);
 }
 
 // ---- batch
@@ -435,54 +417,33 @@ void add_batch(CLI::App& app, BatchOptions& options) {
   add_output_options(*command, options.output, false);
 }
 
-std::string read_file(const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) {
-    throw FileError{"cannot read " + in_quotes(name) + ": it is a folder"};
-  }
-  errno = 0;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) {
-    throw FileError{"cannot read " + in_quotes(name) +
-                    system_message(std::error_code(errno, std::generic_category()))};
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    throw FileError{"cannot read " + in_quotes(name)};
-  }
-  return text.str();
-}
-
 int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
   const double threads = number_option("--threads", options.threads);
   if (threads < 0 || threads > kMaxThreads || threads != static_cast<std::int32_t>(threads)) {
     throw UsageError{"--threads: " + in_quotes(options.threads) +
                      " is not a whole number from 0 to " + std::to_string(kMaxThreads)};
   }
-  check_outputs(options.output);
-  std::error_code ec;
-  if (options.output.csv != kStandardStream &&
-      std::filesystem::equivalent(options.file, options.output.csv, ec)) {
+  const Targets targets = check_outputs(options.output);
+  if (lands_in(targets.csv, options.file)) {
     throw UsageError{"--csv: " + in_quotes(options.output.csv) + " is the input file"};
   }
-  const BatchInput input = read_batch(read_file(options.file));
-  if (input.refused) {
-    throw FileError{options.file + ":" + std::to_string(input.refused->line) + ": " +
-                    input.refused->message};
+  InputFile input(options.file);
+  BatchReader reader(input.stream());
+  if (reader.refused()) {
+    throw FileError{options.file + ":" + std::to_string(reader.refused()->line) + ": " +
+                    reader.refused()->message};
   }
-  const std::vector<BatchResult> results = batch(input.steels, static_cast<std::int32_t>(threads));
-  std::ostringstream csv;
-  write_batch_csv(csv, input, results);
-  write_outputs({{options.output.csv, csv.str()}}, out);
-  for (const BatchFault& fault : input.faults) {
-    err << "ferrokin batch: " << options.file << ":" << fault.line << ": " << fault.message
-        << " (row skipped)\n";
+  OutputFile csv(targets.csv, out);
+  const BatchTotals totals = stream_batch(
+      reader, static_cast<std::int32_t>(threads), csv.stream(), [&](const BatchFault& fault) {
+        err << "ferrokin batch: " << printable(options.file) << ":" << fault.line << ": "
+            << fault.message << " (row skipped)\n";
+      });
+  csv.commit();
+  if (totals.summary) {
+    err << "ferrokin batch: " << *totals.summary << '\n';
   }
-  if (const auto summary = batch_summary(input, results)) {
-    err << "ferrokin batch: " << *summary << '\n';
-  }
-  return input.faults.empty() ? 0 : kFailedStatus;
+  return totals.faults == 0 ? 0 : kFailedStatus;
 }
 
 // Arguments no option took: named one at a time, in the order given.
@@ -519,9 +480,9 @@ std::string parse_message(const CLI::ParseError& error) {
   return message;
 }
 
-}  // namespace
-
-int run_ferrokin(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+// The command line parsed and run; `command` names the command for messages.
+int run_command(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                std::string& command) {
   CLI::App app("Bainite in low-alloy steels: TTT and CCT diagrams, and many steels at once.",
                "ferrokin");
   app.set_version_flag("--version", std::string("ferrokin ") + FERROKIN_VERSION);
@@ -535,20 +496,24 @@ int run_ferrokin(int argc, const char* const* argv, std::ostream& out, std::ostr
   add_cct(app, cct);
   add_batch(app, batch);
 
-  std::string command = "ferrokin";
+  auto name_command = [&] {
+    for (const CLI::App* sub : app.get_subcommands()) {
+      command += " " + sub->get_name();
+    }
+  };
   try {
     try {
       app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+      name_command();
       return app.exit(e, out, err);
     } catch (const CLI::CallForAllHelp& e) {
+      name_command();
       return app.exit(e, out, err);
     } catch (const CLI::CallForVersion& e) {
       return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
-      for (const CLI::App* sub : app.get_subcommands()) {
-        command += " " + sub->get_name();
-      }
+      name_command();
       const std::vector<std::string> extras = app.remaining();
       if (app.get_subcommands().empty() && !extras.empty()) {
         // What stood where the command belongs says more than "none given".
@@ -557,7 +522,7 @@ int run_ferrokin(int argc, const char* const* argv, std::ostream& out, std::ostr
         }
         check_extras(extras);
       }
-      err << command << ": " << parse_message(e) << '\n';
+      err << command << ": " << printable(parse_message(e)) << '\n';
       return kUsageStatus;
     }
     const CLI::App* sub = app.get_subcommands().front();
@@ -572,15 +537,38 @@ int run_ferrokin(int argc, const char* const* argv, std::ostream& out, std::ostr
     }
     return run_batch(batch, out, err);
   } catch (const UsageError& e) {
-    err << command << ": " << e.message << '\n';
+    err << command << ": " << printable(e.message) << '\n';
     return kUsageStatus;
   } catch (const FileError& e) {
-    err << command << ": " << e.message << '\n';
+    err << command << ": " << printable(e.message) << '\n';
+    return kFailedStatus;
+  } catch (const Error& e) {
+    err << command << ": " << (e.kind() == ErrorKind::file_error ? "" : "internal error: ")
+        << printable(e.what()) << '\n';
     return kFailedStatus;
   } catch (const std::exception& e) {
-    err << command << ": internal error: " << e.what() << '\n';
+    err << command << ": internal error: " << printable(e.what()) << '\n';
     return kFailedStatus;
   }
+}
+
+}  // namespace
+
+int run_ferrokin(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  std::string command = "ferrokin";
+  int status = run_command(argc, argv, out, err, command);
+  // Whatever went to the standard streams is checked once it is all written:
+  // a full disk or a closed stream is a failure like any other file's.
+  out.flush();
+  if (!out && status == 0) {
+    err << command << ": cannot write standard output\n";
+    status = kFailedStatus;
+  }
+  err.flush();
+  if (!err && status == 0) {
+    status = kFailedStatus;
+  }
+  return status;
 }
 
 }  // namespace ferrokin::cli

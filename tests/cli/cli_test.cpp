@@ -15,6 +15,7 @@
 #include <ferrokin/svg.hpp>
 #include <ferrokin/ttt.hpp>
 
+#include "cli/ferrokin_run.hpp"
 #include "files/batch_file.hpp"
 #include "support/run_folder.hpp"
 
@@ -22,44 +23,6 @@ namespace ferrokin::cli {
 namespace {
 
 using testing::RunFolder;
-
-struct Outcome {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunFerrokin(std::vector<std::string> args) {
-  args.insert(args.begin(), "ferrokin");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) {
-    argv.push_back(a.c_str());
-  }
-  std::ostringstream out;
-  std::ostringstream err;
-  Outcome outcome;
-  outcome.status = run_ferrokin(static_cast<int>(argv.size()), argv.data(), out, err);
-  outcome.out = out.str();
-  outcome.err = err.str();
-  return outcome;
-}
-
-std::vector<std::string> FolderListing(const RunFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-  return text;
-}
 
 struct BadCommandLine {
   std::vector<std::string> args;  // "{dir}" stands for the test's folder

@@ -79,4 +79,24 @@ FERROKIN_API std::string cct_summary(const CctDiagram& diagram);
 FERROKIN_API std::string measured_summary(const std::vector<BatchSteel>& steels,
                                           const std::vector<BatchResult>& results);
 
+// measured_summary gathered a part of a batch at a time: after add() of every
+// part in order, text() is what measured_summary gives for all of them at once.
+class FERROKIN_API MeasuredSummary {
+ public:
+  void add(const std::vector<BatchSteel>& steels, const std::vector<BatchResult>& results);
+  std::string text() const;
+
+  // The differences of one quantity, computed minus measured.
+  struct Differences {
+    std::int64_t count = 0;
+    double sum = 0.0;
+    double sum_absolute = 0.0;
+    double largest_absolute = 0.0;
+  };
+
+ private:
+  Differences ms_;
+  Differences bs_;
+};
+
 }  // namespace ferrokin

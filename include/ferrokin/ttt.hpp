@@ -118,6 +118,11 @@ struct TttDiagram {
   FERROKIN_API std::int64_t times_outside_plot() const;
 };
 
+// The grid a request's diagram takes: its bounds, or where one is unset the
+// steel's (Ms rounded down to the step, 50 K above Bs rounded up). The steel
+// must be valid; otherwise Error.
+FERROKIN_API TemperatureGrid ttt_grid(const TttRequest& request);
+
 // The TTT diagram of bainite. The request must be valid: a steel without
 // fault, a grid of 1 to kMaxGridTemperatures temperatures within the accepted
 // temperatures, fractions inside (0, 1); otherwise Error.

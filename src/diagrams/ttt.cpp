@@ -51,7 +51,9 @@ TemperatureGrid resolve(const TemperatureGrid& grid, double ms, const BainiteSta
   if (!resolved.from) {
     resolved.from =
         bs.kind == BainiteStart::Kind::none ? kNoBainiteFrom : std::floor(ms / step) * step;
-    if (!(*resolved.from < *resolved.to)) {
+    if (!grid.to && !(*resolved.from < *resolved.to)) {
+      // Ms above the default top: bainite forms only below Ms, and the grid
+      // shows that range all the same.
       resolved.from = std::floor((*resolved.to - kBelowBsWhenMsAbove) / step) * step;
     }
     resolved.from = std::fmax(*resolved.from, kLowestCelsius);
@@ -207,6 +209,12 @@ std::int64_t TttDiagram::times_outside_plot() const {
     }
   }
   return count;
+}
+
+TemperatureGrid ttt_grid(const TttRequest& request) {
+  validate(request.steel);
+  const AlloyComposition& composition = request.steel.composition;
+  return resolve(request.grid, steel_ms(composition).ms, bainite_start(composition));
 }
 
 TttDiagram ttt(const TttRequest& request) {

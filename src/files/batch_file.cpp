@@ -47,18 +47,25 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+// The header's columns in file order.
+using Header = std::vector<const ColumnName*>;
+
+// A record that is no CSV, with the column it concerns where there is one.
+std::string record_fault(const CsvRecord& record, const Header& header) {
+  if (record.fault_field == CsvRecord::kWholeRecord) {
+    return record.fault;
+  }
+  if (record.fault_field < header.size()) {
+    return std::string(header[record.fault_field]->name) + ": " + record.fault;
+  }
+  return "field " + std::to_string(record.fault_field + 1) + ": " + record.fault;
 }
 
-// The header's columns in file order, or the reason it is refused.
-struct Header {
-  std::vector<const ColumnName*> columns;
-  std::optional<std::string> fault;
-};
-
-Header read_header(const CsvRecord& record) {
-  Header header;
+// The header's columns, or the reason it is refused.
+std::optional<std::string> read_header(const CsvRecord& record, Header& header) {
+  if (!record.fault.empty()) {
+    return record_fault(record, header);
+  }
   for (std::size_t i = 0; i < record.fields.size(); ++i) {
     std::string_view name = trimmed(record.fields[i]);
     if (i == 0 && name.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -68,40 +75,50 @@ Header read_header(const CsvRecord& record) {
     const auto known = std::find_if(names.begin(), names.end(),
                                     [&](const ColumnName& c) { return c.name == name; });
     if (known == names.end()) {
-      header.fault = "unknown column " + quoted(name) +
-                     " (the columns are id, C, Si, Mn, Ni, Mo, Cr, V, grain_size, and "
-                     "optionally measured_Ms_C, measured_Bs_C)";
-      return header;
+      return "unknown column " + field_for_message(name) +
+             " (the columns are id, C, Si, Mn, Ni, Mo, Cr, V, grain_size, and "
+             "optionally measured_Ms_C, measured_Bs_C)";
     }
-    if (std::find(header.columns.begin(), header.columns.end(), &*known) != header.columns.end()) {
-      header.fault = "column " + quoted(name) + " named twice";
-      return header;
+    if (std::find(header.begin(), header.end(), &*known) != header.end()) {
+      return "column " + field_for_message(name) + " named twice";
     }
-    header.columns.push_back(&*known);
+    header.push_back(&*known);
   }
   for (const ColumnName& c : column_names()) {
-    if (c.required &&
-        std::find(header.columns.begin(), header.columns.end(), &c) == header.columns.end()) {
-      header.fault = "no column " + quoted(c.name);
-      return header;
+    if (c.required && std::find(header.begin(), header.end(), &c) == header.end()) {
+      return "no column " + field_for_message(c.name);
     }
   }
-  return header;
+  return std::nullopt;
+}
+
+std::optional<std::string> measured_fault(const ColumnName& c, double value) {
+  if (value >= kLowestMeasuredCelsius && value <= kHighestCelsius) {
+    return std::nullopt;
+  }
+  return std::string(c.name) + ": " + shortest_text(value) + " C lies outside " +
+         shortest_text(kLowestMeasuredCelsius) + " to " + shortest_text(kHighestCelsius) + " C";
 }
 
 // One row as a steel, or the reason it is left out.
 std::optional<std::string> read_row(const Header& header, const CsvRecord& record,
                                     BatchSteel& steel) {
-  if (record.fields.size() != header.columns.size()) {
-    return std::to_string(record.fields.size()) + " fields where the header names " +
-           std::to_string(header.columns.size());
+  if (!record.fault.empty()) {
+    return record_fault(record, header);
   }
-  for (std::size_t i = 0; i < header.columns.size(); ++i) {
-    const ColumnName& c = *header.columns[i];
+  if (record.fields.size() != header.size()) {
+    return std::to_string(record.fields.size()) + " fields where the header names " +
+           std::to_string(header.size());
+  }
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const ColumnName& c = *header[i];
     const std::string_view text = trimmed(record.fields[i]);
     if (c.column == Column::id) {
       if (text.empty()) {
         return std::string("no id");
+      }
+      if (text.find('\0') != std::string_view::npos) {
+        return "id: " + field_for_message(text) + " holds a NUL byte";
       }
       steel.id = std::string(text);
       continue;
@@ -114,7 +131,7 @@ std::optional<std::string> read_row(const Header& header, const CsvRecord& recor
     }
     const std::optional<double> value = parse_finite(text);
     if (!value) {
-      return std::string(c.name) + ": " + quoted(text) + " is not a number";
+      return std::string(c.name) + ": " + field_for_message(text) + " is not a number";
     }
     switch (c.column) {
       case Column::content:
@@ -132,44 +149,104 @@ std::optional<std::string> read_row(const Header& header, const CsvRecord& recor
       case Column::id:
         break;
     }
+    if (c.column == Column::measured_ms || c.column == Column::measured_bs) {
+      if (auto fault = measured_fault(c, *value)) {
+        return fault;
+      }
+    }
   }
   return steel_fault(steel.steel);
 }
 
 }  // namespace
 
-BatchInput read_batch(std::string_view text) {
-  BatchInput input;
-  const CsvText csv = read_csv(text);
-  if (csv.records.empty()) {
-    input.refused = BatchFault{1, csv.unterminated_quote_line != 0
-                                      ? "a quoted field is not closed"
-                                      : "no header row (the file holds no record)"};
-    return input;
+struct BatchReader::State {
+  explicit State(std::istream& in) : csv(in) {}
+
+  CsvReader csv;
+  Header header;
+  std::optional<BatchFault> refused;
+  bool has_measured_ms = false;
+  bool has_measured_bs = false;
+  bool ended = false;
+};
+
+BatchReader::BatchReader(std::istream& in) : state_(std::make_unique<State>(in)) {
+  State& s = *state_;
+  CsvRecord record;
+  if (!s.csv.next(record)) {
+    const std::int32_t open = s.csv.unterminated_quote_line();
+    s.refused =
+        BatchFault{open != 0 ? open : 1, open != 0 ? "a quoted field is not closed"
+                                                   : "no header row (the file holds no record)"};
+  } else if (auto fault = read_header(record, s.header)) {
+    s.refused = BatchFault{record.line, *fault};
   }
-  const CsvRecord& header_record = csv.records.front();
-  const Header header = read_header(header_record);
-  if (header.fault) {
-    input.refused = BatchFault{header_record.line, *header.fault};
-    return input;
+  if (s.refused) {
+    s.header.clear();
+    s.ended = true;
   }
-  for (const ColumnName* c : header.columns) {
-    input.has_measured_ms = input.has_measured_ms || c->column == Column::measured_ms;
-    input.has_measured_bs = input.has_measured_bs || c->column == Column::measured_bs;
+  for (const ColumnName* c : s.header) {
+    s.has_measured_ms = s.has_measured_ms || c->column == Column::measured_ms;
+    s.has_measured_bs = s.has_measured_bs || c->column == Column::measured_bs;
   }
-  for (std::size_t r = 1; r < csv.records.size(); ++r) {
-    const CsvRecord& record = csv.records[r];
+}
+
+BatchReader::~BatchReader() = default;
+
+const std::optional<BatchFault>& BatchReader::refused() const {
+  return state_->refused;
+}
+
+bool BatchReader::has_measured_ms() const {
+  return state_->has_measured_ms;
+}
+
+bool BatchReader::has_measured_bs() const {
+  return state_->has_measured_bs;
+}
+
+bool BatchReader::next(BatchChunk& chunk, std::size_t max_rows) {
+  State& s = *state_;
+  chunk.steels.clear();
+  chunk.faults.clear();
+  std::size_t id_bytes = 0;
+  CsvRecord record;
+  while (!s.ended &&
+         chunk.steels.size() + chunk.faults.size() < std::max<std::size_t>(max_rows, 1) &&
+         id_bytes < kBatchChunkIdBytes) {
+    if (!s.csv.next(record)) {
+      s.ended = true;
+      if (s.csv.unterminated_quote_line() != 0) {
+        chunk.faults.push_back({s.csv.unterminated_quote_line(),
+                                "a quoted field is not closed; the rest of the file is not read"});
+      }
+      break;
+    }
     BatchSteel steel;
     steel.line = record.line;
-    if (const auto fault = read_row(header, record, steel)) {
-      input.faults.push_back({record.line, *fault});
+    if (auto fault = read_row(s.header, record, steel)) {
+      chunk.faults.push_back({record.line, std::move(*fault)});
     } else {
-      input.steels.push_back(std::move(steel));
+      id_bytes += steel.id.size();
+      chunk.steels.push_back(std::move(steel));
     }
   }
-  if (csv.unterminated_quote_line != 0) {
-    input.faults.push_back({csv.unterminated_quote_line,
-                            "a quoted field is not closed; the rest of the file is not read"});
+  return !chunk.steels.empty() || !chunk.faults.empty();
+}
+
+BatchInput read_batch(std::string_view text) {
+  TextBuffer buffer(text);
+  std::istream in(&buffer);
+  BatchReader reader(in);
+  BatchInput input;
+  input.refused = reader.refused();
+  input.has_measured_ms = reader.has_measured_ms();
+  input.has_measured_bs = reader.has_measured_bs();
+  BatchChunk chunk;
+  while (reader.next(chunk)) {
+    std::move(chunk.steels.begin(), chunk.steels.end(), std::back_inserter(input.steels));
+    std::move(chunk.faults.begin(), chunk.faults.end(), std::back_inserter(input.faults));
   }
   return input;
 }
@@ -186,6 +263,30 @@ std::optional<std::string> batch_summary(const BatchInput& input,
     return std::nullopt;
   }
   return measured_summary(input.steels, results);
+}
+
+BatchTotals stream_batch(BatchReader& reader, std::int32_t threads, std::ostream& out,
+                         const std::function<void(const BatchFault&)>& on_fault,
+                         std::size_t chunk_rows) {
+  const bool measured = reader.has_measured_ms() || reader.has_measured_bs();
+  write_csv(out, batch_table({}, {}, measured));  // the header alone
+  BatchTotals totals;
+  MeasuredSummary summary;
+  BatchChunk chunk;
+  while (out && reader.next(chunk, chunk_rows)) {
+    for (const BatchFault& fault : chunk.faults) {
+      on_fault(fault);
+    }
+    const std::vector<BatchResult> results = batch(chunk.steels, threads);
+    write_csv_rows(out, batch_table(chunk.steels, results, measured));
+    summary.add(chunk.steels, results);
+    totals.steels += static_cast<std::int64_t>(chunk.steels.size());
+    totals.faults += static_cast<std::int64_t>(chunk.faults.size());
+  }
+  if (measured) {
+    totals.summary = summary.text();
+  }
+  return totals;
 }
 
 }  // namespace ferrokin

@@ -6,8 +6,8 @@
 
 #include "dialogue/aread.hpp"
 #include "dialogue/rcool.hpp"
+#include "io/input_file.hpp"
 #include "records/record_layout.hpp"
-#include "run/input_file.hpp"
 
 namespace ferrokin {
 namespace {
@@ -22,7 +22,9 @@ void take_ends_from_path(CoolingSchedule& schedule) {
 }
 
 std::vector<ScheduleRow> read_schedule_file(const std::filesystem::path& path) {
-  InputFile file(path, "cooling schedule file \"" + path.filename().string() + "\"");
+  InputFile file(
+      path, InputRules{true, "cooling schedule file \"" + path.filename().string() + "\"", "open",
+                       "Is a directory"});
   return rcool(file.stream(), kScheduleSubsteps);
 }
 

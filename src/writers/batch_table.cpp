@@ -8,30 +8,25 @@
 namespace ferrokin {
 namespace {
 
-struct Comparison {
-  std::int64_t count = 0;
-  double sum = 0.0;
-  double sum_absolute = 0.0;
-  double largest_absolute = 0.0;
+void count_difference(MeasuredSummary::Differences& differences, double difference) {
+  ++differences.count;
+  differences.sum += difference;
+  differences.sum_absolute += std::fabs(difference);
+  differences.largest_absolute = std::max(differences.largest_absolute, std::fabs(difference));
+}
 
-  void add(double difference) {
-    ++count;
-    sum += difference;
-    sum_absolute += std::fabs(difference);
-    largest_absolute = std::max(largest_absolute, std::fabs(difference));
+std::string differences_text(const MeasuredSummary::Differences& differences,
+                             std::string_view what) {
+  std::string line = std::string(what) + ": ";
+  if (differences.count == 0) {
+    return line + "none compared";
   }
-
-  std::string text(std::string_view what) const {
-    std::string line = std::string(what) + ": ";
-    if (count == 0) {
-      return line + "none compared";
-    }
-    const double n = static_cast<double>(count);
-    return line + std::to_string(count) + " compared, mean difference " + fixed_text(sum / n, 1) +
-           " C, mean absolute difference " + fixed_text(sum_absolute / n, 1) +
-           " C, largest absolute difference " + fixed_text(largest_absolute, 1) + " C";
-  }
-};
+  const double n = static_cast<double>(differences.count);
+  return line + std::to_string(differences.count) + " compared, mean difference " +
+         fixed_text(differences.sum / n, 1) + " C, mean absolute difference " +
+         fixed_text(differences.sum_absolute / n, 1) + " C, largest absolute difference " +
+         fixed_text(differences.largest_absolute, 1) + " C";
+}
 
 std::optional<double> bs_value(const BatchResult& result) {
   if (result.bs.kind == BainiteStart::Kind::refined) {
@@ -105,21 +100,29 @@ Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<Batch
   return table;
 }
 
-std::string measured_summary(const std::vector<BatchSteel>& steels,
-                             const std::vector<BatchResult>& results) {
-  Comparison ms;
-  Comparison bs;
+void MeasuredSummary::add(const std::vector<BatchSteel>& steels,
+                          const std::vector<BatchResult>& results) {
   for (std::size_t i = 0; i < steels.size(); ++i) {
     const BatchSteel& steel = steels[i];
     if (steel.measured_ms) {
-      ms.add(results[i].ms_celsius - *steel.measured_ms);
+      count_difference(ms_, results[i].ms_celsius - *steel.measured_ms);
     }
     const std::optional<double> computed_bs = bs_value(results[i]);
     if (steel.measured_bs && computed_bs) {
-      bs.add(*computed_bs - *steel.measured_bs);
+      count_difference(bs_, *computed_bs - *steel.measured_bs);
     }
   }
-  return ms.text("Ms") + "; " + bs.text("Bs");
+}
+
+std::string MeasuredSummary::text() const {
+  return differences_text(ms_, "Ms") + "; " + differences_text(bs_, "Bs");
+}
+
+std::string measured_summary(const std::vector<BatchSteel>& steels,
+                             const std::vector<BatchResult>& results) {
+  MeasuredSummary summary;
+  summary.add(steels, results);
+  return summary.text();
 }
 
 }  // namespace ferrokin

@@ -59,8 +59,11 @@ std::string ttt_summary(const TttDiagram& diagram) {
             significant_text(diagram.nose->time, 4) + " s (" + first + ")";
   } else if (diagram.shortest) {
     const std::size_t row = diagram.shortest->row;
-    const char* where = row + 1 == diagram.rows.size() ? "the top of the grid"
-                        : row == 0 || (diagram.rows[row - 1].status & kRowBelowMs) != 0
+    const std::vector<TttRow>& rows = diagram.rows;
+    const char* where = row + 1 < rows.size() && !rows[row + 1].bainite
+                            ? "the top of the bainite range, just below Bs"
+                        : row + 1 == rows.size() ? "the top of the grid"
+                        : row == 0 || (rows[row - 1].status & kRowBelowMs) != 0
                             ? "the lowest temperature above Ms"
                             : "beside a temperature without a usable time";
     line += "no nose between Ms and Bs: the shortest " + first + " is " +
@@ -70,8 +73,10 @@ std::string ttt_summary(const TttDiagram& diagram) {
     line += "no nose (no time above Ms)";
   }
   const std::int64_t outside = diagram.times_outside_plot();
-  line += ", " + std::to_string(outside) + (outside == 1 ? " time" : " times") +
-          " not positive or not finite";
+  if (outside > 0) {
+    line += ", " + std::to_string(outside) + (outside == 1 ? " time" : " times") +
+            " not positive or not finite (left empty)";
+  }
   return line;
 }
 

@@ -15,6 +15,7 @@
 #include <ferrokin/svg.hpp>
 #include <ferrokin/ttt.hpp>
 
+#include "cli/ferrokin_run.hpp"
 #include "files/batch_file.hpp"
 #include "support/run_folder.hpp"
 
@@ -22,44 +23,6 @@ namespace ferrokin::cli {
 namespace {
 
 using testing::RunFolder;
-
-struct Outcome {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunFerrokin(std::vector<std::string> args) {
-  args.insert(args.begin(), "ferrokin");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) {
-    argv.push_back(a.c_str());
-  }
-  std::ostringstream out;
-  std::ostringstream err;
-  Outcome outcome;
-  outcome.status = run_ferrokin(static_cast<int>(argv.size()), argv.data(), out, err);
-  outcome.out = out.str();
-  outcome.err = err.str();
-  return outcome;
-}
-
-std::vector<std::string> FolderListing(const RunFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-  return text;
-}
 
 struct BadCommandLine {
   std::vector<std::string> args;  // "{dir}" stands for the test's folder
@@ -142,8 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"ttt", "--C", "0.4", "--grain-size", "nan"},
                        "ferrokin ttt: --grain-size: 'nan' is not a finite number\n",
                        2},
-        BadCommandLine{With(kTtt, {"--from", "800"}),
+        BadCommandLine{With(kTtt, {"--from", "800", "--to", "700"}),
                        "ferrokin ttt: --from 800 C lies above --to 700 C\n", 2},
+        // The top of the grid is the steel's unless given: 50 K above Bs.
+        BadCommandLine{With(kTtt, {"--from", "800"}),
+                       "ferrokin ttt: --from 800 C lies above the top of the grid, 515 C (50 K "
+                       "above Bs; give --to)\n",
+                       2},
+        BadCommandLine{With(kTtt, {"--to", "100"}),
+                       "ferrokin ttt: the bottom of the grid, 295 C (Ms; give --from) lies above "
+                       "--to 100 C\n",
+                       2},
         BadCommandLine{With(kTtt, {"--from", "-300"}),
                        "ferrokin ttt: --from: -300 C lies outside -200 to 1500 C\n", 2},
         BadCommandLine{With(kTtt, {"--to", "1600"}),
@@ -152,9 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
                        2},
         BadCommandLine{With(kTtt, {"--step=-5"}), "ferrokin ttt: --step: -5 C is not above 0\n", 2},
         BadCommandLine{
-            With(kTtt, {"--step", "0.2"}),
-            "ferrokin ttt: --step: 0.2 C from --from to --to gives more than 2000 temperatures\n",
-            2},
+            With(kTtt, {"--from", "200", "--to", "700", "--step", "0.2"}),
+            "ferrokin ttt: --step: 0.2 C from 200 to 700 C gives more than 2000 temperatures\n", 2},
+        BadCommandLine{With(kTtt, {"--fraction-of", "austenite"}),
+                       "ferrokin ttt: --fraction-of: 'austenite' is neither attainable nor "
+                       "specimen\n",
+                       2},
+        BadCommandLine{With(kCct, {"--search", "fast"}),
+                       "ferrokin cct: --search: 'fast' is neither converged nor exact\n", 2},
+        BadCommandLine{With(kCct, {"--max-step-K", "0"}),
+                       "ferrokin cct: the largest step must be a finite 0.01 K or more, not 0 K\n",
+                       2},
         BadCommandLine{With(kTtt, {"--fractions", "0.5,1"}),
                        "ferrokin ttt: --fractions: 1 does not lie strictly between 0 and 1\n", 2},
         BadCommandLine{With(kTtt, {"--fractions", "0,0.5"}),
@@ -213,8 +193,9 @@ TEST(Ferrokin, TttWritesTheLibrarysTableAndPlotAndASummaryLine) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,
-            "ferrokin ttt: Ms 298.4 C, Bs 462.3 C, nose 200.0 C at 22.84 s (t_0.01_s), 0 times "
-            "outside the plot\n");
+            "ferrokin ttt: Ms of the steel 298.4 C (fit 413 to 773 K), Bs 462.3 C, no nose "
+            "between Ms and Bs: the shortest t_0.01_s is 32.36 s at 460.0 C, the top of the "
+            "bainite range, just below Bs\n");
 
   TttRequest request;
   request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
@@ -231,7 +212,7 @@ TEST(Ferrokin, StandardOutputTakesTheCsvOrThePlot) {
                                    "--to", "420", "--fractions", "0.5"});
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.out.substr(0, csv.out.find('\n') + 1),
-            "temperature_C,xbar,xto,xto400,dg_max_J_per_mol,vmax,t_0.5_s\r\n");
+            "temperature_C,xbar,xto,xto400,dg_max_J_per_mol,vmax,t_0.5_s,status\r\n");
   EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 6);
 
   RunFolder folder;
@@ -249,8 +230,9 @@ TEST(Ferrokin, CctWritesItsTableAndNamesTheCriticalCoolingTime) {
                    "--fractions", "0.05", "--svg", (folder.path() / "c.svg").string()});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err,
-            "ferrokin cct: Ms 298.4 C, critical cooling time 10 s (fraction 0.05 not reached in "
-            "it or faster)\n");
+            "ferrokin cct: Ms of the steel 298.4 C (fit 413 to 773 K), Bs 462.3 C, critical "
+            "cooling time 10 s (fraction 0.05 not reached in it or faster), stepping uncertainty "
+            "up to 0.0014\n");
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 3);
   EXPECT_EQ(outcome.out.rfind("cooling_time_s,substeps,t_0.05_s,T_0.05_C,end_time_s,", 0), 0u);
   EXPECT_TRUE(folder.has("c.svg"));
@@ -288,10 +270,11 @@ TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {
   const Outcome good = RunFerrokin({"batch", (folder.path() / "good.csv").string()});
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.err, "");
-  EXPECT_EQ(good.out.rfind("id,Ms_C,Bs_C,Bs_status,nose_C,nose_t_0.01_s,nose_xto,nose_xto400\r\n"
-                           "a,298.4",
-                           0),
-            0u);
+  EXPECT_EQ(
+      good.out.rfind("id,Ms_C,Bs_C,Bs_status,nose_C,nose_t_0.01_s,nose_xto,nose_xto400,status\r\n"
+                     "a,298.4",
+                     0),
+      0u);
 }
 
 TEST(Ferrokin, HelpAndVersion) {

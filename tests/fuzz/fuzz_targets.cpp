@@ -20,6 +20,7 @@
 #include "dialogue/console_reading.hpp"
 #include "dialogue/free_form_reader.hpp"
 #include "editions/edition.hpp"
+#include "fuzz/scratch_folder.hpp"
 #include "records/record_layout.hpp"
 #include "records/record_sink.hpp"
 #include "records/record_writer.hpp"
@@ -476,40 +477,6 @@ namespace {
 
 constexpr std::string_view kSeparator{"\0\0", 2};
 
-// One working folder per process, emptied before every run.
-class ScratchFolder {
- public:
-  ScratchFolder()
-      : path_(fs::temp_directory_path() / ("ferrokin-fuzz-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
-  void clear() const {
-    for (const char* name : {"out", "ruf", "cooling"}) {
-      fs::remove_all(path_ / name);
-    }
-  }
-
- private:
-  fs::path path_;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
@@ -561,8 +528,8 @@ std::string whole_run_input(int edition, const std::string& console, const std::
 }
 
 void whole_run(std::span<const std::uint8_t> data) {
-  static const ScratchFolder folder;
-  folder.clear();
+  static const ScratchFolder folder("fuzz");
+  folder.empty();
 
   const std::string_view text = as_text(data);
   const Edition& edition = !text.empty() && (text[0] & 1) == 0 ? edition4() : edition3();

@@ -34,6 +34,19 @@ void record_writer(std::span<const std::uint8_t> data);
 // without the separator there is no "cooling" file.
 void whole_run(std::span<const std::uint8_t> data);
 
+// The batch file reader of `ferrokin` on any bytes as the file: refused whole,
+// or good rows within every limit and faults on one line each, in file order;
+// read in chunks, the same rows and faults; the good rows' ids read back from
+// the result file as they were.
+void batch_file(std::span<const std::uint8_t> data);
+
+// The command line of `ferrokin` on any argument vector (the bytes split at
+// NUL bytes, every '/' made '_' so that each name stays in a scratch working
+// folder), run in process: status 0, 1 or 2, every message one line of
+// ferrokin's, a command-line fault with no output and no file touched, no
+// temporary file left behind.
+void command_line(std::span<const std::uint8_t> data);
+
 // Builds a whole-run input from its parts, the inverse of the split above.
 std::string whole_run_input(int edition, const std::string& console, const std::string* cooling);
 

@@ -1,0 +1,55 @@
+#include "cli/batch_command.hpp"
+
+#include <ferrokin/limits.hpp>
+
+#include "files/batch_file.hpp"
+#include "files/output_file.hpp"
+#include "io/file_error.hpp"
+#include "io/input_file.hpp"
+
+namespace ferrokin::cli {
+
+void add_batch(CLI::App& app, BatchOptions& options) {
+  CLI::App* command = app.add_subcommand(
+      "batch", "Ms, Bs and the nose of the TTT diagram for every steel of a CSV file");
+  command->allow_extras();
+  command
+      ->add_option("FILE", options.file,
+                   "CSV with the columns id, C, Si, Mn, Ni, Mo, Cr, V, grain_size and "
+                   "optionally measured_Ms_C, measured_Bs_C")
+      ->required();
+  command->add_option("--threads", options.threads, "threads to use (default 0: one per core)")
+      ->type_name("N");
+  add_output_options(*command, options.output, false);
+}
+
+int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+  const double threads = number_option("--threads", options.threads);
+  if (threads < 0 || threads > kMaxThreads || threads != static_cast<std::int32_t>(threads)) {
+    throw UsageError{"--threads: " + in_quotes(options.threads) +
+                     " is not a whole number from 0 to " + std::to_string(kMaxThreads)};
+  }
+  const Targets targets = check_outputs(options.output);
+  if (lands_in(targets.csv, options.file)) {
+    throw UsageError{"--csv: " + in_quotes(options.output.csv) + " is the input file"};
+  }
+  InputFile input(options.file);
+  BatchReader reader(input.stream());
+  if (reader.refused()) {
+    throw FileError{options.file + ":" + std::to_string(reader.refused()->line) + ": " +
+                    reader.refused()->message};
+  }
+  OutputFile csv(targets.csv, out);
+  const BatchTotals totals = stream_batch(
+      reader, static_cast<std::int32_t>(threads), csv.stream(), [&](const BatchFault& fault) {
+        err << "ferrokin batch: " << printable(options.file) << ":" << fault.line << ": "
+            << fault.message << " (row skipped)\n";
+      });
+  csv.commit();
+  if (totals.summary) {
+    err << "ferrokin batch: " << *totals.summary << '\n';
+  }
+  return totals.faults == 0 ? 0 : kFailedStatus;
+}
+
+}  // namespace ferrokin::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "cli/command_line.hpp"
+
+namespace ferrokin::cli {
+
+// ferrokin batch: Ms, Bs and the nose for every steel of a CSV file.
+struct BatchOptions {
+  std::string file;
+  std::string threads = "0";
+  OutputOptions output;
+};
+
+void add_batch(CLI::App& app, BatchOptions& options);
+int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace ferrokin::cli

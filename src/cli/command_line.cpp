@@ -1,0 +1,225 @@
+#include "cli/command_line.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <ferrokin/limits.hpp>
+#include <ferrokin/text.hpp>
+
+namespace ferrokin::cli {
+
+std::string in_quotes(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+double number_option(std::string_view option, const std::string& text) {
+  const std::optional<double> value = parse_finite(text);
+  if (!value) {
+    throw UsageError{std::string(option) + ": " + in_quotes(text) + " is not a finite number"};
+  }
+  return *value;
+}
+
+double temperature_option(std::string_view option, const std::string& text) {
+  const double value = number_option(option, text);
+  if (value < kLowestCelsius || value > kHighestCelsius) {
+    throw UsageError{std::string(option) + ": " + shortest_text(value) + " C lies outside " +
+                     shortest_text(kLowestCelsius) + " to " + shortest_text(kHighestCelsius) +
+                     " C"};
+  }
+  return value;
+}
+
+// A list as the options take it, e.g. "0.01,0.5,0.99".
+std::string list_text(std::span<const double> values) {
+  std::string text;
+  for (const double value : values) {
+    text += (text.empty() ? "" : ",") + shortest_text(value);
+  }
+  return text;
+}
+
+std::string with_default(const std::string& help, const std::string& value) {
+  return help + " (default " + value + ")";
+}
+
+std::vector<double> list_option(std::string_view option, const std::string& text) {
+  std::vector<double> values;
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', begin);
+    const std::string item =
+        text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+    if (item.find_first_not_of(" \t") == std::string::npos) {
+      throw UsageError{std::string(option) + ": an empty entry in " + in_quotes(text)};
+    }
+    const double value = number_option(option, item);
+    if (std::find(values.begin(), values.end(), value) != values.end()) {
+      throw UsageError{std::string(option) + ": " + shortest_text(value) + " is listed twice"};
+    }
+    values.push_back(value);
+    if (comma == std::string::npos) {
+      break;
+    }
+    begin = comma + 1;
+  }
+  return values;
+}
+
+std::vector<double> fractions_option(const std::string& text) {
+  std::vector<double> fractions = list_option("--fractions", text);
+  if (fractions.size() > kMaxFractions) {
+    throw UsageError{"--fractions: " + std::to_string(fractions.size()) + " fractions, at most " +
+                     std::to_string(kMaxFractions)};
+  }
+  for (const double f : fractions) {
+    if (!(f > 0.0 && f < 1.0)) {
+      throw UsageError{"--fractions: " + shortest_text(f) +
+                       " does not lie strictly between 0 and 1"};
+    }
+  }
+  return fractions;
+}
+
+FractionOf fraction_of_option(const std::string& text) {
+  if (text == "attainable") {
+    return FractionOf::attainable;
+  }
+  if (text == "specimen") {
+    return FractionOf::specimen;
+  }
+  throw UsageError{"--fraction-of: " + in_quotes(text) + " is neither attainable nor specimen"};
+}
+
+void add_fraction_of_option(CLI::App& command, std::string& fraction_of) {
+  command
+      .add_option("--fraction-of", fraction_of,
+                  with_default("what the fractions are of: attainable (the bainite attainable at "
+                               "the temperature, vmax) or specimen",
+                               fraction_of))
+      ->type_name("WHAT");
+}
+
+Search search_option(const std::string& text) {
+  if (text == "converged") {
+    return Search::converged;
+  }
+  if (text == "exact") {
+    return Search::exact;
+  }
+  throw UsageError{"--search: " + in_quotes(text) + " is neither converged nor exact"};
+}
+
+void add_steel_options(CLI::App& command, SteelOptions& options) {
+  for (std::size_t i = 0; i < kCompositionLimits.size(); ++i) {
+    const CompositionLimit& limit = kCompositionLimits[i];
+    CLI::Option* option = command.add_option(
+        std::string("--") + limit.symbol, options.contents[i],
+        std::string(limit.name) + " in wt%, " + shortest_text(limit.lower) + " to " +
+            shortest_text(limit.upper) + (i == 0 ? "" : " (default 0)"));
+    option->type_name("WT%");
+    if (i == 0) {
+      option->required();
+    }
+  }
+  command
+      .add_option("--grain-size", options.grain_size,
+                  "austenite grain size in micrometres, above 0")
+      ->type_name("UM")
+      ->required();
+}
+
+Steel steel_from(const SteelOptions& options) {
+  Steel steel;
+  for (std::size_t i = 0; i < kCompositionLimits.size(); ++i) {
+    const CompositionLimit& limit = kCompositionLimits[i];
+    const std::string option = std::string("--") + limit.symbol;
+    if (options.contents[i].empty() && i != 0) {
+      continue;
+    }
+    const double value = number_option(option, options.contents[i]);
+    if (!within(limit, value)) {
+      throw UsageError{option + ": " + limit_fault(limit, value)};
+    }
+    steel.composition.*limit.field = value;
+  }
+  steel.grain_size = number_option("--grain-size", options.grain_size);
+  if (!(steel.grain_size > kGrainSizeAbove)) {
+    throw UsageError{"--grain-size: " + grain_size_fault(steel.grain_size)};
+  }
+  return steel;
+}
+
+void add_output_options(CLI::App& command, OutputOptions& options, bool with_svg) {
+  command.add_option("--csv", options.csv, "CSV table to FILE, '-' for standard output (default)")
+      ->type_name("FILE");
+  if (with_svg) {
+    command.add_option("--svg", options.svg, "SVG plot to FILE, '-' for standard output")
+        ->type_name("FILE");
+  }
+}
+
+// A file to be written must be able to land: its folder exists, it is no folder.
+void check_target(std::string_view option, const std::string& name) {
+  if (name == kStandardStream) {
+    return;
+  }
+  if (name.empty()) {
+    throw UsageError{std::string(option) + ": an empty file name"};
+  }
+  const std::filesystem::path path(name);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    throw UsageError{std::string(option) + ": " + in_quotes(name) + " is a folder"};
+  }
+  const std::filesystem::path folder = path.parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    throw UsageError{std::string(option) + ": the folder " + in_quotes(folder.string()) +
+                     " does not exist"};
+  }
+}
+
+Targets check_outputs(const OutputOptions& options) {
+  check_target("--csv", options.csv);
+  if (!options.svg.empty()) {
+    check_target("--svg", options.svg);
+    if (options.svg == options.csv) {
+      throw UsageError{options.svg == kStandardStream
+                           ? "--svg: standard output already takes the CSV (give --csv FILE)"
+                           : "--svg: " + in_quotes(options.svg) + " is also the --csv file"};
+    }
+  }
+  Targets targets{find_output_target(options.csv), std::nullopt};
+  if (!options.svg.empty()) {
+    targets.svg = find_output_target(options.svg);
+    if (same_file(targets.csv, *targets.svg)) {
+      throw UsageError{"--svg: " + in_quotes(options.svg) + " is also the --csv file"};
+    }
+  }
+  return targets;
+}
+
+// Everything a command produces, written only once all of it is computed: the
+// files first, each kept from its target until every one is written, then
+// standard output, so that a file that fails leaves nothing anywhere.
+void write_outputs(const std::vector<Output>& outputs, std::ostream& out) {
+  std::vector<OutputFile> files;
+  const Output* standard = nullptr;
+  for (const Output& output : outputs) {
+    if (output.target->kind == OutputTarget::Kind::standard_output) {
+      standard = &output;
+      continue;
+    }
+    files.emplace_back(*output.target, out);
+    output.write(files.back().stream());
+  }
+  commit_all(files);
+  if (standard != nullptr) {
+    OutputFile file(*standard->target, out);
+    standard->write(file.stream());
+    file.commit();
+  }
+}
+
+}  // namespace ferrokin::cli

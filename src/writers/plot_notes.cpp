@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
 #include <ferrokin/text.hpp>
+
+#include "writers/diagram_text.hpp"
 
 namespace ferrokin {
 namespace {
@@ -20,21 +20,22 @@ std::string celsius_text(double celsius) {
   return fixed_text(celsius, 1) + " \u00b0C";
 }
 
+std::string with_degree_signs(std::string text) {
+  for (std::size_t at = text.find(" C"); at != std::string::npos; at = text.find(" C", at + 2)) {
+    const std::size_t after = at + 2;
+    if (after == text.size() || text[after] == ' ' || text[after] == ')' || text[after] == ',') {
+      text.insert(at + 1, "\u00b0");
+    }
+  }
+  return text;
+}
+
 std::string plot_ms_text(double ms_celsius) {
-  return "Ms of the steel " + celsius_text(ms_celsius) + " (fit " +
-         std::to_string(kSteelMsWindow.low) + " to " + std::to_string(kSteelMsWindow.high) + " K)";
+  return with_degree_signs(ms_text(ms_celsius));
 }
 
 std::string plot_bs_text(const BainiteStart& bs) {
-  switch (bs.kind) {
-    case BainiteStart::Kind::none:
-      return "no Bs (no bainite from " + shortest_text(kLowestCelsius) + " to 1000 \u00b0C)";
-    case BainiteStart::Kind::at_range_top:
-      return "Bs \u2265 " + shortest_text(bs.celsius) + " \u00b0C";
-    case BainiteStart::Kind::refined:
-      break;
-  }
-  return "Bs " + celsius_text(bs.celsius);
+  return with_degree_signs(bs_text(bs));
 }
 
 std::string fraction_heading(FractionOf of) {

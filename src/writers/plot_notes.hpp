@@ -15,10 +15,14 @@ namespace ferrokin {
 // "298.4 °C".
 std::string celsius_text(double celsius);
 
-// "Ms of the steel 298.4 °C (fit 413 to 773 K)".
-std::string plot_ms_text(double ms_celsius);
+// The summaries' words with the degree sign before each C that stands for a
+// temperature unit: "Bs 462.3 C" -> "Bs 462.3 °C".
+std::string with_degree_signs(std::string text);
 
-// "Bs 462.3 °C", "Bs ≥ 1000 °C", or "no Bs (no bainite from -200 to 1000 °C)".
+// ms_text and bs_text with degree signs: "Ms of the steel 298.4 °C (fit 413 to
+// 773 K)", "Bs 462.3 °C", "Bs at or above 1000 °C", "no Bs (no bainite from -200
+// to 1000 °C)".
+std::string plot_ms_text(double ms_celsius);
 std::string plot_bs_text(const BainiteStart& bs);
 
 // The legend's heading: what the fractions are fractions of.

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <optional>
 
 #include <ferrokin/cct.hpp>
@@ -80,8 +82,10 @@ std::string WhiteCanvas(const Canvas& canvas) {
 }
 
 // Whether anything of the document `svg` is drawn outside its canvas; a
-// failure to render is a test failure.
-bool InkOutsideTheCanvas(const RunFolder& folder, const std::string& name, const std::string& svg) {
+// failure to render is a test failure. With `keep`, a page with ink in the
+// margin is kept in the test's temporary folder to be looked at.
+bool InkOutsideTheCanvas(const RunFolder& folder, const std::string& name, const std::string& svg,
+                         bool keep = false) {
   const Canvas canvas = CanvasOf(svg);
   EXPECT_GT(canvas.width, 0.0) << name;
   EXPECT_GT(canvas.height, 0.0) << name;
@@ -89,12 +93,18 @@ bool InkOutsideTheCanvas(const RunFolder& folder, const std::string& name, const
   std::string inner = svg.substr(svg.find("<svg"));
   inner.insert(4, " x=\"" + std::to_string(kMargin) + "\" y=\"" + std::to_string(kMargin) +
                       "\" overflow=\"visible\"");
-  const auto drawn =
-      Render(folder, name, PageOpening(canvas) + inner + WhiteCanvas(canvas) + "</svg>\n");
+  const std::string page = PageOpening(canvas) + inner + WhiteCanvas(canvas) + "</svg>\n";
+  const auto drawn = Render(folder, name, page);
   const auto blank =
       Render(folder, name + "-blank", PageOpening(canvas) + WhiteCanvas(canvas) + "</svg>\n");
   EXPECT_TRUE(drawn && blank) << name << ": rsvg-convert failed";
-  return drawn && blank && *drawn != *blank;
+  const bool ink = drawn && blank && *drawn != *blank;
+  if (ink && keep) {
+    const std::string kept = ::testing::TempDir() + name + "-in-margin.svg";
+    std::ofstream(kept) << page;
+    std::cerr << name << ": ink outside the canvas; the page is kept as " << kept << "\n";
+  }
+  return ink;
 }
 
 TEST(SvgRendering, RsvgConvertDrawsBothDiagrams) {
@@ -204,7 +214,7 @@ TEST(SvgRendering, NothingIsDrawnOutsideTheCanvas) {
   SKIP_WITHOUT_RENDERER();
   const RunFolder folder;
   for (const PlotCase& plot : Plots()) {
-    EXPECT_FALSE(InkOutsideTheCanvas(folder, plot.name, plot.svg))
+    EXPECT_FALSE(InkOutsideTheCanvas(folder, plot.name, plot.svg, true))
         << plot.name << " draws outside its canvas";
   }
 }

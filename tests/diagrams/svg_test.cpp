@@ -317,6 +317,11 @@ TEST_P(PlottedSteel, TheCriticalCoolingIsHighlightedWithItsRateAndT85) {
   const auto critical = svg.all("path", "critical-cooling");
   const auto others = svg.all("path", "cooling");
   const CriticalCooling::Kind kind = diagram.critical.kind;
+  // 0.4 C 2 Mn and the 4340-like steel have their critical cooling between two listed ones.
+  const std::string name = GetParam().name;
+  if (name == "Like4340" || name == "C04Mn2") {
+    ASSERT_EQ(kind, CriticalCooling::Kind::bracketed) << name;
+  }
   if (kind != CriticalCooling::Kind::bracketed && kind != CriticalCooling::Kind::longest) {
     EXPECT_TRUE(critical.empty());
     EXPECT_EQ(others.size(), diagram.runs.size());

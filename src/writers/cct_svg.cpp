@@ -1,47 +1,159 @@
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include <ferrokin/svg.hpp>
 #include <ferrokin/text.hpp>
+#include "writers/plot_notes.hpp"
 #include "writers/svg_plot.hpp"
 
 namespace ferrokin {
 namespace {
 
 using Point = TimeTemperaturePlot::Point;
+using LineStyle = TimeTemperaturePlot::LineStyle;
 
 // The time axis starts two decades below the fastest cooling: the cooling
 // curves leave the start temperature there.
 constexpr double kLeadDecadesFactor = 100.0;
 
 constexpr std::string_view kCoolingColour = "#8c8c8c";
+constexpr LineStyle kCoolingLine{kCoolingColour, 1.0, ""};
+constexpr LineStyle kCriticalLine{"#000000", 2.4, ""};
+constexpr LineStyle kBsLine{"#000000", 1.3, "2 4"};
+
+// A share of the specimen in percent: one decimal below 10 %, else whole; a
+// trace that one decimal would show as none is "<0.1".
+std::string percent_number(double share) {
+  const double p = 100.0 * share;
+  if (p > 0.0 && p < 0.05) {
+    return "<0.1";
+  }
+  return fixed_text(p, p < 10.0 ? 1 : 0);
+}
+
+// "M 73-95 %" for the two estimates, "M 73 %" where they read the same.
+std::string percent_range(std::string_view name, double a, double b) {
+  const std::string low = percent_number(std::min(a, b));
+  const std::string high = percent_number(std::max(a, b));
+  return std::string(name) + " " + low + (low == high ? "" : "-" + high) + " %";
+}
+
+// What the cooling leaves at its end: the bainite, and the martensite of the
+// two estimates where martensite starts, else the retained austenite.
+std::string end_text(const CctRun& run) {
+  std::string text = shortest_text(run.cooling_time) + " s";
+  if (!run.kinetics_in_range) {
+    return text;  // the note says why there is nothing to tell
+  }
+  text += ": B " + percent_number(run.end_fraction()) + " %";
+  switch (run.table.ending) {
+    case CoolingEnding::martensite_starts: {
+      const MartensiteEstimates& m = run.table.martensite;
+      text += ", " + percent_range("M", m.iteration.martensite, m.exponential.martensite);
+      break;
+    }
+    case CoolingEnding::retained_austenite:
+      text += ", RA " + percent_number(run.table.retained_austenite) + " %";
+      break;
+    case CoolingEnding::rows_exhausted:
+      break;
+  }
+  return text;
+}
+
+// The mean rate and t8/5 of a cooling, e.g. "8.3 K/s, t8/5 36.1 s".
+std::string rate_text(const CctRequest& request, const CctRun& run) {
+  std::string text = significant_text(run.cooling_rate(request.start, request.finish), 3) + " K/s";
+  if (const auto t85 = t8_5(request.start, request.finish, run.cooling_time)) {
+    text += ", t8/5 " + significant_text(*t85, 3) + " s";
+  }
+  return text;
+}
+
+std::string critical_text(const CctDiagram& diagram) {
+  const CriticalCooling& critical = diagram.critical;
+  const CctRun& run = diagram.runs[critical.run];
+  const std::string first = shortest_text(diagram.request.fractions.front());
+  const std::string time = shortest_text(critical.cooling_time) + " s";
+  if (critical.kind == CriticalCooling::Kind::bracketed) {
+    return "critical cooling " + time + " (" + rate_text(diagram.request, run) +
+           "): it and faster coolings stay below " + first;
+  }
+  return "slowest cooling " + time + " (" + rate_text(diagram.request, run) + ") stays below " +
+         first + ": the critical cooling is this slow or slower";
+}
+
+// The highest temperature at which a cooling reaches a fraction, if any.
+std::optional<double> highest_reached(const CctDiagram& diagram) {
+  std::optional<double> highest;
+  for (const CctRun& run : diagram.runs) {
+    for (const auto& reached : run.reached) {
+      if (reached && (!highest || reached->celsius > *highest)) {
+        highest = reached->celsius;
+      }
+    }
+  }
+  return highest;
+}
+
+std::string bs_note(const CctDiagram& diagram) {
+  std::string text =
+      "Why bainite forms above Bs on cooling: Bs is the isothermal limit (the TTT diagram's), "
+      "where bainite also needs XBAR \u2264 XTO400; continuous cooling in this model admits "
+      "bainite wherever XTO400 is not 0, which reaches higher.";
+  const std::optional<double> highest = highest_reached(diagram);
+  if (highest && *highest > diagram.bs.celsius) {
+    text += " Here a fraction is reached up to " + celsius_text(*highest) + ", " +
+            fixed_text(*highest - diagram.bs.celsius, 0) + " K above Bs.";
+  }
+  return text;
+}
 
 }  // namespace
 
 std::string cct_svg(const CctDiagram& diagram) {
+  return cct_svg(diagram, {});
+}
+
+std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>& measured) {
   const CctRequest& request = diagram.request;
   std::vector<std::size_t> order(diagram.runs.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return diagram.runs[a].cooling_time < diagram.runs[b].cooling_time;
   });
-  const double fastest = diagram.runs[order.front()].cooling_time;
-  const double slowest = diagram.runs[order.back()].cooling_time;
-  TimeTemperaturePlot plot(fastest / kLeadDecadesFactor, slowest, request.finish, request.start);
+  PlotExtent e{diagram.runs[order.front()].cooling_time / kLeadDecadesFactor,
+               diagram.runs[order.back()].cooling_time, request.finish, request.start};
+  e.hold(measured);
+  TimeTemperaturePlot plot(e.shortest, e.longest, e.lowest, e.highest);
   plot.begin("CCT diagram of bainite: " + describe(request.steel) + ", cooled from " +
                  shortest_text(request.start) + " to " + shortest_text(request.finish) + " \u00b0C",
              "Time (s)", "Temperature (\u00b0C)");
 
-  for (const std::size_t i : order) {
-    const CctRun& run = diagram.runs[i];
+  const CriticalCooling& critical = diagram.critical;
+  const bool highlighted = critical.kind == CriticalCooling::Kind::bracketed ||
+                           critical.kind == CriticalCooling::Kind::longest;
+  auto cooling_points = [&](const CctRun& run) {
     std::vector<std::optional<Point>> points;
     const auto steps = static_cast<std::size_t>(run.trace.step_count);
     points.reserve(steps);
     for (std::size_t k = 0; k < steps; ++k) {
       points.push_back(Point{run.trace.time[k], run.trace.ctemp[k]});
     }
-    plot.curve(points, kCoolingColour, "cooling", 1.0);
-    plot.tag(Point{run.cooling_time, request.finish}, shortest_text(run.cooling_time) + " s");
+    return points;
+  };
+  for (const std::size_t i : order) {
+    const CctRun& run = diagram.runs[i];
+    if (!highlighted || i != critical.run) {
+      plot.curve(cooling_points(run), kCoolingColour, "cooling", kCoolingLine.width);
+    }
+    plot.tag(Point{run.cooling_time, request.finish}, end_text(run));
+  }
+  // The critical cooling over the others.
+  if (highlighted) {
+    plot.curve(cooling_points(diagram.runs[critical.run]), kCriticalLine.colour, "critical-cooling",
+               kCriticalLine.width);
   }
 
   const auto& palette = TimeTemperaturePlot::palette();
@@ -59,35 +171,78 @@ std::string cct_svg(const CctDiagram& diagram) {
   const double ms = diagram.ms_celsius;
   const bool ms_shown = plot.shows_temperature(ms);
   if (ms_shown) {
-    plot.horizontal_line(ms, "Ms " + fixed_text(ms, 1) + " \u00b0C", "ms-line");
+    plot.horizontal_line(ms, "Ms of the steel " + celsius_text(ms), "ms-line");
   }
-  const CriticalCooling& critical = diagram.critical;
-  std::string critical_text;
-  if (critical.kind != CriticalCooling::Kind::none) {
-    critical_text = std::string("critical cooling time ") +
-                    (critical.kind == CriticalCooling::Kind::longest ? "\u2265 " : "") +
-                    shortest_text(critical.cooling_time) + " s";
-    plot.vertical_line(critical.cooling_time, critical_text, "critical-line");
+  const BainiteStart& bs = diagram.bs;
+  const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
+  if (bs_shown) {
+    plot.horizontal_line(bs.celsius, plot_bs_text(bs) + " (TTT)", "bs-line", kBsLine);
   }
+  draw_measured(plot, measured);
 
-  plot.legend_heading("Bainite, fraction");
-  plot.legend_heading("of the specimen");
+  plot.legend_heading(fraction_heading(request.fraction_of));
   for (std::size_t f = 0; f < request.fractions.size(); ++f) {
-    plot.legend_line(shortest_text(request.fractions[f]), palette[f % palette.size()]);
+    plot.legend_line(shortest_text(request.fractions[f]), {palette[f % palette.size()], 2.0, ""});
   }
-  plot.legend_note("");
-  plot.legend_line("cooling curves", kCoolingColour);
+  plot.legend_dot("where a cooling reaches it", palette.front());
+  plot.legend_gap();
+  plot.legend_line(
+      "cooling curves, ending with what they leave: B bainite, M martensite "
+      "(the two estimates), or else RA retained austenite",
+      kCoolingLine);
+  if (highlighted) {
+    plot.legend_line(critical_text(diagram), kCriticalLine);
+  } else if (critical.kind == CriticalCooling::Kind::none) {
+    plot.legend_note("No critical cooling: every cooling reaches " +
+                     shortest_text(request.fractions.front()) + ".");
+  } else {
+    plot.legend_note("Critical cooling unresolved: the cooling in " +
+                     shortest_text(critical.cooling_time) + " s cannot tell " +
+                     shortest_text(request.fractions.front()) + ".");
+  }
   if (ms_shown) {
-    plot.legend_line("Ms " + fixed_text(ms, 1) + " \u00b0C", "#000000", "8 5");
+    plot.legend_line(plot_ms_text(ms), {});
   } else {
-    plot.legend_note("Ms " + fixed_text(ms, 1) + " \u00b0C (off the plot)");
+    plot.legend_note(plot_ms_text(ms) + ", off the plot");
   }
-  if (critical.kind != CriticalCooling::Kind::none) {
-    plot.legend_line(critical_text, "#000000", "3 4");
+  if (bs_shown) {
+    plot.legend_line(plot_bs_text(bs) + " of the TTT diagram (isothermal)", kBsLine);
   } else {
-    plot.legend_note("no critical cooling time:");
-    plot.legend_note("every cooling reaches " + shortest_text(request.fractions.front()));
+    plot.legend_note(plot_bs_text(bs) +
+                     (bs.kind == BainiteStart::Kind::none ? "" : ", off the plot"));
   }
+  legend_measured(plot, measured);
+
+  const bool in_range = std::all_of(diagram.runs.begin(), diagram.runs.end(),
+                                    [](const CctRun& run) { return run.kinetics_in_range; });
+  if (!in_range) {
+    plot.note(
+        "This steel's carbon lies beyond the kinetic law's range (about 0.7 wt% C): its "
+        "times are outside the law's range of validity, so no fraction can be told and "
+        "none is drawn.",
+        true);
+  } else {
+    std::int64_t unresolved = 0;
+    for (const CctRun& run : diagram.runs) {
+      unresolved += std::count(run.reaching.begin(), run.reaching.end(), Reaching::unresolved);
+    }
+    if (unresolved > 0) {
+      const std::size_t all = diagram.runs.size() * request.fractions.size();
+      plot.note(std::to_string(unresolved) + " of " + std::to_string(all) +
+                " fractions of the coolings are unresolved: the numerics' share of the result "
+                "is too large to tell whether they are reached, and they are not drawn.");
+    }
+  }
+  if (!diagram.runs.empty() && diagram.runs.front().floor) {
+    plot.note("Exact searches: the same steps taken in no time give " +
+              significant_text(*diagram.runs.front().floor, 3) +
+              " of bainite, the resolution of these coolings; a fraction must be exceeded by "
+              "more than that to count as reached.");
+  }
+  if (bs.kind == BainiteStart::Kind::refined) {
+    plot.note(bs_note(diagram));
+  }
+  plot.note(not_modelled_note());
   return plot.finish();
 }
 

@@ -3,28 +3,69 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include <ferrokin/text.hpp>
 
 namespace ferrokin {
 namespace {
 
-// Canvas and plot area, SVG user units (pixels at 100 %).
-constexpr double kWidth = 980.0;
-constexpr double kHeight = 620.0;
+// The canvas is of fixed width; its height follows from what it holds.
+constexpr double kWidth = 1040.0;
+// Plot area: fixed left and right, its top below the title's last line.
 constexpr double kLeft = 90.0;
 constexpr double kRight = 700.0;
-constexpr double kTop = 70.0;
-constexpr double kBottom = 540.0;
+constexpr double kPlotHeight = 470.0;
+// Title: centred, wrapped to the canvas less a margin on each side.
+constexpr double kTitleSize = 17.0;
+constexpr double kTitleBaseline = 30.0;
+constexpr double kTitleLine = 21.0;
+constexpr double kTitleToPlot = 40.0;  // from the last title baseline to the plot's top
+constexpr double kMargin = 24.0;
+// Legend: swatches from kLegendX, their texts from kLegendTextX to kLegendRight.
 constexpr double kLegendX = 725.0;
-constexpr double kLegendRow = 20.0;
+constexpr double kLegendTextX = kLegendX + 38.0;
+constexpr double kLegendRight = kWidth - 14.0;
+constexpr double kLegendRow = 20.0;   // from one entry to the next
+constexpr double kLegendLine = 16.0;  // between the lines of one entry
+constexpr double kLegendSize = 13.0;
+constexpr double kLegendNoteSize = 12.0;
+// Notes under the plot, below the x-axis label and the legend.
+constexpr double kNotesBelowPlot = 80.0;
+constexpr double kNoteSize = 12.0;
+constexpr double kNoteLine = 16.0;
+constexpr double kNoteGap = 5.0;
+// Labels inside the plot.
+constexpr double kLabelSize = 12.0;
+constexpr double kTagSize = 11.0;
 
-constexpr int kMostDecadeLabels = 12;
-constexpr int kMostTemperatureTicks = 12;
+constexpr std::int32_t kMostDecadeLabels = 12;
+constexpr std::int32_t kMostTemperatureTicks = 12;
 constexpr std::array<double, 11> kTemperatureTicks{1,  2,   5,   10,  20, 25,
                                                    50, 100, 200, 250, 500};  // C
 
 const char* const kFont = "font-family=\"sans-serif\"";
+
+// Advance widths of DejaVu Sans and DejaVu Sans Bold, thousandths of an em,
+// for the printable ASCII characters from the blank to '~'.
+constexpr std::array<std::int32_t, 95> kRegularWidths{
+    318, 401, 460, 838, 636, 950, 780, 275, 390, 390, 500, 838, 318, 361,  318, 337, 636, 636, 636,
+    636, 636, 636, 636, 636, 636, 636, 337, 337, 838, 838, 838, 531, 1000, 684, 686, 698, 770, 632,
+    575, 775, 752, 295, 295, 656, 557, 863, 748, 787, 603, 787, 695, 635,  611, 732, 684, 989, 685,
+    611, 685, 390, 337, 390, 838, 500, 500, 613, 635, 550, 635, 615, 352,  635, 634, 278, 278, 579,
+    278, 974, 634, 612, 635, 635, 411, 521, 392, 634, 592, 818, 592, 592,  525, 636, 337, 636, 838};
+constexpr std::array<std::int32_t, 95> kBoldWidths{
+    348,  456, 521, 838, 696, 1002, 872, 306,  457, 457, 523, 838, 380, 415,  380, 365,
+    696,  696, 696, 696, 696, 696,  696, 696,  696, 696, 400, 400, 838, 838,  838, 580,
+    1000, 774, 762, 734, 830, 683,  683, 821,  837, 372, 372, 775, 637, 995,  837, 850,
+    733,  850, 770, 720, 682, 812,  774, 1103, 771, 724, 725, 457, 365, 457,  838, 500,
+    500,  675, 716, 593, 716, 678,  435, 716,  712, 343, 343, 665, 343, 1042, 712, 687,
+    716,  716, 493, 595, 478, 712,  652, 924,  645, 652, 582, 712, 365, 712,  838};
+// Other characters: the degree sign, micro sign and the like are narrower
+// than this, none of the plots' characters wider.
+constexpr std::int32_t kOtherWidth = 1000;
+// Room for the differences between renderers' glyphs and hinting.
+constexpr double kWidthSlack = 1.04;
 
 // Coordinates with two decimals: finer than any screen, and short.
 std::string at(double value) {
@@ -39,7 +80,91 @@ std::string dash_attr(std::string_view dash) {
   return dash.empty() ? std::string() : attr("stroke-dasharray", dash);
 }
 
+std::string stroke_attrs(const TimeTemperaturePlot::LineStyle& style) {
+  return attr("stroke", style.colour) + attr("stroke-width", at(style.width)) +
+         dash_attr(style.dash);
+}
+
+// A text element of one or more lines, each line a tspan at its own baseline;
+// every line but the last keeps the blank it was broken at, so that the
+// element's text is the text it was made from.
+std::string text_element(std::string_view css_class, double x, double y, double font_size,
+                         double line_height, const std::vector<std::string>& lines,
+                         std::string_view extra = {}) {
+  std::string out = "<text" + attr("class", css_class) + " x=\"" + at(x) + "\" y=\"" + at(y) +
+                    "\" " + kFont + " font-size=\"" + at(font_size) + "\"" + std::string(extra) +
+                    ">";
+  if (lines.size() == 1) {
+    out += xml_escape(lines.front());
+  } else {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      out += "<tspan x=\"" + at(x) + "\" y=\"" + at(y + static_cast<double>(i) * line_height) +
+             "\">" + xml_escape(lines[i]) + (i + 1 < lines.size() ? " " : "") + "</tspan>";
+    }
+  }
+  return out + "</text>\n";
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> found;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = text.find_first_not_of(' ', i);
+    if (start == std::string_view::npos) {
+      break;
+    }
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    found.push_back(text.substr(start, end - start));
+    i = end;
+  }
+  return found;
+}
+
+// The font size, at most `font_size`, at which the text is no wider than `room`.
+double fitted_size(std::string_view text, double room, double font_size) {
+  const double width = text_width(text, font_size);
+  return width > room && room > 0.0 ? font_size * room / width : font_size;
+}
+
 }  // namespace
+
+double text_width(std::string_view text, double font_size, bool bold) {
+  const auto& widths = bold ? kBoldWidths : kRegularWidths;
+  std::int64_t units = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      units += widths[c - 0x20];
+    } else if ((c & 0xc0) != 0x80) {
+      units += kOtherWidth;  // the first byte of a character beyond ASCII
+    }
+  }
+  return static_cast<double>(units) / 1000.0 * font_size * kWidthSlack;
+}
+
+WrappedText wrap_text(std::string_view text, double width, double font_size, bool bold) {
+  WrappedText wrapped;
+  wrapped.font_size = font_size;
+  const std::vector<std::string_view> all = words(text);
+  for (const std::string_view word : all) {
+    const double w = text_width(word, wrapped.font_size, bold);
+    if (w > width) {
+      wrapped.font_size *= width / w;
+    }
+  }
+  std::string line;
+  for (const std::string_view word : all) {
+    const std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+    if (!line.empty() && text_width(longer, wrapped.font_size, bold) > width) {
+      wrapped.lines.push_back(line);
+      line = std::string(word);
+    } else {
+      line = longer;
+    }
+  }
+  wrapped.lines.push_back(line);
+  return wrapped;
+}
 
 std::string xml_escape(std::string_view text) {
   std::string out;
@@ -76,8 +201,8 @@ const std::vector<std::string_view>& TimeTemperaturePlot::palette() {
 
 TimeTemperaturePlot::TimeTemperaturePlot(double shortest, double longest, double lowest,
                                          double highest) {
-  low_decade_ = static_cast<int>(std::floor(std::log10(shortest)));
-  high_decade_ = static_cast<int>(std::ceil(std::log10(longest)));
+  low_decade_ = static_cast<std::int32_t>(std::floor(std::log10(shortest)));
+  high_decade_ = static_cast<std::int32_t>(std::ceil(std::log10(longest)));
   if (high_decade_ <= low_decade_) {
     high_decade_ = low_decade_ + 1;
   }
@@ -94,7 +219,6 @@ TimeTemperaturePlot::TimeTemperaturePlot(double shortest, double longest, double
   }
   low_celsius_ = std::floor(lowest / tick_celsius_) * tick_celsius_;
   high_celsius_ = std::ceil(highest / tick_celsius_) * tick_celsius_;
-  legend_y_ = kTop + 10.0;
 }
 
 bool TimeTemperaturePlot::shows_time(double seconds) const {
@@ -111,20 +235,19 @@ double TimeTemperaturePlot::x(double seconds) const {
 }
 
 double TimeTemperaturePlot::y(double celsius) const {
-  return kBottom - (celsius - low_celsius_) / (high_celsius_ - low_celsius_) * (kBottom - kTop);
+  return bottom_ - (celsius - low_celsius_) / (high_celsius_ - low_celsius_) * (bottom_ - top_);
 }
 
 void TimeTemperaturePlot::begin(std::string_view title, std::string_view x_label,
                                 std::string_view y_label) {
-  svg_ = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-  svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + at(kWidth) +
-          "\" height=\"" + at(kHeight) + "\" viewBox=\"0 0 " + at(kWidth) + " " + at(kHeight) +
-          "\">\n";
-  svg_ += "<title>" + xml_escape(title) + "</title>\n";
-  svg_ += "<rect x=\"0\" y=\"0\" width=\"" + at(kWidth) + "\" height=\"" + at(kHeight) +
-          "\" fill=\"#ffffff\"/>\n";
-  svg_ += "<text class=\"title\" x=\"" + at(kWidth / 2) + "\" y=\"32\" " + kFont +
-          " font-size=\"17\" text-anchor=\"middle\">" + xml_escape(title) + "</text>\n";
+  title_ = std::string(title);
+  const WrappedText lines = wrap_text(title, kWidth - 2 * kMargin, kTitleSize);
+  top_ = kTitleBaseline + static_cast<double>(lines.lines.size() - 1) * kTitleLine + kTitleToPlot;
+  bottom_ = top_ + kPlotHeight;
+  legend_y_ = top_ + 10.0;
+  legend_bottom_ = top_;
+  body_ = text_element("title", kWidth / 2, kTitleBaseline, lines.font_size, kTitleLine,
+                       lines.lines, " text-anchor=\"middle\"");
   axes(x_label, y_label);
 }
 
@@ -132,24 +255,24 @@ void TimeTemperaturePlot::axes(std::string_view x_label, std::string_view y_labe
   std::string grid;
   std::string ticks;
   std::string labels;
-  const int decades = high_decade_ - low_decade_;
-  const int label_every = (decades + kMostDecadeLabels - 1) / kMostDecadeLabels;
-  for (int d = low_decade_; d <= high_decade_; ++d) {
+  const std::int32_t decades = high_decade_ - low_decade_;
+  const std::int32_t label_every = (decades + kMostDecadeLabels - 1) / kMostDecadeLabels;
+  for (std::int32_t d = low_decade_; d <= high_decade_; ++d) {
     const double px = x(std::pow(10.0, d));
-    grid += "<line x1=\"" + at(px) + "\" y1=\"" + at(kTop) + "\" x2=\"" + at(px) + "\" y2=\"" +
-            at(kBottom) + "\"/>\n";
-    ticks += "<line x1=\"" + at(px) + "\" y1=\"" + at(kBottom) + "\" x2=\"" + at(px) + "\" y2=\"" +
-             at(kBottom + 7) + "\"/>\n";
+    grid += "<line x1=\"" + at(px) + "\" y1=\"" + at(top_) + "\" x2=\"" + at(px) + "\" y2=\"" +
+            at(bottom_) + "\"/>\n";
+    ticks += "<line x1=\"" + at(px) + "\" y1=\"" + at(bottom_) + "\" x2=\"" + at(px) + "\" y2=\"" +
+             at(bottom_ + 7) + "\"/>\n";
     if ((d - low_decade_) % label_every == 0) {
-      labels += "<text class=\"x-tick\" x=\"" + at(px) + "\" y=\"" + at(kBottom + 25) +
+      labels += "<text class=\"x-tick\" x=\"" + at(px) + "\" y=\"" + at(bottom_ + 25) +
                 "\" text-anchor=\"middle\">10<tspan dy=\"-7\" font-size=\"10\">" +
                 std::to_string(d) + "</tspan></text>\n";
     }
     if (d < high_decade_ && label_every == 1) {
-      for (int m = 2; m <= 9; ++m) {
+      for (std::int32_t m = 2; m <= 9; ++m) {
         const double mx = x(m * std::pow(10.0, d));
-        ticks += "<line x1=\"" + at(mx) + "\" y1=\"" + at(kBottom) + "\" x2=\"" + at(mx) +
-                 "\" y2=\"" + at(kBottom + 4) + "\"/>\n";
+        ticks += "<line x1=\"" + at(mx) + "\" y1=\"" + at(bottom_) + "\" x2=\"" + at(mx) +
+                 "\" y2=\"" + at(bottom_ + 4) + "\"/>\n";
       }
     }
   }
@@ -162,31 +285,28 @@ void TimeTemperaturePlot::axes(std::string_view x_label, std::string_view y_labe
     labels += "<text class=\"y-tick\" x=\"" + at(kLeft - 10) + "\" y=\"" + at(py + 4) +
               "\" text-anchor=\"end\">" + shortest_text(c) + "</text>\n";
   }
-  svg_ += "<g class=\"grid\" stroke=\"#e3e3e3\" stroke-width=\"1\">\n" + grid + "</g>\n";
-  svg_ += "<g class=\"ticks\" stroke=\"#000000\" stroke-width=\"1\">\n" + ticks + "</g>\n";
-  svg_ += std::string("<g class=\"tick-labels\" ") + kFont +
-          " font-size=\"13\" fill=\"#000000\">\n" + labels + "</g>\n";
-  svg_ += "<rect class=\"frame\" x=\"" + at(kLeft) + "\" y=\"" + at(kTop) + "\" width=\"" +
-          at(kRight - kLeft) + "\" height=\"" + at(kBottom - kTop) +
-          "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
-  svg_ += "<text class=\"x-label\" x=\"" + at((kLeft + kRight) / 2) + "\" y=\"" + at(kBottom + 55) +
-          "\" " + kFont + " font-size=\"15\" text-anchor=\"middle\">" + xml_escape(x_label) +
-          "</text>\n";
-  const double label_y = (kTop + kBottom) / 2;
-  svg_ += "<text class=\"y-label\" x=\"28\" y=\"" + at(label_y) + "\" " + kFont +
-          " font-size=\"15\" text-anchor=\"middle\" transform=\"rotate(-90 28 " + at(label_y) +
-          ")\">" + xml_escape(y_label) + "</text>\n";
+  body_ += "<g class=\"grid\" stroke=\"#e3e3e3\" stroke-width=\"1\">\n" + grid + "</g>\n";
+  body_ += "<g class=\"ticks\" stroke=\"#000000\" stroke-width=\"1\">\n" + ticks + "</g>\n";
+  body_ += std::string("<g class=\"tick-labels\" ") + kFont +
+           " font-size=\"13\" fill=\"#000000\">\n" + labels + "</g>\n";
+  body_ += "<rect class=\"frame\" x=\"" + at(kLeft) + "\" y=\"" + at(top_) + "\" width=\"" +
+           at(kRight - kLeft) + "\" height=\"" + at(bottom_ - top_) +
+           "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
+  body_ += text_element("x-label", (kLeft + kRight) / 2, bottom_ + 55, 15, 0,
+                        {std::string(x_label)}, " text-anchor=\"middle\"");
+  const double label_y = (top_ + bottom_) / 2;
+  body_ += text_element("y-label", 28, label_y, 15, 0, {std::string(y_label)},
+                        " text-anchor=\"middle\" transform=\"rotate(-90 28 " + at(label_y) + ")\"");
 }
 
 void TimeTemperaturePlot::shade_below(double celsius, std::string_view label) {
-  const double top = std::clamp(y(celsius), kTop, kBottom);
-  svg_ += "<rect class=\"below-ms\" x=\"" + at(kLeft) + "\" y=\"" + at(top) + "\" width=\"" +
-          at(kRight - kLeft) + "\" height=\"" + at(kBottom - top) +
-          "\" fill=\"#9e9e9e\" fill-opacity=\"0.22\"/>\n";
-  if (kBottom - top > 24) {
-    svg_ += "<text class=\"below-ms-label\" x=\"" + at(kRight - 8) + "\" y=\"" + at(kBottom - 8) +
-            "\" " + kFont + " font-size=\"12\" fill=\"#555555\" text-anchor=\"end\">" +
-            xml_escape(label) + "</text>\n";
+  const double top = std::clamp(y(celsius), top_, bottom_);
+  body_ += "<rect class=\"below-ms\" x=\"" + at(kLeft) + "\" y=\"" + at(top) + "\" width=\"" +
+           at(kRight - kLeft) + "\" height=\"" + at(bottom_ - top) +
+           "\" fill=\"#9e9e9e\" fill-opacity=\"0.22\"/>\n";
+  if (bottom_ - top > 24) {
+    body_ += text_element("below-ms-label", kRight - 8, bottom_ - 8, kLabelSize, 0,
+                          {std::string(label)}, " fill=\"#555555\" text-anchor=\"end\"");
   }
 }
 
@@ -206,7 +326,7 @@ void TimeTemperaturePlot::curve(const std::vector<std::optional<Point>>& points,
     run = 0;
   };
   for (const auto& p : points) {
-    if (!p || !shows_time(p->seconds) || !shows_temperature(p->celsius)) {
+    if (!p || !shows(*p)) {
       close_piece();
       continue;
     }
@@ -215,105 +335,182 @@ void TimeTemperaturePlot::curve(const std::vector<std::optional<Point>>& points,
     ++run;
   }
   close_piece();
-  svg_ += "<path" + attr("class", css_class) + attr("d", d) + " fill=\"none\"" +
-          attr("stroke", colour) + attr("stroke-width", at(width)) + dash_attr(dash) +
-          " stroke-linejoin=\"round\"/>\n";
-  svg_ += dots;
+  body_ += "<path" + attr("class", css_class) + attr("d", d) + " fill=\"none\"" +
+           attr("stroke", colour) + attr("stroke-width", at(width)) + dash_attr(dash) +
+           " stroke-linejoin=\"round\"/>\n";
+  body_ += dots;
 }
 
 void TimeTemperaturePlot::dots(const std::vector<std::optional<Point>>& points,
                                std::string_view colour, std::string_view css_class) {
   for (const auto& p : points) {
-    if (p && shows_time(p->seconds) && shows_temperature(p->celsius)) {
-      svg_ += "<circle" + attr("class", css_class) + " cx=\"" + at(x(p->seconds)) + "\" cy=\"" +
-              at(y(p->celsius)) + "\" r=\"3.5\"" + attr("fill", colour) + "/>\n";
+    if (p && shows(*p)) {
+      body_ += "<circle" + attr("class", css_class) + " cx=\"" + at(x(p->seconds)) + "\" cy=\"" +
+               at(y(p->celsius)) + "\" r=\"3.5\"" + attr("fill", colour) + "/>\n";
     }
   }
 }
 
 void TimeTemperaturePlot::horizontal_line(double celsius, std::string_view label,
-                                          std::string_view css_class) {
+                                          std::string_view css_class, const LineStyle& style,
+                                          Side side) {
   const double py = y(celsius);
-  svg_ += "<line" + attr("class", css_class) + " x1=\"" + at(kLeft) + "\" y1=\"" + at(py) +
-          "\" x2=\"" + at(kRight) + "\" y2=\"" + at(py) +
-          "\" stroke=\"#000000\" stroke-width=\"1.3\" stroke-dasharray=\"8 5\"/>\n";
-  svg_ += "<text" + attr("class", std::string(css_class) + "-label") + " x=\"" + at(kRight - 6) +
-          "\" y=\"" + at(py - 5) + "\" " + kFont + " font-size=\"13\" text-anchor=\"end\">" +
-          xml_escape(label) + "</text>\n";
+  body_ += "<line" + attr("class", css_class) + " x1=\"" + at(kLeft) + "\" y1=\"" + at(py) +
+           "\" x2=\"" + at(kRight) + "\" y2=\"" + at(py) + "\"" + stroke_attrs(style) + "/>\n";
+  const double size = fitted_size(label, kRight - kLeft - 12, kLabelSize);
+  // Above the line, or below it where the line runs along the top of the plot.
+  const double baseline = py - 5 - size < top_ ? py + 5 + size : py - 5;
+  body_ += text_element(std::string(css_class) + "-label",
+                        side == Side::right ? kRight - 6 : kLeft + 6, baseline, size, 0,
+                        {std::string(label)}, side == Side::right ? " text-anchor=\"end\"" : "");
 }
 
-void TimeTemperaturePlot::vertical_line(double seconds, std::string_view label,
-                                        std::string_view css_class) {
-  const double px = x(seconds);
-  svg_ += "<line" + attr("class", css_class) + " x1=\"" + at(px) + "\" y1=\"" + at(kTop) +
-          "\" x2=\"" + at(px) + "\" y2=\"" + at(kBottom) +
-          "\" stroke=\"#000000\" stroke-width=\"1.3\" stroke-dasharray=\"3 4\"/>\n";
-  svg_ += "<text" + attr("class", std::string(css_class) + "-label") + " x=\"" + at(px + 5) +
-          "\" y=\"" + at(kTop + 16) + "\" " + kFont + " font-size=\"13\">" + xml_escape(label) +
-          "</text>\n";
+void TimeTemperaturePlot::label_beside(double px, double py, double clearance,
+                                       std::string_view text, std::string_view css_class,
+                                       double font_size) {
+  // To the right of the point where the label fits there, else to its left;
+  // above it unless that leaves the plot.
+  const double right_room = kRight - 4 - (px + clearance);
+  const double left_room = px - clearance - (kLeft + 4);
+  const bool right = text_width(text, font_size) <= right_room || right_room >= left_room;
+  const WrappedText wrapped =
+      wrap_text(text, std::max(right ? right_room : left_room, 1.0), font_size);
+  const double line = wrapped.font_size + 2;
+  const double above = static_cast<double>(wrapped.lines.size() - 1) * line;
+  double baseline = py - clearance - above;
+  if (baseline - wrapped.font_size < top_ + 2) {
+    baseline = py + clearance + wrapped.font_size;
+  }
+  body_ +=
+      text_element(css_class, right ? px + clearance : px - clearance, baseline, wrapped.font_size,
+                   line, wrapped.lines, right ? "" : " text-anchor=\"end\"");
 }
 
 void TimeTemperaturePlot::marker(Point p, std::string_view label, std::string_view css_class) {
   const double px = x(p.seconds);
   const double py = y(p.celsius);
-  svg_ += "<circle" + attr("class", css_class) + " cx=\"" + at(px) + "\" cy=\"" + at(py) +
-          "\" r=\"5\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
-  svg_ += "<text" + attr("class", std::string(css_class) + "-label") + " x=\"" + at(px + 9) +
-          "\" y=\"" + at(py - 6) + "\" " + kFont + " font-size=\"13\">" + xml_escape(label) +
-          "</text>\n";
+  body_ += "<circle" + attr("class", css_class) + " cx=\"" + at(px) + "\" cy=\"" + at(py) +
+           "\" r=\"5\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
+  label_beside(px, py, 8, label, std::string(css_class) + "-label", 13);
+}
+
+void TimeTemperaturePlot::measured(const std::vector<MeasuredPoint>& points) {
+  for (const MeasuredPoint& m : points) {
+    if (!shows(Point{m.seconds, m.celsius})) {
+      continue;
+    }
+    const double px = x(m.seconds);
+    const double py = y(m.celsius);
+    body_ += "<path class=\"measured\" d=\"M" + at(px) + "," + at(py - 6) + " L" + at(px + 6) +
+             "," + at(py) + " L" + at(px) + "," + at(py + 6) + " L" + at(px - 6) + "," + at(py) +
+             " Z\" fill=\"#ffd400\" stroke=\"#000000\" stroke-width=\"1.3\"/>\n";
+    if (!m.label.empty()) {
+      label_beside(px, py, 8, m.label, "measured-label", kTagSize);
+    }
+  }
 }
 
 void TimeTemperaturePlot::tag(Point p, std::string_view text) {
-  // Upright along the right of the curve's end, reading upwards.
+  // Upright along the right of the curve's end, reading upwards; smaller
+  // where the plot is not tall enough for it.
   const double px = x(p.seconds) + 12;
   const double py = y(p.celsius) - 6;
-  svg_ += "<text class=\"tag\" x=\"" + at(px) + "\" y=\"" + at(py) + "\" " + kFont +
-          " font-size=\"11\" fill=\"#555555\" transform=\"rotate(-90 " + at(px) + " " + at(py) +
-          ")\">" + xml_escape(text) + "</text>\n";
+  const double size = fitted_size(text, py - top_ - 4, kTagSize);
+  body_ +=
+      text_element("tag", px, py, size, 0, {std::string(text)},
+                   " fill=\"#555555\" transform=\"rotate(-90 " + at(px) + " " + at(py) + ")\"");
+}
+
+void TimeTemperaturePlot::legend_text(std::string_view text, double left,
+                                      std::string_view css_class, double font_size, bool bold) {
+  const WrappedText wrapped = wrap_text(text, kLegendRight - left, font_size, bold);
+  body_ +=
+      text_element(css_class, left, legend_y_ + 4, wrapped.font_size, kLegendLine, wrapped.lines,
+                   std::string(bold ? " font-weight=\"bold\"" : "") +
+                       (css_class == "legend-note" ? " fill=\"#333333\"" : ""));
+  const double extra = static_cast<double>(wrapped.lines.size() - 1) * kLegendLine;
+  legend_bottom_ = legend_y_ + 8 + extra;
+  legend_y_ += kLegendRow + extra;
 }
 
 void TimeTemperaturePlot::legend_heading(std::string_view text) {
-  svg_ += "<text class=\"legend-heading\" x=\"" + at(kLegendX) + "\" y=\"" + at(legend_y_ + 4) +
-          "\" " + kFont + " font-size=\"13\" font-weight=\"bold\">" + xml_escape(text) +
-          "</text>\n";
-  legend_y_ += kLegendRow;
+  legend_text(text, kLegendX, "legend-heading", kLegendSize, true);
 }
 
-void TimeTemperaturePlot::legend_line(std::string_view text, std::string_view colour,
-                                      std::string_view dash) {
-  svg_ += "<line class=\"legend-line\" x1=\"" + at(kLegendX) + "\" y1=\"" + at(legend_y_) +
-          "\" x2=\"" + at(kLegendX + 30) + "\" y2=\"" + at(legend_y_) + "\"" +
-          attr("stroke", colour) + " stroke-width=\"2\"" + dash_attr(dash) + "/>\n";
-  legend_note_at(text);
+void TimeTemperaturePlot::legend_line(std::string_view text, const LineStyle& style) {
+  body_ += "<line class=\"legend-line\" x1=\"" + at(kLegendX) + "\" y1=\"" + at(legend_y_) +
+           "\" x2=\"" + at(kLegendX + 30) + "\" y2=\"" + at(legend_y_) + "\"" +
+           stroke_attrs(style) + "/>\n";
+  legend_text(text, kLegendTextX, "legend-text", kLegendSize, false);
 }
 
 void TimeTemperaturePlot::legend_marker(std::string_view text) {
-  svg_ += "<circle class=\"legend-marker\" cx=\"" + at(kLegendX + 15) + "\" cy=\"" + at(legend_y_) +
-          "\" r=\"5\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
-  legend_note_at(text);
+  body_ += "<circle class=\"legend-marker\" cx=\"" + at(kLegendX + 15) + "\" cy=\"" +
+           at(legend_y_) + "\" r=\"5\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
+  legend_text(text, kLegendTextX, "legend-text", kLegendSize, false);
+}
+
+void TimeTemperaturePlot::legend_measured(std::string_view text) {
+  const double cx = kLegendX + 15;
+  body_ += "<path class=\"legend-measured\" d=\"M" + at(cx) + "," + at(legend_y_ - 6) + " L" +
+           at(cx + 6) + "," + at(legend_y_) + " L" + at(cx) + "," + at(legend_y_ + 6) + " L" +
+           at(cx - 6) + "," + at(legend_y_) +
+           " Z\" fill=\"#ffd400\" stroke=\"#000000\" stroke-width=\"1.3\"/>\n";
+  legend_text(text, kLegendTextX, "legend-text", kLegendSize, false);
+}
+
+void TimeTemperaturePlot::legend_dot(std::string_view text, std::string_view colour) {
+  body_ += "<circle class=\"legend-dot\" cx=\"" + at(kLegendX + 15) + "\" cy=\"" + at(legend_y_) +
+           "\" r=\"3.5\"" + attr("fill", colour) + "/>\n";
+  legend_text(text, kLegendTextX, "legend-text", kLegendSize, false);
 }
 
 void TimeTemperaturePlot::legend_shade(std::string_view text) {
-  svg_ += "<rect class=\"legend-shade\" x=\"" + at(kLegendX) + "\" y=\"" + at(legend_y_ - 7) +
-          "\" width=\"30\" height=\"14\" fill=\"#9e9e9e\" fill-opacity=\"0.22\"/>\n";
-  legend_note_at(text);
+  body_ += "<rect class=\"legend-shade\" x=\"" + at(kLegendX) + "\" y=\"" + at(legend_y_ - 7) +
+           "\" width=\"30\" height=\"14\" fill=\"#9e9e9e\" fill-opacity=\"0.22\"/>\n";
+  legend_text(text, kLegendTextX, "legend-text", kLegendSize, false);
 }
 
 void TimeTemperaturePlot::legend_note(std::string_view text) {
-  svg_ += "<text class=\"legend-note\" x=\"" + at(kLegendX) + "\" y=\"" + at(legend_y_ + 4) +
-          "\" " + kFont + " font-size=\"12\" fill=\"#333333\">" + xml_escape(text) + "</text>\n";
-  legend_y_ += kLegendRow;
+  legend_text(text, kLegendX, "legend-note", kLegendNoteSize, false);
 }
 
-void TimeTemperaturePlot::legend_note_at(std::string_view text) {
-  svg_ += "<text class=\"legend-text\" x=\"" + at(kLegendX + 38) + "\" y=\"" + at(legend_y_ + 4) +
-          "\" " + kFont + " font-size=\"13\">" + xml_escape(text) + "</text>\n";
-  legend_y_ += kLegendRow;
+void TimeTemperaturePlot::legend_gap() {
+  legend_y_ += kLegendRow / 2;
+}
+
+void TimeTemperaturePlot::note(std::string_view text, bool emphasis) {
+  notes_.push_back({std::string(text), emphasis});
 }
 
 std::string TimeTemperaturePlot::finish() {
-  svg_ += "</svg>\n";
-  return std::move(svg_);
+  std::string notes;
+  // The x-axis label's descent, or the legend's, whichever lies lower.
+  double ink = std::max(bottom_ + 60, legend_bottom_);
+  double baseline = std::max(bottom_ + kNotesBelowPlot, legend_bottom_ + kNoteLine);
+  for (const Note& n : notes_) {
+    const WrappedText wrapped = wrap_text(n.text, kWidth - 2 * kMargin, kNoteSize, n.emphasis);
+    notes += text_element(
+        n.emphasis ? "note-emphasis" : "note", kMargin, baseline, wrapped.font_size, kNoteLine,
+        wrapped.lines, n.emphasis ? " font-weight=\"bold\" fill=\"#8b0000\"" : " fill=\"#333333\"");
+    const double last = baseline + static_cast<double>(wrapped.lines.size() - 1) * kNoteLine;
+    ink = last + 4;
+    baseline = last + kNoteLine + kNoteGap;
+  }
+  const double height = std::ceil(ink + 12);
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + at(kWidth) +
+         "\" height=\"" + at(height) + "\" viewBox=\"0 0 " + at(kWidth) + " " + at(height) +
+         "\">\n";
+  svg += "<title>" + xml_escape(title_) + "</title>\n";
+  svg += "<rect x=\"0\" y=\"0\" width=\"" + at(kWidth) + "\" height=\"" + at(height) +
+         "\" fill=\"#ffffff\"/>\n";
+  svg += body_;
+  svg += notes;
+  svg += "</svg>\n";
+  body_.clear();
+  notes_.clear();
+  return svg;
 }
 
 }  // namespace ferrokin

@@ -1,21 +1,48 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <ferrokin/svg.hpp>
+
 namespace ferrokin {
 
+// The width a text takes in a sans-serif font of `font_size` user units,
+// estimated from the advance widths of DejaVu Sans (wider than Helvetica and
+// Arial, so a text that fits by this estimate fits in those too).
+double text_width(std::string_view text, double font_size, bool bold = false);
+
+// A text broken at its blanks into lines no wider than `width`; where one word
+// alone is wider, the font shrinks until it fits.
+struct WrappedText {
+  std::vector<std::string> lines;
+  double font_size = 0.0;
+};
+WrappedText wrap_text(std::string_view text, double width, double font_size, bool bold = false);
+
+// The stroke of a line: by default the dashed black of the Ms and Bs lines.
+struct PlotLineStyle {
+  std::string_view colour = "#000000";
+  double width = 1.3;
+  std::string_view dash = "8 5";
+};
+
 // A plot of temperature (C, linear, upwards) against time (s, log10, to the
-// right) as SVG 1.1 text: a fixed canvas with the plot area on the left and
-// the legend on the right. Coordinates are SVG user units.
+// right) as SVG 1.1 text: a canvas of fixed width with the title on top, the
+// plot area on the left, the legend on the right and the notes underneath.
+// The canvas grows downwards to hold the title, the legend and the notes, so
+// that no text is cut off. Coordinates are SVG user units.
 class TimeTemperaturePlot {
  public:
   struct Point {
     double seconds = 0.0;
     double celsius = 0.0;
   };
+  using LineStyle = PlotLineStyle;
+  enum class Side { left, right };
 
   // The time axis spans whole decades covering [shortest, longest] (positive,
   // finite); the temperature axis covers [lowest, highest], widened to ticks.
@@ -25,8 +52,10 @@ class TimeTemperaturePlot {
     return celsius >= low_celsius_ && celsius <= high_celsius_;
   }
   bool shows_time(double seconds) const;
+  bool shows(Point p) const { return shows_time(p.seconds) && shows_temperature(p.celsius); }
+  double lowest_shown() const { return low_celsius_; }  // C
 
-  // Document start, title, axes with decade ticks and labels, grid.
+  // Title (wrapped to the canvas), axes with decade ticks and labels, grid.
   void begin(std::string_view title, std::string_view x_label, std::string_view y_label);
   // Grey band from the bottom of the plot up to `celsius`, labelled.
   void shade_below(double celsius, std::string_view label);
@@ -37,40 +66,64 @@ class TimeTemperaturePlot {
   // A dot at every point shown.
   void dots(const std::vector<std::optional<Point>>& points, std::string_view colour,
             std::string_view css_class);
-  // Dashed horizontal line across the plot at `celsius`, labelled at its right end.
-  void horizontal_line(double celsius, std::string_view label, std::string_view css_class);
-  // Dashed vertical line at `seconds`, labelled at its top.
-  void vertical_line(double seconds, std::string_view label, std::string_view css_class);
-  // A marker with a label beside it.
+  // Horizontal line across the plot at `celsius`, labelled above it at one end.
+  void horizontal_line(double celsius, std::string_view label, std::string_view css_class,
+                       const LineStyle& style = {}, Side side = Side::right);
+  // An open circle with a label beside it.
   void marker(Point at, std::string_view label, std::string_view css_class);
-  // A text beside the point where a curve ends.
+  // The measured points shown: diamonds with their labels beside them.
+  void measured(const std::vector<MeasuredPoint>& points);
+  // A text reading upwards beside the point where a curve ends.
   void tag(Point at, std::string_view text);
 
-  // Legend entries, drawn top down at the right of the plot.
+  // Legend entries, drawn top down at the right of the plot, each wrapped to
+  // the legend's width.
   void legend_heading(std::string_view text);
-  void legend_line(std::string_view text, std::string_view colour, std::string_view dash = {});
+  void legend_line(std::string_view text, const LineStyle& style);
   void legend_marker(std::string_view text);
+  void legend_measured(std::string_view text);
+  void legend_dot(std::string_view text, std::string_view colour);
   void legend_shade(std::string_view text);
   void legend_note(std::string_view text);
+  void legend_gap();
 
-  // Closes the document and hands it over.
+  // A paragraph under the plot, across the canvas; `emphasis` sets it in bold
+  // dark red, for what a reader must not miss.
+  void note(std::string_view text, bool emphasis = false);
+
+  // Closes the document, its canvas as tall as what it holds, and hands it over.
   std::string finish();
 
   static const std::vector<std::string_view>& palette();
 
  private:
+  struct Note {
+    std::string text;
+    bool emphasis = false;
+  };
+
   double x(double seconds) const;
   double y(double celsius) const;
   void axes(std::string_view x_label, std::string_view y_label);
-  void legend_note_at(std::string_view text);  // text of an entry, then the next row
+  // The wrapped text of an entry from `left`, then the next entry's row.
+  void legend_text(std::string_view text, double left, std::string_view css_class, double font_size,
+                   bool bold);
+  // Where a label beside the point (px, py) of the plot goes, and its size.
+  void label_beside(double px, double py, double clearance, std::string_view text,
+                    std::string_view css_class, double font_size);
 
-  std::string svg_;
-  int low_decade_ = 0;
-  int high_decade_ = 1;
+  std::string title_;
+  std::string body_;
+  std::vector<Note> notes_;
+  std::int32_t low_decade_ = 0;
+  std::int32_t high_decade_ = 1;
   double low_celsius_ = 0.0;
   double high_celsius_ = 1.0;
   double tick_celsius_ = 1.0;
-  double legend_y_ = 0.0;
+  double top_ = 0.0;
+  double bottom_ = 0.0;
+  double legend_y_ = 0.0;       // centre of the next legend entry's first line
+  double legend_bottom_ = 0.0;  // lowest ink of the legend so far
 };
 
 // Text made safe for XML character data and attribute values.

@@ -1,55 +1,95 @@
 #include <cmath>
 
+#include <ferrokin/kinetics.hpp>
 #include <ferrokin/svg.hpp>
 #include <ferrokin/text.hpp>
+#include "writers/plot_notes.hpp"
 #include "writers/svg_plot.hpp"
 
 namespace ferrokin {
 namespace {
 
 using Point = TimeTemperaturePlot::Point;
+using Side = TimeTemperaturePlot::Side;
 
 // Time axis of a diagram without a time to show.
 constexpr double kEmptyShortest = 0.1;  // s
 constexpr double kEmptyLongest = 1e5;   // s
 
+// The u floor's thin line, and the dash of the curves of a steel beyond the
+// kinetic law's range.
+constexpr TimeTemperaturePlot::LineStyle kFloorLine{"#6d6d6d", 0.8, "2 3"};
+constexpr std::string_view kUntrustedDash = "6 4";
+
 bool plottable(double seconds) {
   return seconds > 0.0 && std::isfinite(seconds);
 }
 
-std::string celsius_text(double celsius) {
-  return fixed_text(celsius, 1) + " \u00b0C";
+bool any_row(const TttDiagram& diagram, std::uint32_t status) {
+  for (const TttRow& row : diagram.rows) {
+    if ((row.status & status) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+PlotExtent extent(const TttDiagram& diagram, const std::vector<MeasuredPoint>& measured) {
+  PlotExtent e{0.0, 0.0, diagram.rows.front().celsius, diagram.rows.back().celsius};
+  for (const TttRow& row : diagram.rows) {
+    for (const double t : row.times) {
+      if (row.bainite && plottable(t)) {
+        e.shortest = e.shortest == 0.0 ? t : std::min(e.shortest, t);
+        e.longest = std::max(e.longest, t);
+      }
+    }
+  }
+  if (e.shortest == 0.0) {
+    e.shortest = kEmptyShortest;
+    e.longest = kEmptyLongest;
+  }
+  e.hold(measured);
+  return e;
+}
+
+// Where the shortest time of a diagram without a nose lies, in words.
+std::string shortest_place(const TttDiagram& diagram) {
+  const std::size_t row = diagram.shortest->row;
+  const std::vector<TttRow>& rows = diagram.rows;
+  if (row + 1 == rows.size()) {
+    return "at the top of the grid";
+  }
+  if (!rows[row + 1].bainite) {
+    return "at the top of the bainite range, just below Bs";
+  }
+  if (row == 0 || (rows[row - 1].status & kRowBelowMs) != 0) {
+    return "at the lowest temperature above Ms";
+  }
+  return "beside a temperature without a usable time";
 }
 
 }  // namespace
 
 std::string ttt_svg(const TttDiagram& diagram) {
+  return ttt_svg(diagram, {});
+}
+
+std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>& measured) {
   const std::vector<double>& fractions = diagram.request.fractions;
-  double shortest = 0.0;
-  double longest = 0.0;
-  for (const TttRow& row : diagram.rows) {
-    for (const double t : row.times) {
-      if (plottable(t)) {
-        shortest = shortest == 0.0 ? t : std::min(shortest, t);
-        longest = std::max(longest, t);
-      }
-    }
-  }
-  if (shortest == 0.0) {
-    shortest = kEmptyShortest;
-    longest = kEmptyLongest;
-  }
-  TimeTemperaturePlot plot(shortest, longest, diagram.rows.front().celsius,
-                           diagram.rows.back().celsius);
+  const PlotExtent e = extent(diagram, measured);
+  TimeTemperaturePlot plot(e.shortest, e.longest, e.lowest, e.highest);
   plot.begin("TTT diagram of bainite: " + describe(diagram.request.steel), "Time (s)",
              "Temperature (\u00b0C)");
 
   const double ms = diagram.ms_celsius;
-  const bool ms_shown = plot.shows_temperature(ms);
-  if (ms_shown || ms > diagram.rows.back().celsius) {
+  const bool shaded = ms > plot.lowest_shown();
+  if (shaded) {
     plot.shade_below(ms, "below Ms");
   }
 
+  // Beyond the kinetic law's carbon range its times are not to be trusted:
+  // the curves are dashed.
+  const bool trusted = kinetics_in_range(diagram.rows.front().thermo.xbar);
   const auto& palette = TimeTemperaturePlot::palette();
   for (std::size_t f = 0; f < fractions.size(); ++f) {
     std::vector<std::optional<Point>> points;
@@ -61,54 +101,92 @@ std::string ttt_svg(const TttDiagram& diagram) {
         points.push_back(std::nullopt);
       }
     }
-    plot.curve(points, palette[f % palette.size()], "curve", 2.0);
+    plot.curve(points, palette[f % palette.size()], "curve", 2.0,
+               trusted ? std::string_view() : kUntrustedDash);
   }
 
+  const bool ms_shown = plot.shows_temperature(ms);
   if (ms_shown) {
-    plot.horizontal_line(ms, "Ms " + celsius_text(ms), "ms-line");
+    plot.horizontal_line(ms, "Ms of the steel " + celsius_text(ms), "ms-line");
   }
   const BainiteStart& bs = diagram.bs;
   const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
-  const std::string bs_text = (bs.kind == BainiteStart::Kind::at_range_top ? "Bs \u2265 " : "Bs ") +
-                              celsius_text(bs.celsius);
   if (bs_shown) {
-    plot.horizontal_line(bs.celsius, bs_text, "bs-line");
+    plot.horizontal_line(bs.celsius, plot_bs_text(bs), "bs-line");
   }
-  std::string nose_text;
+  const bool floor_inside = *diagram.grid.from < kTemperatureFactorFloor;
+  const bool floor_shown = floor_inside && plot.shows_temperature(kTemperatureFactorFloor);
+  if (floor_shown) {
+    plot.horizontal_line(kTemperatureFactorFloor, "u floor", "u-floor-line", kFloorLine,
+                         Side::left);
+  }
   if (diagram.nose) {
-    nose_text = "nose " + celsius_text(diagram.nose->celsius) + ", " +
-                significant_text(diagram.nose->time, 3) + " s";
     plot.marker(Point{diagram.nose->time, diagram.nose->celsius}, "nose", "nose");
   }
+  draw_measured(plot, measured);
 
-  plot.legend_heading("Fraction of the");
-  plot.legend_heading("attainable bainite");
+  plot.legend_heading(fraction_heading(diagram.request.fraction_of));
   for (std::size_t f = 0; f < fractions.size(); ++f) {
-    plot.legend_line(shortest_text(fractions[f]), palette[f % palette.size()]);
+    plot.legend_line(shortest_text(fractions[f]),
+                     {palette[f % palette.size()], 2.0, trusted ? "" : kUntrustedDash});
   }
-  plot.legend_note("");
+  plot.legend_gap();
   if (ms_shown) {
-    plot.legend_line("Ms " + celsius_text(ms), "#000000", "8 5");
+    plot.legend_line(plot_ms_text(ms), {});
   } else {
-    plot.legend_note("Ms " + celsius_text(ms) + " (off the plot)");
+    plot.legend_note(plot_ms_text(ms) + ", " + (ms < plot.lowest_shown() ? "below" : "above") +
+                     " the plot");
   }
   if (bs_shown) {
-    plot.legend_line(bs_text, "#000000", "8 5");
+    plot.legend_line(plot_bs_text(bs), {});
   } else {
-    plot.legend_note("Bs: no bainite on this grid");
+    plot.legend_note(plot_bs_text(bs) +
+                     (bs.kind == BainiteStart::Kind::none ? "" : ", off the plot"));
+  }
+  if (shaded) {
+    plot.legend_shade("below Ms: martensite forms first");
   }
   if (diagram.nose) {
-    plot.legend_marker(nose_text);
+    plot.legend_marker("nose " + celsius_text(diagram.nose->celsius) + ", " +
+                       significant_text(diagram.nose->time, 3) + " s");
+  } else if (diagram.shortest) {
+    plot.legend_note(
+        "No nose between Ms and Bs: the shortest time to " + shortest_text(fractions.front()) +
+        ", " + significant_text(diagram.shortest->time, 3) + " s, lies at " +
+        celsius_text(diagram.shortest->celsius) + ", " + shortest_place(diagram) + ".");
+  } else {
+    plot.legend_note("No nose: no time to " + shortest_text(fractions.front()) + " above Ms.");
   }
-  if (ms_shown || ms > diagram.rows.back().celsius) {
-    plot.legend_shade("below Ms");
+  if (floor_shown) {
+    plot.legend_line("u floor at " + celsius_text(kTemperatureFactorFloor) +
+                         ": below it the curves' shape follows the floor 0.3 of the kinetic "
+                         "law's temperature factor, not the steel",
+                     kFloorLine);
+  } else if (floor_inside) {
+    plot.legend_note("The whole grid lies below " + celsius_text(kTemperatureFactorFloor) +
+                     ", where the kinetic law's temperature factor is held at its floor 0.3: "
+                     "the curves' shape follows the floor, not the steel.");
+  }
+  legend_measured(plot, measured);
+  if (any_row(diagram, kRowBeyondVmax)) {
+    plot.legend_note(
+        "A fraction of the specimen above vmax is never reached: its curve stops "
+        "there.");
   }
   const std::int64_t outside = diagram.times_outside_plot();
   if (outside > 0) {
     plot.legend_note(std::to_string(outside) + (outside == 1 ? " time" : " times") +
-                     " not positive or not finite:");
-    plot.legend_note("left out of the curves");
+                     " not positive or not finite: left out of the curves.");
   }
+
+  if (!trusted) {
+    plot.note(
+        "This steel's carbon lies beyond the kinetic law's range (about 0.7 wt% C): its "
+        "times are outside the law's range of validity and not to be trusted; the curves "
+        "are dashed.",
+        true);
+  }
+  plot.note(not_modelled_note());
   return plot.finish();
 }
 

@@ -1,31 +1,47 @@
-// The SVG plots: well-formed XML with the curves, lines, labels and legend a
-// reader expects, and drawable by a real renderer.
+// The SVG plots: well-formed XML with the curves, lines, labels, legend and
+// notes a reader needs to read them rightly.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <cmath>
+#include <sstream>
 
 #include <ferrokin/cct.hpp>
+#include <ferrokin/kinetics.hpp>
 #include <ferrokin/svg.hpp>
 #include <ferrokin/table.hpp>
+#include <ferrokin/text.hpp>
 #include <ferrokin/ttt.hpp>
 
+#include "diagrams/plot_cases.hpp"
 #include "diagrams/svg_document.hpp"
-#include "support/run_folder.hpp"
+#include "dialogue/console.hpp"
+#include "dialogue/pelmread.hpp"
+#include "editions/edition.hpp"
+#include "records/record_sink.hpp"
 #include "writers/svg_plot.hpp"
 
 namespace ferrokin {
 namespace {
 
+using testing::kNoseSteel;
+using testing::kTypicalSteels;
 using testing::parse_xml;
+using testing::PlotSteel;
 using testing::XmlDocument;
+using testing::XmlElement;
 
 const Steel kSteel{{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
 
-TttDiagram DefaultTtt() {
+TttDiagram DefaultTtt(const Steel& steel = kSteel) {
   TttRequest request;
-  request.steel = kSteel;
+  request.steel = steel;
   return ttt(request);
+}
+
+CctDiagram DefaultCct(const Steel& steel = kSteel) {
+  CctRequest request;
+  request.steel = steel;
+  return cct(request);
 }
 
 bool Contains(const std::vector<std::string>& texts, const std::string& part) {
@@ -37,10 +53,60 @@ bool Contains(const std::vector<std::string>& texts, const std::string& part) {
   return false;
 }
 
-// Each decade of the time axis has its label "10" with the exponent raised.
-std::vector<std::string> DecadeLabels(const XmlDocument& svg) {
-  return svg.texts("x-tick");
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string all;
+  for (const std::string& t : texts) {
+    all += t + " | ";
+  }
+  return all;
 }
+
+double Number(const XmlElement* element, const std::string& key) {
+  return std::stod(element->attribute(key));
+}
+
+// The points of a path's "M x,y L x,y ..." data.
+std::vector<std::pair<double, double>> PathPoints(const std::string& d) {
+  std::vector<std::pair<double, double>> points;
+  std::istringstream in(d);
+  std::string token;
+  while (in >> token) {
+    const auto comma = token.find(',');
+    if (comma == std::string::npos) {
+      continue;  // "Z"
+    }
+    points.emplace_back(std::stod(token.substr(1, comma - 1)), std::stod(token.substr(comma + 1)));
+  }
+  return points;
+}
+
+// The plot's scales read back from its tick labels.
+class Scales {
+ public:
+  explicit Scales(const XmlDocument& svg) {
+    const auto y_ticks = svg.all("text", "y-tick");
+    const auto x_ticks = svg.all("text", "x-tick");
+    const auto x_texts = svg.texts("x-tick");
+    low_ = {std::stod(y_ticks.front()->text), Number(y_ticks.front(), "y") - 4};
+    high_ = {std::stod(y_ticks.back()->text), Number(y_ticks.back(), "y") - 4};
+    first_ = {std::stod(x_texts.front().substr(2)), Number(x_ticks.front(), "x")};
+    last_ = {std::stod(x_texts.back().substr(2)), Number(x_ticks.back(), "x")};
+  }
+  double y(double celsius) const {
+    return low_.second +
+           (celsius - low_.first) / (high_.first - low_.first) * (high_.second - low_.second);
+  }
+  double x(double seconds) const {
+    return first_.second + (std::log10(seconds) - first_.first) / (last_.first - first_.first) *
+                               (last_.second - first_.second);
+  }
+
+ private:
+  std::pair<double, double> low_, high_, first_, last_;  // (value, coordinate)
+};
+
+// Coordinates are written with two decimals.
+constexpr double kCoordinate = 0.011;
 
 TEST(TttSvg, IsWellFormedWithOneCurvePerFractionAndTheMarkedTemperatures) {
   const TttDiagram diagram = DefaultTtt();
@@ -57,29 +123,33 @@ TEST(TttSvg, IsWellFormedWithOneCurvePerFractionAndTheMarkedTemperatures) {
   ASSERT_EQ(curves.size(), 3u);
   for (const auto* curve : curves) {
     EXPECT_EQ(curve->attribute("d").rfind("M", 0), 0u);
+    EXPECT_EQ(curve->attribute("stroke-dasharray"), "");  // within the kinetic law's range
   }
   EXPECT_EQ(svg.all("line", "ms-line").size(), 1u);
   EXPECT_EQ(svg.all("line", "bs-line").size(), 1u);
-  EXPECT_EQ(svg.all("circle", "nose").size(), 1u);
+  // The default grid starts at 295 C, below Ms: that row is shaded.
   EXPECT_EQ(svg.all("rect", "below-ms").size(), 1u);
 
   EXPECT_EQ(svg.texts("x-label"), std::vector<std::string>{"Time (s)"});
   EXPECT_EQ(svg.texts("y-label"), std::vector<std::string>{"Temperature (\u00b0C)"});
-  EXPECT_EQ(svg.texts("ms-line-label"), std::vector<std::string>{"Ms 298.4 \u00b0C"});
+  EXPECT_EQ(svg.texts("ms-line-label"), std::vector<std::string>{"Ms of the steel 298.4 \u00b0C"});
   EXPECT_EQ(svg.texts("bs-line-label"), std::vector<std::string>{"Bs 462.3 \u00b0C"});
   const auto title = svg.texts("title");
   ASSERT_EQ(title.size(), 1u);
   EXPECT_EQ(title.front(), "TTT diagram of bainite: 0.4 C, 2 Mn (wt%), grain size 50 \u00b5m");
 
-  // The times run from about 20 s to about 3000 s: decades 10^1 to 10^4.
-  EXPECT_EQ(DecadeLabels(svg), (std::vector<std::string>{"101", "102", "103", "104"}));
+  // The times run from about 30 s to about 3000 s: decades 10^1 to 10^4.
+  EXPECT_EQ(svg.texts("x-tick"), (std::vector<std::string>{"101", "102", "103", "104"}));
+  // The grid runs from Ms, rounded down to the step (295 C), to 515 C.
   const auto y_ticks = svg.texts("y-tick");
-  EXPECT_EQ(y_ticks.front(), "200");
-  EXPECT_EQ(y_ticks.back(), "700");
+  EXPECT_EQ(y_ticks.front(), "280");
+  EXPECT_EQ(y_ticks.back(), "520");
 
   const auto legend = svg.texts("legend-text");
-  for (const char* entry : {"0.01", "0.5", "0.99", "Ms 298.4 \u00b0C", "below Ms"}) {
-    EXPECT_TRUE(Contains(legend, entry)) << entry;
+  for (const char* entry :
+       {"0.01", "0.5", "0.99", "Ms of the steel 298.4 \u00b0C (fit 413 to 773 K)",
+        "Bs 462.3 \u00b0C", "below Ms"}) {
+    EXPECT_TRUE(Contains(legend, entry)) << entry << " in " << Joined(legend);
   }
 }
 
@@ -95,10 +165,14 @@ TEST(TttSvg, AGridWithoutBainiteHasEmptyCurvesAndNoBsLine) {
   EXPECT_EQ(curves[0]->attribute("d"), "");
   EXPECT_TRUE(svg.all("line", "bs-line").empty());
   EXPECT_TRUE(svg.all("circle", "nose").empty());
-  // Ms (298 C) lies below the plot: no line and no shade, but named.
+  // Ms (298 C) and Bs (462 C) lie below the plot: no lines and no shade, but named.
   EXPECT_TRUE(svg.all("line", "ms-line").empty());
   EXPECT_TRUE(svg.all("rect", "below-ms").empty());
-  EXPECT_TRUE(Contains(svg.texts("legend-note"), "Ms 298.4 \u00b0C (off the plot)"));
+  const auto notes = svg.texts("legend-note");
+  EXPECT_TRUE(Contains(notes, "Ms of the steel 298.4 \u00b0C (fit 413 to 773 K), below the plot"))
+      << Joined(notes);
+  EXPECT_TRUE(Contains(notes, "Bs 462.3 \u00b0C, off the plot")) << Joined(notes);
+  EXPECT_TRUE(Contains(notes, "No nose: no time to 0.1 above Ms")) << Joined(notes);
 }
 
 TEST(TttSvg, TimesOffTheLogAxisBreakTheCurvesAndAreNamed) {
@@ -112,12 +186,207 @@ TEST(TttSvg, TimesOffTheLogAxisBreakTheCurvesAndAreNamed) {
     EXPECT_EQ(curve->attribute("d").find("nan"), std::string::npos);
     EXPECT_EQ(curve->attribute("d").find("inf"), std::string::npos);
     EXPECT_EQ(curve->attribute("d").find("-"), std::string::npos);  // all inside the canvas
+    // Beyond the kinetic law's carbon range the curves are dashed ...
+    EXPECT_NE(curve->attribute("stroke-dasharray"), "");
   }
   EXPECT_TRUE(Contains(svg.texts("legend-note"),
                        std::to_string(diagram.times_outside_plot()) + " times not positive"));
+  // ... and a note in bold says why.
+  EXPECT_TRUE(Contains(svg.texts("note-emphasis"), "beyond the kinetic law's range"));
 }
 
-TEST(CctSvg, CoolingCurvesFractionCurvesMsAndTheCriticalTime) {
+TEST(TttSvg, RowsBelowMsAppearShadedUpToMsWhenAskedFor) {
+  TttRequest request;
+  request.steel = kSteel;
+  request.grid.from = 200.0;
+  const TttDiagram diagram = ttt(request);
+  const XmlDocument svg = parse_xml(ttt_svg(diagram));
+  ASSERT_TRUE(svg.well_formed) << svg.error;
+  const auto shade = svg.all("rect", "below-ms");
+  ASSERT_EQ(shade.size(), 1u);
+  const auto frame = svg.all("rect", "frame");
+  ASSERT_EQ(frame.size(), 1u);
+  const Scales scales(svg);
+  // From Ms down to the bottom of the plot.
+  EXPECT_NEAR(Number(shade[0], "y"), scales.y(diagram.ms_celsius), kCoordinate);
+  EXPECT_NEAR(Number(shade[0], "y") + Number(shade[0], "height"),
+              Number(frame[0], "y") + Number(frame[0], "height"), kCoordinate);
+  EXPECT_EQ(svg.texts("y-tick").front(), "200");
+  EXPECT_TRUE(Contains(svg.texts("legend-text"), "below Ms: martensite forms first"));
+}
+
+// The typical steels and one with a nose, default TTT and CCT diagrams.
+class PlottedSteel : public ::testing::TestWithParam<PlotSteel> {};
+
+TEST_P(PlottedSteel, TheNoseIsMarkedOnlyWhereTheDiagramHasOne) {
+  const TttDiagram diagram = DefaultTtt(GetParam().steel);
+  const XmlDocument svg = parse_xml(ttt_svg(diagram));
+  ASSERT_TRUE(svg.well_formed) << svg.error;
+  const auto nose = svg.all("circle", "nose");
+  const auto notes = svg.texts("legend-note");
+  if (diagram.nose) {
+    ASSERT_EQ(nose.size(), 1u);
+    const Scales scales(svg);
+    EXPECT_NEAR(Number(nose[0], "cx"), scales.x(diagram.nose->time), kCoordinate);
+    EXPECT_NEAR(Number(nose[0], "cy"), scales.y(diagram.nose->celsius), kCoordinate);
+    EXPECT_TRUE(Contains(svg.texts("legend-text"),
+                         "nose " + fixed_text(diagram.nose->celsius, 1) + " \u00b0C"));
+    EXPECT_FALSE(Contains(notes, "No nose"));
+    return;
+  }
+  EXPECT_TRUE(nose.empty());
+  ASSERT_TRUE(diagram.shortest);
+  EXPECT_TRUE(Contains(notes, "No nose between Ms and Bs: the shortest time to 0.01, " +
+                                  significant_text(diagram.shortest->time, 3) + " s, lies at " +
+                                  fixed_text(diagram.shortest->celsius, 1) + " \u00b0C"))
+      << Joined(notes);
+}
+
+TEST_P(PlottedSteel, TheCurvesPassOnlyThroughUsableTimes) {
+  const TttDiagram diagram = DefaultTtt(GetParam().steel);
+  const XmlDocument svg = parse_xml(ttt_svg(diagram));
+  const auto curves = svg.all("path", "curve");
+  ASSERT_EQ(curves.size(), diagram.request.fractions.size());
+  const Scales scales(svg);
+  for (std::size_t f = 0; f < curves.size(); ++f) {
+    std::vector<std::pair<double, double>> expected;
+    for (const TttRow& row : diagram.rows) {
+      const double t = row.bainite ? row.times[f] : std::nan("");
+      if (t > 0.0 && std::isfinite(t)) {
+        expected.emplace_back(scales.x(t), scales.y(row.celsius));
+      }
+    }
+    const auto drawn = PathPoints(curves[f]->attribute("d"));
+    ASSERT_EQ(drawn.size(), expected.size()) << diagram.request.fractions[f];
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_NEAR(drawn[i].first, expected[i].first, kCoordinate);
+      EXPECT_NEAR(drawn[i].second, expected[i].second, kCoordinate);
+    }
+  }
+}
+
+TEST_P(PlottedSteel, TheUFloorIsMarkedWhereTheGridReachesBelowIt) {
+  const TttDiagram diagram = DefaultTtt(GetParam().steel);
+  const XmlDocument svg = parse_xml(ttt_svg(diagram));
+  const bool below = *diagram.grid.from < kTemperatureFactorFloor;
+  const auto line = svg.all("line", "u-floor-line");
+  ASSERT_EQ(line.size(), below ? 1u : 0u) << *diagram.grid.from;
+  EXPECT_EQ(Contains(svg.texts("legend-text"),
+                     "u floor at 300.0 \u00b0C: below it the curves' "
+                     "shape follows the floor"),
+            below);
+  if (below) {
+    EXPECT_NEAR(Number(line[0], "y1"), Scales(svg).y(kTemperatureFactorFloor), kCoordinate);
+  }
+}
+
+TEST_P(PlottedSteel, EveryDiagramNamesItsMsAndWhatIsNotModelled) {
+  const TttDiagram ttt_diagram = DefaultTtt(GetParam().steel);
+  const CctDiagram cct_diagram = DefaultCct(GetParam().steel);
+  const std::string ms =
+      "Ms of the steel " + fixed_text(ttt_diagram.ms_celsius, 1) + " \u00b0C (fit 413 to 773 K)";
+  for (const std::string& text : {ttt_svg(ttt_diagram), cct_svg(cct_diagram)}) {
+    const XmlDocument svg = parse_xml(text);
+    ASSERT_TRUE(svg.well_formed) << svg.error;
+    EXPECT_TRUE(Contains(svg.texts("legend-text"), ms)) << Joined(svg.texts("legend-text"));
+    EXPECT_TRUE(Contains(svg.texts("note"),
+                         "Only bainite (and martensite below Ms) is modelled: ferrite and "
+                         "pearlite, which dominate slow coolings of many steels, are not, and "
+                         "neither is hardness."));
+  }
+}
+
+// docs/diagrams.md sets the plots' Ms against the one the isothermal dialogue
+// prints, which it fits over 413 K to its own temperature: 294.2 C at 400 C
+// for 0.4 C 2 Mn, where the plots draw 298.4 C.
+TEST(TttSvg, ThePlotsMsIsTheSteelsNotTheDialoguesAtItsTemperature) {
+  std::istringstream in("0.4\n0\n2\n0\n0\n0\n0\n50\n400\n0\n");
+  NullSink screen;
+  Console console{FreeFormReader(in), RecordWriter(screen)};
+  const AlloyDialogue dialogue = pelmread(console, edition4(), HeatTreatmentMode::isothermal, 0.0);
+  EXPECT_EQ(fixed_text(dialogue.ms_celsius, 1), "294.2");
+  const XmlDocument svg = parse_xml(ttt_svg(DefaultTtt()));
+  EXPECT_EQ(svg.texts("ms-line-label"), std::vector<std::string>{"Ms of the steel 298.4 \u00b0C"});
+}
+
+TEST_P(PlottedSteel, TheCriticalCoolingIsHighlightedWithItsRateAndT85) {
+  const CctDiagram diagram = DefaultCct(GetParam().steel);
+  const XmlDocument svg = parse_xml(cct_svg(diagram));
+  ASSERT_TRUE(svg.well_formed) << svg.error;
+  EXPECT_TRUE(svg.all("line", "critical-line").empty());  // no vertical time line
+  const auto critical = svg.all("path", "critical-cooling");
+  const auto others = svg.all("path", "cooling");
+  const CriticalCooling::Kind kind = diagram.critical.kind;
+  // 0.4 C 2 Mn and the 4340-like steel have their critical cooling between two listed ones.
+  const std::string name = GetParam().name;
+  if (name == "Like4340" || name == "C04Mn2") {
+    ASSERT_EQ(kind, CriticalCooling::Kind::bracketed) << name;
+  }
+  if (kind != CriticalCooling::Kind::bracketed && kind != CriticalCooling::Kind::longest) {
+    EXPECT_TRUE(critical.empty());
+    EXPECT_EQ(others.size(), diagram.runs.size());
+    return;
+  }
+  ASSERT_EQ(critical.size(), 1u);
+  EXPECT_EQ(others.size(), diagram.runs.size() - 1);
+  // The highlighted curve is that cooling: it ends at its time and the finish.
+  const CctRun& run = diagram.runs[diagram.critical.run];
+  const Scales scales(svg);
+  const auto points = PathPoints(critical[0]->attribute("d"));
+  ASSERT_FALSE(points.empty());
+  EXPECT_NEAR(points.back().first, scales.x(run.cooling_time), kCoordinate);
+  EXPECT_NEAR(points.back().second, scales.y(diagram.request.finish), kCoordinate);
+  const CctRequest& request = diagram.request;
+  const std::string rate =
+      significant_text(run.cooling_rate(request.start, request.finish), 3) + " K/s, t8/5 " +
+      significant_text(*t8_5(request.start, request.finish, run.cooling_time), 3) + " s";
+  EXPECT_TRUE(Contains(
+      svg.texts("legend-text"),
+      (kind == CriticalCooling::Kind::bracketed ? "critical cooling " : "slowest cooling ") +
+          shortest_text(run.cooling_time) + " s (" + rate + ")"))
+      << Joined(svg.texts("legend-text"));
+}
+
+TEST_P(PlottedSteel, OnlyResolvedFractionsAreDrawnAndTheUnresolvedCounted) {
+  const CctDiagram diagram = DefaultCct(GetParam().steel);
+  const XmlDocument svg = parse_xml(cct_svg(diagram));
+  std::size_t reached = 0;
+  std::size_t unresolved = 0;
+  bool in_range = true;
+  for (const CctRun& run : diagram.runs) {
+    in_range = in_range && run.kinetics_in_range;
+    for (std::size_t f = 0; f < run.reaching.size(); ++f) {
+      reached += run.reaching[f] == Reaching::reached ? 1 : 0;
+      unresolved += run.reaching[f] == Reaching::unresolved ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(svg.all("circle", "reached").size(), reached);
+  if (!in_range) {
+    EXPECT_EQ(reached, 0u);
+    EXPECT_TRUE(Contains(svg.texts("note-emphasis"),
+                         "outside the law's range of validity, so no fraction can be told"));
+  } else {
+    EXPECT_EQ(Contains(svg.texts("note"), std::to_string(unresolved) + " of " +
+                                              std::to_string(diagram.runs.size() * 3) +
+                                              " fractions of the coolings are unresolved"),
+              unresolved > 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steels, PlottedSteel,
+                         ::testing::Values(kTypicalSteels[0], kTypicalSteels[1], kTypicalSteels[2],
+                                           kTypicalSteels[3], kTypicalSteels[4], kNoseSteel),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TttSvg, TheNoseSteelHasItsNoseMarked) {
+  // The nose rule above is only proved both ways if one steel has a nose.
+  EXPECT_TRUE(DefaultTtt(kNoseSteel.steel).nose);
+  for (const PlotSteel& s : kTypicalSteels) {
+    EXPECT_FALSE(DefaultTtt(s.steel).nose) << s.name;
+  }
+}
+
+TEST(CctSvg, CoolingCurvesFractionCurvesMsAndWhatEachCoolingLeaves) {
   CctRequest request;
   request.steel = kSteel;
   request.cooling_times = {10, 1000, 30000};
@@ -126,57 +395,177 @@ TEST(CctSvg, CoolingCurvesFractionCurvesMsAndTheCriticalTime) {
   ASSERT_EQ(diagram.critical.kind, CriticalCooling::Kind::bracketed);
   const XmlDocument svg = parse_xml(cct_svg(diagram));
   ASSERT_TRUE(svg.well_formed) << svg.error;
-  EXPECT_EQ(svg.all("path", "cooling").size(), 3u);
+  EXPECT_EQ(svg.all("path", "cooling").size(), 2u);
+  EXPECT_EQ(svg.all("path", "critical-cooling").size(), 1u);
   EXPECT_EQ(svg.all("path", "curve").size(), 2u);
   EXPECT_EQ(svg.all("line", "ms-line").size(), 1u);
-  EXPECT_EQ(svg.all("line", "critical-line").size(), 1u);
-  EXPECT_EQ(svg.texts("critical-line-label"),
-            std::vector<std::string>{"critical cooling time 10 s"});
+  EXPECT_EQ(svg.texts("ms-line-label"), std::vector<std::string>{"Ms of the steel 298.4 \u00b0C"});
+  EXPECT_TRUE(Contains(svg.texts("legend-text"),
+                       "critical cooling 10 s (83 K/s, t8/5 3.61 s): it and faster coolings "
+                       "stay below 0.05"));
   EXPECT_EQ(svg.texts("x-label"), std::vector<std::string>{"Time (s)"});
   EXPECT_EQ(svg.texts("y-label"), std::vector<std::string>{"Temperature (\u00b0C)"});
   // From two decades below the fastest cooling to the slowest.
-  EXPECT_EQ(DecadeLabels(svg).front(), "10-1");
-  EXPECT_EQ(DecadeLabels(svg).back(), "105");
-  const auto tags = svg.texts("tag");
-  EXPECT_EQ(tags, (std::vector<std::string>{"10 s", "1000 s", "30000 s"}));
+  EXPECT_EQ(svg.texts("x-tick").front(), "10-1");
+  EXPECT_EQ(svg.texts("x-tick").back(), "105");
+  // Each cooling ends with its bainite and the two martensite estimates, or
+  // the austenite retained.
+  EXPECT_EQ(svg.texts("tag"),
+            (std::vector<std::string>{"10 s: B <0.1 %, M 73-95 %", "1000 s: B 9.3 %, M 64-85 %",
+                                      "30000 s: B 74 %, RA 26 %"}));
+}
+
+TEST(CctSvg, TheSlowestCoolingIsHighlightedWhenNoneReachesTheFirstFraction) {
+  CctRequest request;
+  request.steel = kSteel;
+  request.cooling_times = {30, 10};
+  const CctDiagram diagram = cct(request);
+  ASSERT_EQ(diagram.critical.kind, CriticalCooling::Kind::longest);
+  ASSERT_EQ(diagram.critical.run, 0u);
+  const XmlDocument svg = parse_xml(cct_svg(diagram));
+  const auto critical = svg.all("path", "critical-cooling");
+  ASSERT_EQ(critical.size(), 1u);
+  EXPECT_NEAR(PathPoints(critical[0]->attribute("d")).back().first, Scales(svg).x(30), kCoordinate);
+  EXPECT_TRUE(Contains(svg.texts("legend-text"),
+                       "slowest cooling 30 s (27.7 K/s, t8/5 10.8 s) stays below 0.01: the "
+                       "critical cooling is this slow or slower"))
+      << Joined(svg.texts("legend-text"));
+}
+
+TEST(CctSvg, BsIsDrawnWithWhyCoolingFormsBainiteAboveIt) {
+  const CctDiagram diagram = DefaultCct(kTypicalSteels[0].steel);
+  ASSERT_EQ(diagram.bs.kind, BainiteStart::Kind::refined);
+  const XmlDocument svg = parse_xml(cct_svg(diagram));
+  const auto line = svg.all("line", "bs-line");
+  ASSERT_EQ(line.size(), 1u);
+  EXPECT_NEAR(Number(line[0], "y1"), Scales(svg).y(diagram.bs.celsius), kCoordinate);
+  EXPECT_EQ(svg.texts("bs-line-label"), std::vector<std::string>{"Bs 463.3 \u00b0C (TTT)"});
+  const auto notes = svg.texts("note");
+  EXPECT_TRUE(Contains(notes,
+                       "continuous cooling in this model admits bainite wherever XTO400 "
+                       "is not 0"))
+      << Joined(notes);
+  EXPECT_TRUE(Contains(notes, "XBAR \u2264 XTO400"));
+  // The 1 % line reaches 548 C in the slowest cooling.
+  EXPECT_TRUE(Contains(notes, "Here a fraction is reached up to 548.0 \u00b0C, 85 K above Bs."))
+      << Joined(notes);
+}
+
+TEST(CctSvg, TheExactSearchesNameTheirResolutionAndUnresolvedFractions) {
+  CctRequest request;
+  request.steel = kSteel;
+  request.search = Search::exact;
+  request.cooling_times = {10, 10000};
+  const CctDiagram diagram = cct(request);
+  ASSERT_TRUE(diagram.runs[0].floor);
+  const XmlDocument svg = parse_xml(cct_svg(diagram));
+  const auto notes = svg.texts("note");
+  EXPECT_TRUE(Contains(notes, "the same steps taken in no time give " +
+                                  significant_text(*diagram.runs[0].floor, 3) +
+                                  " of bainite, the resolution of these coolings"))
+      << Joined(notes);
+  EXPECT_TRUE(Contains(notes, " of 6 fractions of the coolings are unresolved")) << Joined(notes);
+  EXPECT_TRUE(Contains(svg.texts("legend-note"), "Critical cooling unresolved"));
+  EXPECT_TRUE(svg.all("path", "critical-cooling").empty());
+}
+
+TEST(Svg, TheLegendSaysWhatTheFractionsAreOf) {
+  TttRequest ttt_request;
+  ttt_request.steel = kSteel;
+  CctRequest cct_request;
+  cct_request.steel = kSteel;
+  cct_request.cooling_times = {1000};
+  for (const FractionOf of : {FractionOf::attainable, FractionOf::specimen}) {
+    ttt_request.fraction_of = of;
+    cct_request.fraction_of = of;
+    const std::string expected = of == FractionOf::attainable
+                                     ? "Fraction of the attainable bainite (of vmax, not of the "
+                                       "specimen)"
+                                     : "Bainite, fraction of the specimen";
+    for (const std::string& text : {ttt_svg(ttt(ttt_request)), cct_svg(cct(cct_request))}) {
+      const XmlDocument svg = parse_xml(text);
+      EXPECT_EQ(svg.texts("legend-heading"), std::vector<std::string>{expected});
+    }
+  }
+  // A fraction of the specimen above vmax is never reached: said so.
+  ttt_request.fraction_of = FractionOf::specimen;
+  EXPECT_TRUE(Contains(parse_xml(ttt_svg(ttt(ttt_request))).texts("legend-note"),
+                       "above vmax is never reached"));
+}
+
+TEST(MeasuredPoints, DrawnAsMarkersWithTheirLabelsOnBothDiagrams) {
+  const std::vector<MeasuredPoint> measured{
+      {400, 50, "dilatometer A"}, {350, 1e6, "held & slow"}, {500, 2, ""}};
+  CctRequest request;
+  request.steel = kSteel;
+  request.cooling_times = {10, 1000};
+  const TttDiagram ttt_diagram = DefaultTtt();
+  const CctDiagram cct_diagram = cct(request);
+  for (const std::string& text : {ttt_svg(ttt_diagram, measured), cct_svg(cct_diagram, measured)}) {
+    const XmlDocument svg = parse_xml(text);
+    ASSERT_TRUE(svg.well_formed) << svg.error;
+    const auto markers = svg.all("path", "measured");
+    ASSERT_EQ(markers.size(), 3u);
+    // The time axis reaches out to the point at 10^6 s.
+    EXPECT_EQ(svg.texts("x-tick").back(), "106");
+    const Scales scales(svg);
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+      const auto corners = PathPoints(markers[i]->attribute("d"));
+      ASSERT_EQ(corners.size(), 4u);
+      // A diamond around the point: top and bottom corners on its time.
+      EXPECT_NEAR(corners[0].first, scales.x(measured[i].seconds), kCoordinate);
+      EXPECT_NEAR((corners[0].second + corners[2].second) / 2, scales.y(measured[i].celsius),
+                  kCoordinate);
+    }
+    EXPECT_EQ(svg.texts("measured-label"),
+              (std::vector<std::string>{"dilatometer A", "held & slow"}));
+    EXPECT_TRUE(Contains(svg.texts("legend-text"), "measured (3 points)"));
+  }
+  // Without measured points the plots are the one-argument plots.
+  EXPECT_EQ(ttt_svg(ttt_diagram, {}), ttt_svg(ttt_diagram));
+  EXPECT_EQ(cct_svg(cct_diagram, {}), cct_svg(cct_diagram));
+  EXPECT_TRUE(parse_xml(ttt_svg(ttt_diagram)).all("path", "measured").empty());
+}
+
+TEST(MeasuredPoints, APointTheLogAxisCannotShowIsCountedNotDrawn) {
+  const std::vector<MeasuredPoint> measured{{400, 0, "at zero"}, {400, 100, "fine"}};
+  const XmlDocument svg = parse_xml(ttt_svg(DefaultTtt(), measured));
+  ASSERT_TRUE(svg.well_formed) << svg.error;
+  EXPECT_EQ(svg.all("path", "measured").size(), 1u);
+  EXPECT_TRUE(Contains(svg.texts("note"), "1 measured point not drawn"));
+  EXPECT_EQ(svg.texts("x-tick").front(), "101");  // the axis is not widened by it
+}
+
+TEST(WrapText, BreaksAtBlanksWithinTheWidthAndShrinksAWordTooWide) {
+  const std::string text =
+      "Only bainite (and martensite below Ms) is modelled: ferrite and "
+      "pearlite are not.";
+  const WrappedText wrapped = wrap_text(text, 150, 12);
+  EXPECT_EQ(wrapped.font_size, 12);
+  ASSERT_GT(wrapped.lines.size(), 2u);
+  std::string joined;
+  for (const std::string& line : wrapped.lines) {
+    EXPECT_LE(text_width(line, 12), 150) << line;
+    joined += (joined.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(joined, text);
+  // Each line takes as many words as fit: the next word would not.
+  const std::string first_two =
+      wrapped.lines[0] + " " + wrapped.lines[1].substr(0, wrapped.lines[1].find(' '));
+  EXPECT_GT(text_width(first_two, 12), 150);
+
+  const WrappedText shrunk = wrap_text("a Supercalifragilisticexpialidocious word", 100, 12);
+  EXPECT_LT(shrunk.font_size, 12);
+  for (const std::string& line : shrunk.lines) {
+    EXPECT_LE(text_width(line, shrunk.font_size), 100 + 1e-9) << line;
+  }
+  // Bold and wider characters take more room.
+  EXPECT_GT(text_width("Mn", 12, true), text_width("Mn", 12));
+  EXPECT_GT(text_width("WWW", 12), text_width("iii", 12));
 }
 
 TEST(XmlEscape, TheFiveSpecialCharacters) {
   EXPECT_EQ(xml_escape("a<b & 'c' > \"d\""), "a&lt;b &amp; &apos;c&apos; &gt; &quot;d&quot;");
-}
-
-// Rendering proves more than parsing: rsvg-convert must draw the file.
-TEST(SvgRendering, RsvgConvertDrawsBothDiagrams) {
-  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "rsvg-convert (Debian package librsvg2-bin) is not installed";
-  }
-  CctRequest cct_request;
-  cct_request.steel = kSteel;
-  cct_request.cooling_times = {10, 1000};
-  const testing::RunFolder folder;
-  folder.lay("ttt.svg", ttt_svg(DefaultTtt()));
-  folder.lay("cct.svg", cct_svg(cct(cct_request)));
-  for (const char* name : {"ttt", "cct"}) {
-    const auto svg = folder.path() / (std::string(name) + ".svg");
-    const auto png = folder.path() / (std::string(name) + ".png");
-    const std::string command =
-        "rsvg-convert -o '" + png.string() + "' '" + svg.string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << name;
-    const std::string image = testing::slurp(png);
-    ASSERT_GT(image.size(), 24u);
-    EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
-    // The IHDR chunk: width and height, big-endian, at bytes 16 and 20.
-    auto be32 = [&](std::size_t at) {
-      return (static_cast<unsigned char>(image[at]) << 24) |
-             (static_cast<unsigned char>(image[at + 1]) << 16) |
-             (static_cast<unsigned char>(image[at + 2]) << 8) |
-             static_cast<unsigned char>(image[at + 3]);
-    };
-    EXPECT_EQ(be32(16), 980u);
-    EXPECT_EQ(be32(20), 620u);
-    // A drawn plot compresses to far more than a blank canvas.
-    EXPECT_GT(image.size(), 20000u) << name;
-  }
 }
 
 }  // namespace

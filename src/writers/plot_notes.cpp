@@ -1,0 +1,80 @@
+#include "writers/plot_notes.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <ferrokin/text.hpp>
+
+#include "writers/diagram_text.hpp"
+
+namespace ferrokin {
+namespace {
+
+bool drawable(const MeasuredPoint& m) {
+  return m.seconds > 0.0 && std::isfinite(m.seconds) && std::isfinite(m.celsius);
+}
+
+}  // namespace
+
+std::string celsius_text(double celsius) {
+  return fixed_text(celsius, 1) + " \u00b0C";
+}
+
+std::string with_degree_signs(std::string text) {
+  for (std::size_t at = text.find(" C"); at != std::string::npos; at = text.find(" C", at + 2)) {
+    const std::size_t after = at + 2;
+    if (after == text.size() || text[after] == ' ' || text[after] == ')' || text[after] == ',') {
+      text.insert(at + 1, "\u00b0");
+    }
+  }
+  return text;
+}
+
+std::string plot_ms_text(double ms_celsius) {
+  return with_degree_signs(ms_text(ms_celsius));
+}
+
+std::string plot_bs_text(const BainiteStart& bs) {
+  return with_degree_signs(bs_text(bs));
+}
+
+std::string fraction_heading(FractionOf of) {
+  return of == FractionOf::attainable
+             ? "Fraction of the attainable bainite (of vmax, not of the specimen)"
+             : "Bainite, fraction of the specimen";
+}
+
+std::string not_modelled_note() {
+  return "Only bainite (and martensite below Ms) is modelled: ferrite and pearlite, which "
+         "dominate slow coolings of many steels, are not, and neither is hardness.";
+}
+
+void PlotExtent::hold(const std::vector<MeasuredPoint>& measured) {
+  for (const MeasuredPoint& m : measured) {
+    if (drawable(m)) {
+      shortest = std::min(shortest, m.seconds);
+      longest = std::max(longest, m.seconds);
+      lowest = std::min(lowest, m.celsius);
+      highest = std::max(highest, m.celsius);
+    }
+  }
+}
+
+void draw_measured(TimeTemperaturePlot& plot, const std::vector<MeasuredPoint>& measured) {
+  plot.measured(measured);
+  const auto left_out = std::count_if(measured.begin(), measured.end(),
+                                      [](const MeasuredPoint& m) { return !drawable(m); });
+  if (left_out > 0) {
+    plot.note(std::to_string(left_out) + " measured point" + (left_out == 1 ? "" : "s") +
+              " not drawn: a time must be finite and above 0 s for the log time axis.");
+  }
+}
+
+void legend_measured(TimeTemperaturePlot& plot, const std::vector<MeasuredPoint>& measured) {
+  if (!measured.empty()) {
+    plot.legend_measured("measured (" + std::to_string(measured.size()) +
+                         (measured.size() == 1 ? " point)" : " points)"));
+  }
+}
+
+}  // namespace ferrokin

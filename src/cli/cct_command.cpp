@@ -73,6 +73,7 @@ void add_cct(CLI::App& app, CctOptions& options) {
 int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err) {
   const CctRequest request = cct_request(options);
   const Targets targets = check_outputs(options.output);
+  const std::vector<MeasuredPoint> measured = measured_points(options.output, targets, "cct", err);
   const CctDiagram diagram = compute([&] { return cct(request); });
   if (!diagram.runs.empty() && !diagram.runs.front().kinetics_in_range) {
     err << "ferrokin cct: warning: the kinetic law gives times that are not positive for this "
@@ -80,8 +81,8 @@ int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err) {
            "fraction is told\n";
   }
   return write_diagram(
-      targets, diagram, write_cct_csv, [](const CctDiagram& d) { return cct_svg(d); }, cct_summary,
-      "cct", out, err);
+      targets, diagram, write_cct_csv, [&](const CctDiagram& d) { return cct_svg(d, measured); },
+      cct_summary, "cct", out, err);
 }
 
 }  // namespace ferrokin::cli

@@ -1,11 +1,16 @@
 #include "cli/command_line.hpp"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <system_error>
 
 #include <ferrokin/limits.hpp>
 #include <ferrokin/text.hpp>
+
+#include "files/measured_file.hpp"
+#include "io/file_error.hpp"
+#include "io/input_file.hpp"
 
 namespace ferrokin::cli {
 
@@ -157,6 +162,11 @@ void add_output_options(CLI::App& command, OutputOptions& options, bool with_svg
   if (with_svg) {
     command.add_option("--svg", options.svg, "SVG plot to FILE, '-' for standard output")
         ->type_name("FILE");
+    command
+        .add_option("--measured", options.measured,
+                    "measured points to draw on the SVG: a CSV with the columns temperature_C, "
+                    "time_s and optionally label")
+        ->type_name("FILE");
   }
 }
 
@@ -190,6 +200,9 @@ Targets check_outputs(const OutputOptions& options) {
                            : "--svg: " + in_quotes(options.svg) + " is also the --csv file"};
     }
   }
+  if (!options.measured.empty() && options.svg.empty()) {
+    throw UsageError{"--measured: the points are drawn on the plot; give --svg FILE too"};
+  }
   Targets targets{find_output_target(options.csv), std::nullopt};
   if (!options.svg.empty()) {
     targets.svg = find_output_target(options.svg);
@@ -198,6 +211,47 @@ Targets check_outputs(const OutputOptions& options) {
     }
   }
   return targets;
+}
+
+std::vector<MeasuredPoint> measured_points(const OutputOptions& options, const Targets& targets,
+                                           std::string_view command, std::ostream& err) {
+  if (options.measured.empty()) {
+    return {};
+  }
+  for (const auto& [option, target] :
+       {std::pair{"--csv", &targets.csv}, std::pair{"--svg", &*targets.svg}}) {
+    if (lands_in(*target, options.measured)) {
+      throw UsageError{std::string(option) + ": " + in_quotes(options.measured) +
+                       " is the --measured file"};
+    }
+  }
+  InputFile input(options.measured);
+  std::string text;
+  std::array<char, 65536> block{};
+  while (input.stream().read(block.data(), block.size()) || input.stream().gcount() > 0) {
+    text.append(block.data(), static_cast<std::size_t>(input.stream().gcount()));
+    if (text.size() > kMaxMeasuredBytes) {
+      throw FileError{printable(options.measured) + ": more than " +
+                      std::to_string(kMaxMeasuredBytes / (1024 * 1024)) +
+                      " MiB; a file of measured points is far smaller"};
+    }
+  }
+  MeasuredInput measured = read_measured(text);
+  const std::string name = printable(options.measured);
+  if (measured.refused) {
+    throw FileError{name + ":" + std::to_string(measured.refused->line) + ": " +
+                    printable(measured.refused->message)};
+  }
+  if (!measured.faults.empty()) {
+    for (const MeasuredFault& fault : measured.faults) {
+      err << "ferrokin " << command << ": " << name << ":" << fault.line << ": "
+          << printable(fault.message) << '\n';
+    }
+    throw FileError{name + ": " + std::to_string(measured.faults.size()) +
+                    (measured.faults.size() == 1 ? " row is" : " rows are") +
+                    " not measured points; nothing written"};
+  }
+  return std::move(measured.points);
 }
 
 // Everything a command produces, written only once all of it is computed: the

@@ -19,6 +19,7 @@
 #include <ferrokin/composition.hpp>
 #include <ferrokin/cooling.hpp>
 #include <ferrokin/error.hpp>
+#include <ferrokin/svg.hpp>
 #include <ferrokin/ttt.hpp>
 
 #include "files/output_file.hpp"
@@ -27,6 +28,10 @@ namespace ferrokin::cli {
 
 inline constexpr int kUsageStatus = 2;   // the command line is wrong: nothing computed
 inline constexpr int kFailedStatus = 1;  // computed, but a file or a batch row failed
+
+// A file of measured points holds a few dozen rows; anything near this size is
+// some other file given by mistake.
+inline constexpr std::size_t kMaxMeasuredBytes = std::size_t{1} << 20;
 
 inline constexpr const char* kStandardStream = kStandardOutputName;
 
@@ -80,6 +85,7 @@ Steel steel_from(const SteelOptions& options);
 struct OutputOptions {
   std::string csv = kStandardStream;
   std::string svg;
+  std::string measured;  // measured points to draw on the SVG
 };
 
 void add_output_options(CLI::App& command, OutputOptions& options, bool with_svg);
@@ -94,6 +100,12 @@ struct Targets {
 };
 
 Targets check_outputs(const OutputOptions& options);
+
+// The measured points of --measured, none when it is not given. A file with
+// any row that is not a point is refused whole: each bad row is told on err,
+// then FileError; a plot that silently lacks a measurement would mislead.
+std::vector<MeasuredPoint> measured_points(const OutputOptions& options, const Targets& targets,
+                                           std::string_view command, std::ostream& err);
 
 // One output of a command and what writes it.
 struct Output {

@@ -77,6 +77,7 @@ void add_ttt(CLI::App& app, TttOptions& options) {
 int run_ttt(const TttOptions& options, std::ostream& out, std::ostream& err) {
   const TttRequest request = ttt_request(options);
   const Targets targets = check_outputs(options.output);
+  const std::vector<MeasuredPoint> measured = measured_points(options.output, targets, "ttt", err);
   const TttDiagram diagram = compute([&] { return ttt(request); });
   if (const std::int64_t bad = diagram.times_outside_plot(); bad > 0) {
     err << "ferrokin ttt: warning: the kinetic law gives " << bad
@@ -87,8 +88,8 @@ int run_ttt(const TttOptions& options, std::ostream& out, std::ostream& err) {
         << ")\n";
   }
   return write_diagram(
-      targets, diagram, write_ttt_csv, [](const TttDiagram& d) { return ttt_svg(d); }, ttt_summary,
-      "ttt", out, err);
+      targets, diagram, write_ttt_csv, [&](const TttDiagram& d) { return ttt_svg(d, measured); },
+      ttt_summary, "ttt", out, err);
 }
 
 }  // namespace ferrokin::cli

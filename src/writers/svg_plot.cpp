@@ -166,10 +166,17 @@ WrappedText wrap_text(std::string_view text, double width, double font_size, boo
   return wrapped;
 }
 
-std::string xml_escape(std::string_view text) {
+std::string xml_escape(std::string_view raw) {
+  // A label read from a user's file may hold any bytes; the document must
+  // stay well-formed XML whatever they are.
+  const std::string text = valid_utf8(raw);
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      out += "\xEF\xBF\xBD";  // no control character is allowed in XML 1.0
+      continue;
+    }
     switch (c) {
       case '&':
         out += "&amp;";

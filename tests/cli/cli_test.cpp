@@ -277,6 +277,55 @@ TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {
       0u);
 }
 
+TEST(Ferrokin, MeasuredPointsAreDrawnOnThePlotOrTheFileIsRefusedWhole) {
+  RunFolder folder;
+  const std::string dir = folder.path().string();
+  folder.lay("measured.csv", "label,time_s,temperature_C\n\"dilatometer, 1\",30,400\n,12,350\n");
+  const std::vector<std::string> plot{"ttt",           "--C", "0.4",   "--Mn",           "2",
+                                      "--grain-size",  "50",  "--csv", dir + "/out.csv", "--svg",
+                                      dir + "/out.svg"};
+  const Outcome drawn = RunFerrokin(With(plot, {"--measured", dir + "/measured.csv"}));
+  EXPECT_EQ(drawn.status, 0) << drawn.err;
+  TttRequest request;
+  request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+  EXPECT_EQ(folder.read("out.svg"),
+            ttt_svg(ttt(request), {{400, 30, "dilatometer, 1"}, {350, 12, ""}}));
+
+  // One bad row and nothing is written: a plot quietly short of a measurement misleads.
+  folder.lay("measured.csv", "temperature_C,time_s\n400,30\n1600,12\n350,x\n");
+  std::filesystem::remove(folder.path() / "out.svg");
+  std::filesystem::remove(folder.path() / "out.csv");
+  const Outcome refused = RunFerrokin(With(plot, {"--measured", dir + "/measured.csv"}));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "ferrokin ttt: " + dir +
+                             "/measured.csv:3: temperature_C: 1600 C lies outside -200 to 1500 C\n"
+                             "ferrokin ttt: " +
+                             dir +
+                             "/measured.csv:4: time_s: 'x' is not a number\n"
+                             "ferrokin ttt: " +
+                             dir +
+                             "/measured.csv: 2 rows are not measured points; nothing written\n");
+  EXPECT_EQ(FolderListing(folder), (std::vector<std::string>{"measured.csv"}));
+
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } usage[] = {
+      {{"cct", "--C", "0.4", "--grain-size", "50", "--measured", dir + "/measured.csv"},
+       "ferrokin cct: --measured: the points are drawn on the plot; give --svg FILE too\n"},
+      {{"cct", "--C", "0.4", "--grain-size", "50", "--svg", dir + "/measured.csv", "--measured",
+        dir + "/measured.csv"},
+       "ferrokin cct: --svg: '" + dir + "/measured.csv' is the --measured file\n"},
+  };
+  for (const auto& u : usage) {
+    const Outcome outcome = RunFerrokin(u.args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, u.error);
+    EXPECT_EQ(outcome.out, "");
+  }
+  EXPECT_EQ(folder.read("measured.csv"), "temperature_C,time_s\n400,30\n1600,12\n350,x\n");
+}
+
 TEST(Ferrokin, HelpAndVersion) {
   const Outcome version = RunFerrokin({"--version"});
   EXPECT_EQ(version.status, 0);

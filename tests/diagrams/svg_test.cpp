@@ -568,5 +568,31 @@ TEST(XmlEscape, TheFiveSpecialCharacters) {
   EXPECT_EQ(xml_escape("a<b & 'c' > \"d\""), "a&lt;b &amp; &apos;c&apos; &gt; &quot;d&quot;");
 }
 
+TEST(XmlEscape, BytesNoXmlDocumentMayHoldBecomeReplacementCharacters) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  const struct {
+    std::string text;
+    std::string escaped;
+  } cases[] = {
+      {"350 \xC2\xB0"
+       "C",
+       "350 \xC2\xB0"
+       "C"},  // UTF-8 kept
+      {"350 \xB0"
+       "C",
+       "350 " + replacement + "C"},  // Latin-1 degree sign
+      {"a\x01"
+       "b\tc",
+       "a" + replacement + "b\tc"},                               // control character
+      {"\xE2\x82", replacement + replacement},                    // cut sequence
+      {"\xC0\xAF", replacement + replacement},                    // overlong '/'
+      {"\xED\xA0\x80", replacement + replacement + replacement},  // surrogate
+      {"\xF0\x9F\x94\xA5 &", "\xF0\x9F\x94\xA5 &amp;"},           // four bytes kept
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(xml_escape(c.text), c.escaped) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace ferrokin

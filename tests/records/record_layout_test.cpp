@@ -68,16 +68,16 @@ TEST(RecordLayoutTest, RendersLiteralsPositioningSlashesAndTheStopBeforeAFieldWi
       {"(3X,F4.1)", {}, "   \n"},
   };
   for (const RecordsCase& c : cases) {
-    EXPECT_EQ(RecordLayout(c.layout).render(c.values), c.expected) << c.layout;
+    EXPECT_EQ(ParsedLayout(c.layout).render(c.values), c.expected) << c.layout;
   }
 }
 
 TEST(RecordLayoutTest, MenuRecordKeepsTheBlanksOfItsLiteralsAndEndsWithAnEmptyLine) {
-  const RecordLayout menu(
+  constexpr RecordLayout menu = record_layout<
       "(20X,' ** Heat treatment details for Bainite **'//           22X,' Isothermal "
       "transformation                   = 1'/           22X,' Time to isothermally achieve given "
       "fraction = 2'/           22X,' Continuous cooling one step                 = 3'/           "
-      "22X,' Continuous cooling many steps               = 4'/)");
+      "22X,' Continuous cooling many steps               = 4'/)">;
   EXPECT_EQ(menu.render({}), Blanks(21) + "** Heat treatment details for Bainite **\n" + "\n" +
                                  Blanks(23) + "Isothermal transformation                   = 1\n" +
                                  Blanks(23) + "Time to isothermally achieve given fraction = 2\n" +
@@ -95,7 +95,7 @@ struct FieldCase {
 void ExpectFields(const std::vector<FieldCase>& cases) {
   for (const FieldCase& c : cases) {
     const std::string layout = std::string("(") + c.descriptor + ")";
-    EXPECT_EQ(RecordLayout(layout).render({&c.value, 1}), c.expected + "\n") << layout;
+    EXPECT_EQ(ParsedLayout(layout).render({&c.value, 1}), c.expected + "\n") << layout;
   }
 }
 
@@ -313,7 +313,7 @@ TEST(RecordLayoutTest, MalformedLayoutsAreRejectedNamingTheFault) {
   };
   for (const FaultCase& c : cases) {
     try {
-      const RecordLayout layout(c.layout);
+      const ParsedLayout layout(c.layout);
       ADD_FAILURE() << c.layout << " was accepted";
     } catch (const std::invalid_argument& e) {
       const std::string message = e.what();
@@ -326,7 +326,7 @@ TEST(RecordLayoutTest, MalformedLayoutsAreRejectedNamingTheFault) {
 TEST(RecordLayoutTest, ValuesThatDoNotSuitTheLayoutAreRejected) {
   const auto fault = [](const char* layout, std::vector<RecordValue> values) {
     try {
-      (void)RecordLayout(layout).render(values);
+      (void)ParsedLayout(layout).render(values);
     } catch (const std::invalid_argument& e) {
       return std::string(e.what());
     }

@@ -17,7 +17,8 @@ namespace ferrokin {
 template <std::size_t N>
 struct LayoutText {
   constexpr LayoutText() = default;
-  consteval LayoutText(const char (&text)[N]) {  // NOLINT: converts a string literal
+  // Not explicit: a string literal is a template argument of this type as it is.
+  consteval LayoutText(const char (&text)[N]) {
     for (std::size_t i = 0; i < N; ++i) {
       chars[i] = text[i];
     }

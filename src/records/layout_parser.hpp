@@ -121,7 +121,10 @@ class Parser {
   // 'text', where '' stands for one apostrophe.
   constexpr void literal() {
     for (std::size_t start = pos_ + 1;;) {
-      const std::size_t quote = text_.find('\'', start);
+      std::size_t quote = start;
+      while (quote < end_ && text_[quote] != '\'') {
+        ++quote;
+      }
       if (quote >= end_) {
         malformed_record_layout(text_, "unterminated literal");
       }

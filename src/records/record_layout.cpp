@@ -1,6 +1,5 @@
 #include "records/record_layout.hpp"
 
-#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>

@@ -8,11 +8,11 @@
 namespace ferrokin {
 namespace {
 
-const RecordLayout kStartPrompt{"(30X,' Start temperature  (C) ?')"};
-const RecordLayout kFinishAgain{
+constexpr RecordLayout kStartPrompt = record_layout<"(30X,' Start temperature  (C) ?')">;
+constexpr RecordLayout kFinishAgain = record_layout<
     "(30X,' Start temperature must exceed finish temperature'/          35X,' Enter finish "
-    "temperature again ')"};
-const RecordLayout kCoolingTimePrompt{"(30X,' Cooling time (s) ?')"};
+    "temperature again ')">;
+constexpr RecordLayout kCoolingTimePrompt = record_layout<"(30X,' Cooling time (s) ?')">;
 
 constexpr double kRoomTemperature = 20.0;  // C, where the cooling ends
 

@@ -8,10 +8,10 @@
 namespace ferrokin {
 namespace {
 
-const RecordLayout kInputError{"(19X,' Incorrect Input. Try again'/)"};
-const RecordLayout kOutOfBounds{
+constexpr RecordLayout kInputError = record_layout<"(19X,' Incorrect Input. Try again'/)">;
+constexpr RecordLayout kOutOfBounds = record_layout<
     "(12X,' Input value out of bounds'/                          14X,' The limits are ',D12.4,"
-    "' to ', D12.4/)"};
+    "' to ', D12.4/)">;
 
 [[noreturn]] void end_of_input() {
   throw Error(ErrorKind::end_of_input, "reed", "end of console input while an answer was awaited");

@@ -7,8 +7,8 @@
 namespace ferrokin {
 namespace {
 
-const RecordLayout kFitRecord{
-    "('   INTERCEPT=',D12.4,'    SLOPE=',D10.3,                  '    CORRELATION=',F8.4, I10)"};
+constexpr RecordLayout kFitRecord = record_layout<
+    "('   INTERCEPT=',D12.4,'    SLOPE=',D10.3,                  '    CORRELATION=',F8.4, I10)">;
 
 // The record's last field shows the flag with which the fit was asked to be
 // printed: the dialogue always asks with 1.

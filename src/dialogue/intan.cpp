@@ -6,9 +6,12 @@
 namespace ferrokin {
 namespace {
 
-const RecordLayout kAnnealedPrompt{"(30X,' Intercritically annealed ? (Yes = 1, No = 0)')"};
-const RecordLayout kFerritePrompt{"(30X,' Fraction of allotriomorphic ferrite ?')"};
-const RecordLayout kAnnealTemperaturePrompt{"(30X,' Intercritical anneal temperature (C) ?')"};
+constexpr RecordLayout kAnnealedPrompt =
+    record_layout<"(30X,' Intercritically annealed ? (Yes = 1, No = 0)')">;
+constexpr RecordLayout kFerritePrompt =
+    record_layout<"(30X,' Fraction of allotriomorphic ferrite ?')">;
+constexpr RecordLayout kAnnealTemperaturePrompt =
+    record_layout<"(30X,' Intercritical anneal temperature (C) ?')">;
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 namespace ferrokin {
 namespace {
 
-const RecordLayout kFractionPrompt{"(30X,' Volume fraction of bainite ?')"};
+constexpr RecordLayout kFractionPrompt = record_layout<"(30X,' Volume fraction of bainite ?')">;
 
 }  // namespace
 

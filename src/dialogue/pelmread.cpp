@@ -19,33 +19,31 @@ struct ContentQuestion {
 };
 
 // One prompt per entry of kCompositionLimits, in the same order.
-const std::array<ContentQuestion, 7>& content_questions() {
-  static const std::array<ContentQuestion, 7> questions{{
-      {RecordLayout("(19X,' Carbon wt.% ?')"), kCompositionLimits[0]},
-      {RecordLayout("(19X,' Silicon wt.% ?')"), kCompositionLimits[1]},
-      {RecordLayout("(19X,' Manganese wt.% ?')"), kCompositionLimits[2]},
-      {RecordLayout("(19X,' Nickel wt.% ?')"), kCompositionLimits[3]},
-      {RecordLayout("(19X,' Molybdenum wt.% ?')"), kCompositionLimits[4]},
-      {RecordLayout("(19X,' Chromium wt.% ?')"), kCompositionLimits[5]},
-      {RecordLayout("(19X,' Vanadium wt.% ?')"), kCompositionLimits[6]},
-  }};
-  return questions;
-}
+constexpr std::array<ContentQuestion, 7> kContentQuestions{{
+    {record_layout<"(19X,' Carbon wt.% ?')">, kCompositionLimits[0]},
+    {record_layout<"(19X,' Silicon wt.% ?')">, kCompositionLimits[1]},
+    {record_layout<"(19X,' Manganese wt.% ?')">, kCompositionLimits[2]},
+    {record_layout<"(19X,' Nickel wt.% ?')">, kCompositionLimits[3]},
+    {record_layout<"(19X,' Molybdenum wt.% ?')">, kCompositionLimits[4]},
+    {record_layout<"(19X,' Chromium wt.% ?')">, kCompositionLimits[5]},
+    {record_layout<"(19X,' Vanadium wt.% ?')">, kCompositionLimits[6]},
+}};
 
-const RecordLayout kTemperaturePrompt{"(23X,' Isothermal transformation temperature deg.C ?'/)"};
-const RecordLayout kBelowMsIsothermal{
+constexpr RecordLayout kTemperaturePrompt =
+    record_layout<"(23X,' Isothermal transformation temperature deg.C ?'/)">;
+constexpr RecordLayout kBelowMsIsothermal = record_layout<
     "(10X,' Isothermal trans. temperature below Ms (',F8.0,')'/      10X,' Input new value of "
-    "transformation temperature (C)'/)"};
-const RecordLayout kBelowMsCooling{
+    "transformation temperature (C)'/)">;
+constexpr RecordLayout kBelowMsCooling = record_layout<
     "(10X,' The start temperature is below Ms  (',F8.0,')'/             10X,' Please input new "
-    "value of start Temperature (C)'/)"};
+    "value of start Temperature (C)'/)">;
 
 }  // namespace
 
 AlloyDialogue pelmread(Console& console, const Edition& edition, HeatTreatmentMode mode,
                        double start_temperature) {
   AlloyDialogue d;
-  for (const ContentQuestion& q : content_questions()) {
+  for (const ContentQuestion& q : kContentQuestions) {
     const CompositionLimit& limit = q.limit;
     double& value = d.alloy.*limit.field;
     console.output.write(q.prompt);
@@ -96,7 +94,7 @@ AlloyDialogue pelmread(Console& console, const Edition& edition, HeatTreatmentMo
 
 LayoutList pelmread_layouts() {
   LayoutList layouts;
-  for (const ContentQuestion& q : content_questions()) {
+  for (const ContentQuestion& q : kContentQuestions) {
     layouts.push_back({"content prompt", &q.prompt});
   }
   layouts.push_back({"temperature prompt", &kTemperaturePrompt});

@@ -1,8 +1,6 @@
 #include "records/record_layout.hpp"
 
-#include <algorithm>
 #include <bit>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -11,179 +9,6 @@
 
 namespace ferrokin {
 namespace {
-
-[[noreturn]] void fault(std::string_view layout, std::string_view what) {
-  throw std::invalid_argument("bad record layout " + std::string(layout) + ": " +
-                              std::string(what));
-}
-
-// Blanks are insignificant outside literals: drop them so that "F8 .0" and
-// "( 20X" read like "F8.0" and "(20X".
-std::string squeeze_blanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  bool in_literal = false;
-  for (char c : text) {
-    if (c == '\'') {
-      in_literal = !in_literal;
-    }
-    if (in_literal || c == '\'' || (c != ' ' && c != '\t')) {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-class Parser {
- public:
-  Parser(std::string_view original, std::string_view squeezed)
-      : original_(original), s_(squeezed) {}
-
-  std::vector<RecordLayout::Descriptor> parse() {
-    if (s_.size() < 2 || s_.front() != '(' || s_.back() != ')') {
-      fault(original_, "must be enclosed in parentheses");
-    }
-    pos_ = 1;
-    const std::size_t end = s_.size() - 1;
-    std::vector<RecordLayout::Descriptor> out;
-    // One descriptor between each two separators, as a rule.
-    out.reserve(static_cast<std::size_t>(std::count(s_.begin(), s_.end(), ',') +
-                                         std::count(s_.begin(), s_.end(), '/')) +
-                1);
-    bool need_separator = false;  // after a literal or an edit descriptor
-    bool after_comma = false;
-    while (pos_ < end) {
-      const char c = s_[pos_];
-      if (c == ',') {
-        if (!need_separator && (out.empty() || out.back().kind != RecordLayout::Kind::slash)) {
-          fault(original_, "a comma must stand between two descriptors");
-        }
-        ++pos_;
-        need_separator = false;
-        after_comma = true;
-        continue;
-      }
-      after_comma = false;
-      if (c == '/') {
-        ++pos_;
-        RecordLayout::Descriptor d{};
-        d.kind = RecordLayout::Kind::slash;
-        out.push_back(d);
-        need_separator = false;
-        continue;
-      }
-      if (need_separator) {
-        fault(original_, "descriptors must be separated by a comma");
-      }
-      if (c == '\'') {
-        out.push_back(literal(end));
-      } else {
-        parse_edit(out);
-      }
-      need_separator = true;
-    }
-    if (after_comma) {
-      fault(original_, "a comma must stand between two descriptors");
-    }
-    return out;
-  }
-
- private:
-  // 'text', where '' stands for one apostrophe.
-  RecordLayout::Descriptor literal(std::size_t end) {
-    RecordLayout::Descriptor d{};
-    d.kind = RecordLayout::Kind::literal;
-    for (++pos_;;) {
-      const std::size_t quote = s_.find('\'', pos_);
-      if (quote >= end) {
-        fault(original_, "unterminated literal");
-      }
-      d.literal.append(s_.substr(pos_, quote - pos_));
-      pos_ = quote + 1;
-      if (pos_ < end && s_[pos_] == '\'') {
-        d.literal.push_back('\'');
-        ++pos_;
-      } else {
-        return d;
-      }
-    }
-  }
-
-  std::int32_t number(bool required) {
-    std::int32_t n = 0;
-    bool any = false;
-    while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])) != 0) {
-      n = n * 10 + (s_[pos_] - '0');
-      if (n > 10000) {
-        fault(original_, "number too large");
-      }
-      any = true;
-      ++pos_;
-    }
-    if (required && !any) {
-      fault(original_, "number expected");
-    }
-    return any ? n : -1;
-  }
-
-  void parse_edit(std::vector<RecordLayout::Descriptor>& out) {
-    const std::int32_t count = number(false);
-    if (pos_ >= s_.size() - 1) {
-      fault(original_, "descriptor expected");
-    }
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_++])));
-    RecordLayout::Descriptor d{};
-    switch (letter) {
-      case 'X':
-        if (count == 0) {
-          fault(original_, "blank count must be at least 1");
-        }
-        d.kind = RecordLayout::Kind::blanks;
-        d.width = count < 0 ? 1 : count;
-        out.push_back(d);
-        return;
-      case 'F':
-      case 'D':
-        d.kind = letter == 'F' ? RecordLayout::Kind::fixed : RecordLayout::Kind::exponent;
-        d.width = number(true);
-        if (pos_ >= s_.size() || s_[pos_] != '.') {
-          fault(original_, "decimals expected after the field width");
-        }
-        ++pos_;
-        d.decimals = number(true);
-        if (letter == 'D' && d.decimals < 1) {
-          fault(original_, "exponent form needs at least one decimal");
-        }
-        break;
-      case 'I':
-        d.kind = RecordLayout::Kind::integer;
-        d.width = number(true);
-        break;
-      case 'A':
-        d.kind = RecordLayout::Kind::text;
-        d.width = number(true);
-        break;
-      case '(':
-        fault(original_, "nested parentheses are not supported");
-      default:
-        fault(original_, std::string("unknown descriptor ") + letter);
-    }
-    if (d.width < 1) {
-      fault(original_, "field width must be at least 1");
-    }
-    const std::int32_t repeat = count < 0 ? 1 : count;
-    if (repeat < 1) {
-      fault(original_, "repeat count must be at least 1");
-    }
-    for (std::int32_t i = 0; i < repeat; ++i) {
-      out.push_back(d);
-    }
-  }
-
-  std::string_view original_;
-  std::string_view s_;
-  std::size_t pos_ = 0;
-};
 
 void append_right(std::string& out, std::string_view text, std::int32_t width) {
   if (static_cast<std::int32_t>(text.size()) < width) {
@@ -398,14 +223,19 @@ std::string render_text(std::string_view value, std::int32_t width) {
   return out;
 }
 
-RecordLayout::RecordLayout(std::string_view text)
-    : text_(text), descriptors_(Parser(text, squeeze_blanks(text)).parse()) {
-  for (const Descriptor& d : descriptors_) {
-    if (d.kind == Kind::fixed || d.kind == Kind::exponent || d.kind == Kind::integer ||
-        d.kind == Kind::text) {
-      ++data_count_;
-    }
-  }
+void malformed_record_layout(std::string_view layout, std::string_view fault) {
+  throw std::invalid_argument("bad record layout " + std::string(layout) + ": " +
+                              std::string(fault));
+}
+
+void unknown_layout_descriptor(std::string_view layout, char letter) {
+  malformed_record_layout(layout, std::string("unknown descriptor ") + letter);
+}
+
+ParsedLayout::ParsedLayout(std::string_view text) : owned_text_(text) {
+  parse_record_layout(owned_text_,
+                      [this](const Descriptor& d) { owned_descriptors_.push_back(d); });
+  view(owned_text_, owned_descriptors_);
 }
 
 std::string RecordLayout::render(std::span<const RecordValue> values) const {
@@ -416,7 +246,8 @@ std::string RecordLayout::render(std::span<const RecordValue> values) const {
 
 void RecordLayout::render_onto(std::string& out, std::span<const RecordValue> values) const {
   if (values.size() > data_count_) {
-    throw std::invalid_argument("more values than data descriptors for layout " + text_);
+    throw std::invalid_argument("more values than data descriptors for layout " +
+                                std::string(text_));
   }
   std::size_t next = 0;
   for (const Descriptor& d : descriptors_) {
@@ -449,7 +280,8 @@ void RecordLayout::render_onto(std::string& out, std::span<const RecordValue> va
     } else if (d.kind == Kind::text && text != nullptr) {
       append_text(out, *text, d.width);
     } else {
-      throw std::invalid_argument("value of the wrong type for a descriptor of layout " + text_);
+      throw std::invalid_argument("value of the wrong type for a descriptor of layout " +
+                                  std::string(text_));
     }
   }
   out.push_back('\n');

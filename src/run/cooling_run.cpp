@@ -12,7 +12,7 @@
 namespace ferrokin {
 namespace {
 
-const RecordLayout kMaximumReached{"(A33)"};
+constexpr RecordLayout kMaximumReached = record_layout<"(A33)">;
 
 // The start, the finish and the time of a schedule's path as the report gives them.
 void take_ends_from_path(CoolingSchedule& schedule) {

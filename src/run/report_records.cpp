@@ -7,34 +7,34 @@
 namespace ferrokin {
 namespace {
 
-const RecordLayout kMenu{
+constexpr RecordLayout kMenu = record_layout<
     "(20X,' ** Heat treatment details for Bainite **'//           22X,' Isothermal "
     "transformation                   = 1'/           22X,' Time to isothermally achieve given "
     "fraction = 2'/           22X,' Continuous cooling one step                 = 3'/           "
-    "22X,' Continuous cooling many steps               = 4'/)"};
-const RecordLayout kCarbon{
+    "22X,' Continuous cooling many steps               = 4'/)">;
+constexpr RecordLayout kCarbon = record_layout<
     "(15X,' XBAR   (mole fraction)   = ',F8.4/                          15X,' XTO    (mole "
-    "fraction)   = ',F8.4/                          15X,' XTO400 (mole fraction)   = ',F8.4//)"};
-const RecordLayout kTimeHeader{"( 20X,'Fraction   Seconds     u     ')"};
+    "fraction)   = ',F8.4/                          15X,' XTO400 (mole fraction)   = ',F8.4//)">;
+constexpr RecordLayout kTimeHeader = record_layout<"( 20X,'Fraction   Seconds     u     ')">;
 // More descriptors than the mode-2 row has values: the record ends after u.
-const RecordLayout kTimeRow{"(15X,F10.2,F12.1,F9.2,2F8.3,F8.0)"};
-const RecordLayout kCoolingSummary{
+constexpr RecordLayout kTimeRow = record_layout<"(15X,F10.2,F12.1,F9.2,2F8.3,F8.0)">;
+constexpr RecordLayout kCoolingSummary = record_layout<
     "(10X,' Continuous cooling transformation '/                        15X,' Start temperature  "
     "(C) = ',F8.0/                            15X,' Finish temperature (C) = ',F8.0/          "
-    "                  15X,' Cooling time (s)       = ',F8.0/)"};
-const RecordLayout kStepCount{"(15X,' Number of cooling steps = ',I6//)"};
-const RecordLayout kCoolingHeader{
+    "                  15X,' Cooling time (s)       = ',F8.0/)">;
+constexpr RecordLayout kStepCount = record_layout<"(15X,' Number of cooling steps = ',I6//)">;
+constexpr RecordLayout kCoolingHeader = record_layout<
     "( 10X,'Fraction    CTEMP       Time     u    '                          ,' XTO    XTO400   "
-    "Ms (C)')"};
-const RecordLayout kCoolingRow{"(5X,F10.2,F10.1,F12.1,F9.2,2F8.3,F8.0)"};
-const RecordLayout kRetainedAustenite{
+    "Ms (C)')">;
+constexpr RecordLayout kCoolingRow = record_layout<"(5X,F10.2,F10.1,F12.1,F9.2,2F8.3,F8.0)">;
+constexpr RecordLayout kRetainedAustenite = record_layout<
     "(//10X,' Retained austenite fraction at ',F6.0,' C = '                ,F8.2/               "
-    "                                          10X,  ' Martensite fraction = 0.00')"};
-const RecordLayout kMartensite{
+    "                                          10X,  ' Martensite fraction = 0.00')">;
+constexpr RecordLayout kMartensite = record_layout<
     "(//10X,' Ms of Residual Austenite (C)   = ',F8.0/                    10X,' Fraction of "
     "martensite         = ',F8.2                         , '   to',F7.2/                        "
     "                       10X,' Fraction of retained austenite = ',F8.2                       "
-    "  , '   to',F7.2/)"};
+    "  , '   to',F7.2/)">;
 
 void report_then_console(ReportChannels channels, const RecordLayout& layout,
                          std::initializer_list<RecordValue> values = {}) {

@@ -23,8 +23,8 @@ struct Seed {
 
 std::vector<Seed> Seeds() {
   std::vector<Seed> seeds;
-  for (const char* target :
-       {"console_reader", "record_writer", "whole_run", "batch_file", "command_line"}) {
+  for (const char* target : {"console_reader", "record_writer", "layout_text", "whole_run",
+                             "batch_file", "command_line"}) {
     for (const auto& entry : fs::directory_iterator(fs::path(FERROKIN_FUZZ_CORPORA) / target)) {
       seeds.push_back({target, entry.path()});
     }
@@ -51,6 +51,8 @@ TEST_P(SeedReplay, PassesTheTargetsChecks) {
       console_reader(data);
     } else if (seed.target == "record_writer") {
       record_writer(data);
+    } else if (seed.target == "layout_text") {
+      layout_text(data);
     } else if (seed.target == "whole_run") {
       whole_run(data);
     } else if (seed.target == "batch_file") {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string_view>
@@ -468,6 +469,109 @@ void record_writer(std::span<const std::uint8_t> data) {
             expected);
   }
   check_free(render_free(values), values);
+}
+
+namespace {
+
+// The text with its blanks outside literals taken out: what the parse reads.
+std::string without_blanks(std::string_view text) {
+  std::string out;
+  bool in_literal = false;
+  for (char c : text) {
+    in_literal = c == '\'' ? !in_literal : in_literal;
+    if (in_literal || c == '\'' || (c != ' ' && c != '\t')) {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// The fault of a malformed layout, after the layout's own text, which it must
+// name; the message ends at a NUL of the text, and the fault is then unknown.
+std::string fault_of(const std::string& text, const std::string& message) {
+  const std::string named = "bad record layout " + text + ": ";
+  const std::size_t nul = named.find('\0');
+  if (nul != std::string::npos) {
+    check(message == named.substr(0, nul), "a layout's fault does not name the layout");
+    return "";
+  }
+  check(message.rfind(named, 0) == 0, "a layout's fault does not name the layout");
+  return message.substr(named.size());
+}
+
+// Consecutive literals as one: a literal with an apostrophe is held as two.
+std::vector<LayoutDescriptor> joined_literals(std::span<const LayoutDescriptor> descriptors,
+                                              std::vector<std::string>& literals) {
+  std::vector<LayoutDescriptor> joined;
+  literals.reserve(descriptors.size());
+  for (const LayoutDescriptor& d : descriptors) {
+    if (d.kind == LayoutKind::literal && !joined.empty() &&
+        joined.back().kind == LayoutKind::literal) {
+      literals.back() += d.literal;
+      joined.back().literal = literals.back();
+      continue;
+    }
+    joined.push_back(d);
+    if (d.kind == LayoutKind::literal) {
+      joined.back().literal = literals.emplace_back(d.literal);
+    }
+  }
+  return joined;
+}
+
+}  // namespace
+
+void layout_text(std::span<const std::uint8_t> data) {
+  const std::string text(as_text(data));
+  std::string fault;
+  std::optional<ParsedLayout> layout;
+  try {
+    layout.emplace(text);
+  } catch (const std::invalid_argument& error) {
+    fault = fault_of(text, error.what());
+  }
+  // Blanks outside literals do not count: the text without them reads the same.
+  const std::string squeezed = without_blanks(text);
+  try {
+    const ParsedLayout again(squeezed);
+    check(layout.has_value(), "a layout rejected with blanks is accepted without them");
+    std::vector<std::string> literals, literals_again;
+    check(joined_literals(layout->descriptors(), literals) ==
+              joined_literals(again.descriptors(), literals_again),
+          "a layout reads otherwise without its blanks");
+  } catch (const std::invalid_argument& error) {
+    check(!layout.has_value(), "a layout accepted with blanks is rejected without them");
+    check(fault_of(squeezed, error.what()) == fault,
+          "a layout is rejected for another fault without its blanks");
+  }
+  if (!layout.has_value()) {
+    return;
+  }
+  // Every literal is a piece of the layout's own text.
+  const std::string_view own = layout->text();
+  check(own == text, "a parsed layout changed its text");
+  std::int64_t data_columns = 0;
+  std::vector<RecordValue> values;
+  for (const LayoutDescriptor& d : layout->descriptors()) {
+    if (d.kind == LayoutKind::literal) {
+      check(d.literal.empty() || (d.literal.data() >= own.data() &&
+                                  d.literal.data() + d.literal.size() <= own.data() + own.size()),
+            "a literal outside the layout's text");
+    } else if (d.kind == LayoutKind::fixed || d.kind == LayoutKind::exponent) {
+      values.emplace_back(-2.5);
+    } else if (d.kind == LayoutKind::integer) {
+      values.emplace_back(std::int32_t{-25});
+    } else if (d.kind == LayoutKind::text) {
+      values.emplace_back(std::string_view("text"));
+    }
+    data_columns += d.kind == LayoutKind::literal ? 0 : d.width;
+  }
+  check(values.size() == layout->data_descriptor_count(), "data descriptors miscounted");
+  check(layout->render({}) == expect_layout(*layout, {}), "a layout rendered without values");
+  if (data_columns <= 1 << 20) {  // at most a megabyte of record
+    check(layout->render(values) == expect_layout(*layout, values),
+          "a layout rendered with all its values");
+  }
 }
 
 // ---------------------------------------------------------------------------

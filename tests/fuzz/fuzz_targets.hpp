@@ -28,6 +28,11 @@ void console_reader(std::span<const std::uint8_t> data);
 // rendering rule.
 void record_writer(std::span<const std::uint8_t> data);
 
+// Any bytes as the text of a layout, parsed at run time: rejected naming the
+// layout, or read the same as the text without its blanks outside literals, its
+// literals pieces of its text, rendered field by field by its rules.
+void layout_text(std::span<const std::uint8_t> data);
+
 // One whole run in process in a scratch folder. The input is split as
 //   edition byte (even: ferrokin3, odd: ferrokin4), console bytes,
 //   and optionally the separator "\0\0" followed by the bytes of "cooling";

@@ -50,7 +50,7 @@ std::string Ours(const Case& c) {
     values.emplace_back(std::string_view(t));
   if (c.layout == kFreeForm)
     return render_free(values);
-  return RecordLayout(c.layout).render(values);
+  return ParsedLayout(c.layout).render(values);
 }
 
 std::string Describe(const Case& c) {
@@ -337,7 +337,7 @@ template <typename MakeValue>
 void AddCases(std::vector<Case>& cases, const char* text, std::int32_t rounds,
               MakeValue make_value) {
   using Kind = RecordLayout::Kind;
-  const RecordLayout layout(text);
+  const ParsedLayout layout(text);
   std::vector<const RecordLayout::Descriptor*> fields;
   for (const RecordLayout::Descriptor& d : layout.descriptors()) {
     if (d.kind == Kind::fixed || d.kind == Kind::exponent || d.kind == Kind::integer ||
@@ -590,7 +590,7 @@ class DataDescriptorDifferentialTest : public ::testing::TestWithParam<const cha
 TEST_P(DataDescriptorDifferentialTest, AgreesOnEveryValue) {
   const std::string descriptor = GetParam();
   const std::string layout = "(" + descriptor + ")";
-  const RecordLayout::Descriptor d = RecordLayout(layout).descriptors().at(0);
+  const RecordLayout::Descriptor d = ParsedLayout(layout).descriptors().front();
   Values values(std::hash<std::string>{}(descriptor));
   std::vector<Case> cases;
   switch (d.kind) {

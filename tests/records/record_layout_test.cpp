@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "run/program_layouts.hpp"
 
 namespace ferrokin {
 namespace {
@@ -68,22 +71,73 @@ TEST(RecordLayoutTest, RendersLiteralsPositioningSlashesAndTheStopBeforeAFieldWi
       {"(3X,F4.1)", {}, "   \n"},
   };
   for (const RecordsCase& c : cases) {
-    EXPECT_EQ(RecordLayout(c.layout).render(c.values), c.expected) << c.layout;
+    EXPECT_EQ(ParsedLayout(c.layout).render(c.values), c.expected) << c.layout;
   }
 }
 
 TEST(RecordLayoutTest, MenuRecordKeepsTheBlanksOfItsLiteralsAndEndsWithAnEmptyLine) {
-  const RecordLayout menu(
+  constexpr RecordLayout menu = record_layout<
       "(20X,' ** Heat treatment details for Bainite **'//           22X,' Isothermal "
       "transformation                   = 1'/           22X,' Time to isothermally achieve given "
       "fraction = 2'/           22X,' Continuous cooling one step                 = 3'/           "
-      "22X,' Continuous cooling many steps               = 4'/)");
+      "22X,' Continuous cooling many steps               = 4'/)">;
   EXPECT_EQ(menu.render({}), Blanks(21) + "** Heat treatment details for Bainite **\n" + "\n" +
                                  Blanks(23) + "Isothermal transformation                   = 1\n" +
                                  Blanks(23) + "Time to isothermally achieve given fraction = 2\n" +
                                  Blanks(23) + "Continuous cooling one step                 = 3\n" +
                                  Blanks(23) + "Continuous cooling many steps               = 4\n" +
                                  "\n");
+}
+
+// Layout constants are parsed while compiling, by the parser that reads text at
+// run time: the same descriptors, the same records.
+static_assert(record_layout<"(15X,F10.2,F12.1,F9.2,F8.0)">.data_descriptor_count() == 4);
+static_assert(record_layout<"('It''s')">.descriptors().size() == 2);
+static_assert(record_layout<"('It''s')">.descriptors()[0].literal == "It'");
+static_assert(join_layout_text("(1X,", "'a'", ")").view() == "(1X,'a')");
+
+struct ConstantCase {
+  const RecordLayout& layout;
+  std::vector<RecordValue> values;
+  std::string expected;
+};
+
+TEST(RecordLayoutTest, ConstantsRenderAsTheirTextParsedAtRunTime) {
+  const std::vector<ConstantCase> cases = {
+      {record_layout<"( 2 0X , 'a  b' ,1 X,'c' )">, {}, Blanks(20) + "a  b c\n"},
+      {record_layout<"(F 8 . 2 ,  I 3)">, {1.5, std::int32_t{7}}, "    1.50  7\n"},
+      {record_layout<"('It''s',I2)">, {std::int32_t{7}}, "It's 7\n"},
+      {record_layout<"('''',f4.1,'''')">, {1.0}, "' 1.0'\n"},
+      {record_layout<"(2F8.3/'x',A3)">, {1.0, 2.0, "ab"sv}, "   1.000   2.000\nx ab\n"},
+      {record_layout<"(2F8.3/'x',A3)">, {1.0}, "   1.000\n"},
+      {record_layout<"(///'a')">, {}, "\n\n\na\n"},
+      {record_layout<"()">, {}, "\n"},
+  };
+  for (const ConstantCase& c : cases) {
+    EXPECT_EQ(c.layout.render(c.values), c.expected) << c.layout.text();
+    EXPECT_EQ(ParsedLayout(c.layout.text()).render(c.values), c.expected) << c.layout.text();
+  }
+}
+
+TEST(RecordLayoutTest, EveryLayoutOfTheProgramIsTheRunTimeParseOfItsText) {
+  for (const NamedLayout& named : program_layouts()) {
+    const RecordLayout& constant = *named.layout;
+    const ParsedLayout parsed(constant.text());
+    EXPECT_TRUE(std::ranges::equal(constant.descriptors(), parsed.descriptors())) << named.name;
+    EXPECT_EQ(constant.data_descriptor_count(), parsed.data_descriptor_count()) << named.name;
+    // The text of a constant ends with a NUL, as the reference renderer's callers need.
+    EXPECT_EQ(constant.text().data()[constant.text().size()], '\0') << named.name;
+  }
+}
+
+TEST(RecordLayoutTest, AParsedLayoutHoldsItsOwnText) {
+  std::string text = "('abc',I2,'d''e')";
+  const ParsedLayout layout(text);
+  text.assign(text.size(), '#');
+  EXPECT_EQ(layout.text(), "('abc',I2,'d''e')");
+  EXPECT_EQ(layout.render(std::vector<RecordValue>{std::int32_t{5}}), "abc 5d'e\n");
+  const ParsedLayout from_temporary(std::string("(A2,'xy')"));
+  EXPECT_EQ(from_temporary.render(std::vector<RecordValue>{"ab"sv}), "abxy\n");
 }
 
 struct FieldCase {
@@ -95,7 +149,7 @@ struct FieldCase {
 void ExpectFields(const std::vector<FieldCase>& cases) {
   for (const FieldCase& c : cases) {
     const std::string layout = std::string("(") + c.descriptor + ")";
-    EXPECT_EQ(RecordLayout(layout).render({&c.value, 1}), c.expected + "\n") << layout;
+    EXPECT_EQ(ParsedLayout(layout).render({&c.value, 1}), c.expected + "\n") << layout;
   }
 }
 
@@ -313,7 +367,7 @@ TEST(RecordLayoutTest, MalformedLayoutsAreRejectedNamingTheFault) {
   };
   for (const FaultCase& c : cases) {
     try {
-      const RecordLayout layout(c.layout);
+      const ParsedLayout layout(c.layout);
       ADD_FAILURE() << c.layout << " was accepted";
     } catch (const std::invalid_argument& e) {
       const std::string message = e.what();
@@ -326,7 +380,7 @@ TEST(RecordLayoutTest, MalformedLayoutsAreRejectedNamingTheFault) {
 TEST(RecordLayoutTest, ValuesThatDoNotSuitTheLayoutAreRejected) {
   const auto fault = [](const char* layout, std::vector<RecordValue> values) {
     try {
-      (void)RecordLayout(layout).render(values);
+      (void)ParsedLayout(layout).render(values);
     } catch (const std::invalid_argument& e) {
       return std::string(e.what());
     }

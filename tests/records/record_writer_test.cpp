@@ -77,15 +77,15 @@ TEST(FreeFormTest, TraceRecordOfThreeRealsAndAStepIsNinetyColumns) {
 TEST(RecordWriterTest, EachWriteAppendsItsCompletedRecordsToTheChannel) {
   testing::StringSink sink;
   RecordWriter writer(sink);
-  const RecordLayout prompt("(19X,' Carbon wt.% ?')");
-  const RecordLayout bounds(
+  constexpr RecordLayout prompt = record_layout<"(19X,' Carbon wt.% ?')">;
+  constexpr RecordLayout bounds = record_layout<
       "(12X,' Input value out of bounds'/                          14X,' The limits are ',"
-      "D12.4,' to ', D12.4/)");
+      "D12.4,' to ', D12.4/)">;
   writer.write(prompt);
   writer.write(bounds, {0.0001, 2.0});
   writer.write_free({"Enriched carbon content higher than XTO400"sv});
   const std::vector<RecordValue> row = {0.05};
-  writer.write(RecordLayout("(15X,F10.2,F12.1)"), row);
+  writer.write(ParsedLayout("(15X,F10.2,F12.1)"), row);
   EXPECT_EQ(sink.text, Blanks(19) + " Carbon wt.% ?\n" +                                //
                            Blanks(12) + " Input value out of bounds\n" +                //
                            Blanks(14) + " The limits are " + "  0.1000D-03" + " to " +  //

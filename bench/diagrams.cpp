@@ -10,9 +10,8 @@
 
 #include <ferrokin/batch.hpp>
 #include <ferrokin/cct.hpp>
+#include <ferrokin/parallel.hpp>
 #include <ferrokin/ttt.hpp>
-
-#include "diagrams/parallel.hpp"
 
 namespace {
 

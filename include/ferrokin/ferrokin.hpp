@@ -15,6 +15,7 @@
 #include "ferrokin/limits.hpp"
 #include "ferrokin/martensite.hpp"
 #include "ferrokin/martensite_start.hpp"
+#include "ferrokin/parallel.hpp"
 #include "ferrokin/svg.hpp"
 #include "ferrokin/table.hpp"
 #include "ferrokin/text.hpp"

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ferrokin/cct.hpp"
+#include "ferrokin/composition.hpp"
 #include "ferrokin/export.hpp"
+#include "ferrokin/thermal_history.hpp"
 #include "ferrokin/ttt.hpp"
 
 namespace ferrokin {
@@ -26,5 +30,46 @@ FERROKIN_API std::string ttt_svg(const TttDiagram& diagram,
 FERROKIN_API std::string cct_svg(const CctDiagram& diagram);
 FERROKIN_API std::string cct_svg(const CctDiagram& diagram,
                                  const std::vector<MeasuredPoint>& measured);
+
+// ---- Thermal histories.
+
+// A plot draws at most this many histories, one colour each.
+inline constexpr std::size_t kMostHistoriesDrawn = 8;
+
+// Which of `count` histories a plot draws: all up to kMostHistoriesDrawn,
+// else that many spread evenly over them from the first to the last.
+FERROKIN_API std::vector<std::size_t> drawn_histories(std::size_t count);
+
+// Keeps about `most` rows of a long history for its plot (at least 2), spread
+// evenly over its rows; the last row given is always among them.
+class FERROKIN_API HistorySampler {
+ public:
+  explicit HistorySampler(std::size_t most = 2000);
+  void add(const HistoryRow& row);
+  std::int64_t rows() const { return rows_; }  // rows given
+  std::vector<HistoryRow> points() const;      // in the order given
+
+ private:
+  std::size_t most_;
+  std::int64_t stride_ = 1;
+  std::int64_t rows_ = 0;
+  std::vector<HistoryRow> kept_;
+  HistoryRow last_;
+};
+
+// One history as its plot draws it.
+struct HistoryCurve {
+  std::string name;
+  std::vector<HistoryRow> points;  // in time order, the history's last row last
+  std::int64_t rows = 0;           // the history's rows, of which these are a sample
+};
+
+// The temperature, and the bainite and martensite fractions, of thermal
+// histories of one steel against time: two plots, one above the other,
+// sharing a linear time axis; one colour per history, its final fractions in
+// the legend. `computed` is how many histories the curves were drawn from
+// (drawn_histories): a note says so when it is more than the curves.
+FERROKIN_API std::string history_svg(const Steel& steel, const HistoryOptions& options,
+                                     const std::vector<HistoryCurve>& curves, std::size_t computed);
 
 }  // namespace ferrokin

@@ -66,6 +66,34 @@ FERROKIN_API std::vector<std::string> history_columns();
 FERROKIN_API std::vector<Table::Cell> history_cells(std::string_view history,
                                                     const HistoryRow& row);
 
+// How a thermal history ends, beside the same history followed with its
+// steps halved (halved(options)), whose difference is the stepping uncertainty.
+struct HistoryOutcome {
+  std::string name;
+  std::int64_t rows = 0;
+  std::int64_t steps = 0;  // with the stepping asked for
+  HistoryRow last;
+  HistoryRow last_halved;
+};
+
+// One row per history: history, rows, steps, then of its last row time_s,
+// temperature_C, bainite_fraction, martensite_fraction, retained_austenite
+// (the Koistinen-Marburger estimate), martensite_iteration,
+// retained_iteration, status; bainite_uncertainty, martensite_uncertainty,
+// retained_uncertainty (how far each moves when the steps are halved); then
+// what was computed with: the steel (C, Si, Mn, Ni, Mo, Cr, V in wt%,
+// grain_size_um), search, max_step_K or substeps (the other empty) and
+// version.
+FERROKIN_API Table history_summary_table(const Steel& steel, const HistoryOptions& options,
+                                         const std::vector<HistoryOutcome>& outcomes);
+
+// The summary as lines without their line feeds: first the steel, the
+// stepping and the version; then one line per history up to `most_lines`
+// histories, or beyond that one line of the spans over all of them.
+FERROKIN_API std::vector<std::string> history_summary_lines(
+    const Steel& steel, const HistoryOptions& options, const std::vector<HistoryOutcome>& outcomes,
+    std::size_t most_lines = 10);
+
 // One line without its line feed: Ms, Bs, the nose and the count of times
 // outside the plot.
 FERROKIN_API std::string ttt_summary(const TttDiagram& diagram);

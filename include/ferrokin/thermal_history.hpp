@@ -22,6 +22,11 @@ inline constexpr double kHistoryRiseTolerance = 1.0;  // K
 // convergence study in docs/thermal-histories.md).
 inline constexpr double kDefaultMaxStep = 2.0;  // K
 
+// Bounds on the stepping: finer than a thousandth of a kelvin, or more steps
+// to an interval than this, would only spend time on rounding.
+inline constexpr double kFinestHistoryStep = 0.001;            // K
+inline constexpr std::int32_t kMostHistorySubsteps = 1000000;  // steps to one interval
+
 struct HistoryOptions {
   Search search = Search::converged;
   // Steps are inserted between two rows by linear interpolation so that none

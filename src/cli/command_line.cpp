@@ -116,6 +116,20 @@ Search search_option(const std::string& text) {
   throw UsageError{"--search: " + in_quotes(text) + " is neither converged nor exact"};
 }
 
+std::int32_t threads_option(const std::string& text) {
+  const double threads = number_option("--threads", text);
+  if (threads < 0 || threads > kMaxThreads || threads != static_cast<std::int32_t>(threads)) {
+    throw UsageError{"--threads: " + in_quotes(text) + " is not a whole number from 0 to " +
+                     std::to_string(kMaxThreads)};
+  }
+  return static_cast<std::int32_t>(threads);
+}
+
+void add_threads_option(CLI::App& command, std::string& threads) {
+  command.add_option("--threads", threads, "threads to use (default 0: one per core)")
+      ->type_name("N");
+}
+
 void add_steel_options(CLI::App& command, SteelOptions& options) {
   for (std::size_t i = 0; i < kCompositionLimits.size(); ++i) {
     const CompositionLimit& limit = kCompositionLimits[i];
@@ -258,7 +272,12 @@ std::vector<MeasuredPoint> measured_points(const OutputOptions& options, const T
 // files first, each kept from its target until every one is written, then
 // standard output, so that a file that fails leaves nothing anywhere.
 void write_outputs(const std::vector<Output>& outputs, std::ostream& out) {
-  std::vector<OutputFile> files;
+  write_outputs({}, outputs, out);
+}
+
+void write_outputs(std::vector<OutputFile> written, const std::vector<Output>& outputs,
+                   std::ostream& out) {
+  std::vector<OutputFile> files = std::move(written);
   const Output* standard = nullptr;
   for (const Output& output : outputs) {
     if (output.target->kind == OutputTarget::Kind::standard_output) {

@@ -72,6 +72,10 @@ void add_fraction_of_option(CLI::App& command, std::string& fraction_of);
 // --search: "converged" or "exact".
 Search search_option(const std::string& text);
 
+// --threads: a whole number from 0 (one per core) to kMaxThreads.
+std::int32_t threads_option(const std::string& text);
+void add_threads_option(CLI::App& command, std::string& threads);
+
 // The steel options as typed.
 struct SteelOptions {
   std::array<std::string, 7> contents;  // in the order of kCompositionLimits
@@ -117,6 +121,10 @@ struct Output {
 // files first, each kept from its target until every one is written, then
 // standard output, so that a file that fails leaves nothing anywhere.
 void write_outputs(const std::vector<Output>& outputs, std::ostream& out);
+// The same with some files already written (streamed while computing), which
+// are committed with the others.
+void write_outputs(std::vector<OutputFile> written, const std::vector<Output>& outputs,
+                   std::ostream& out);
 
 // Writes a computed diagram's CSV and, when asked for, its SVG; then the summary
 // line on standard error.

@@ -12,6 +12,7 @@
 #include "cli/batch_command.hpp"
 #include "cli/cct_command.hpp"
 #include "cli/command_line.hpp"
+#include "cli/path_command.hpp"
 #include "cli/ttt_command.hpp"
 #include "io/file_error.hpp"
 
@@ -51,16 +52,18 @@ std::string parse_message(const CLI::ParseError& error) {
     }
   }
   if (message == "A subcommand is required") {
-    return "a command is needed: ttt, cct or batch (ferrokin --help lists them)";
+    return "a command is needed: ttt, cct, batch or path (ferrokin --help lists them)";
   }
   return message;
 }
 
 // The command line parsed and run; `command` names the command for messages.
 int run_command(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                std::string& command) {
-  CLI::App app("Bainite in low-alloy steels: TTT and CCT diagrams, and many steels at once.",
-               "ferrokin");
+                bool terminal, std::string& command) {
+  CLI::App app(
+      "Bainite in low-alloy steels: TTT and CCT diagrams, many steels at once, and thermal "
+      "histories.",
+      "ferrokin");
   app.set_version_flag("--version", std::string("ferrokin ") + FERROKIN_VERSION);
   app.require_subcommand(1);
   // Stray arguments are reported by check_extras, which names them in order.
@@ -68,9 +71,11 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
   TttOptions ttt;
   CctOptions cct;
   BatchOptions batch;
+  PathOptions path;
   add_ttt(app, ttt);
   add_cct(app, cct);
   add_batch(app, batch);
+  add_path(app, path);
 
   auto name_command = [&] {
     for (const CLI::App* sub : app.get_subcommands()) {
@@ -94,7 +99,8 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
       if (app.get_subcommands().empty() && !extras.empty()) {
         // What stood where the command belongs says more than "none given".
         if (extras.front().rfind('-', 0) != 0) {
-          throw UsageError{in_quotes(extras.front()) + " is not a command (ttt, cct or batch)"};
+          throw UsageError{in_quotes(extras.front()) +
+                           " is not a command (ttt, cct, batch or path)"};
         }
         check_extras(extras);
       }
@@ -110,6 +116,9 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
     }
     if (sub->get_name() == "cct") {
       return run_cct(cct, out, err);
+    }
+    if (sub->get_name() == "path") {
+      return run_path(path, out, err, terminal);
     }
     return run_batch(batch, out, err);
   } catch (const UsageError& e) {
@@ -130,9 +139,10 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
 
 }  // namespace
 
-int run_ferrokin(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int run_ferrokin(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                 bool terminal) {
   std::string command = "ferrokin";
-  int status = run_command(argc, argv, out, err, command);
+  int status = run_command(argc, argv, out, err, terminal, command);
   // Whatever went to the standard streams is checked once it is all written:
   // a full disk or a closed stream is a failure like any other file's.
   out.flush();

@@ -1,6 +1,5 @@
 #include <ferrokin/batch.hpp>
-
-#include "diagrams/parallel.hpp"
+#include <ferrokin/parallel.hpp>
 
 namespace ferrokin {
 namespace {

@@ -1,14 +1,13 @@
 #include <ferrokin/cct.hpp>
 #include <ferrokin/error.hpp>
 #include <ferrokin/martensite_start.hpp>
+#include <ferrokin/parallel.hpp>
 #include <ferrokin/text.hpp>
 #include <ferrokin/units.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-
-#include "diagrams/parallel.hpp"
 
 namespace ferrokin {
 namespace {

@@ -11,11 +11,6 @@
 namespace ferrokin {
 namespace {
 
-// Bounds on the stepping: finer than a thousandth of a kelvin, or more steps
-// to an interval than this, would only spend time on rounding.
-constexpr double kFinestStep = 0.001;            // K
-constexpr std::int32_t kMostSubsteps = 1000000;  // steps to one interval
-
 constexpr double kAusteniteFraction = 1.0;  // a history starts all austenite
 
 [[noreturn]] void refuse(ErrorKind kind, const std::string& message) {
@@ -51,15 +46,15 @@ std::string_view status_name(HistoryStatus status) {
 ThermalHistory::ThermalHistory(const Steel& steel, const HistoryOptions& options)
     : steel_(steel), options_(options) {
   validate(steel);
-  if (options.substeps > kMostSubsteps) {
-    refuse(ErrorKind::out_of_range, "at most " + std::to_string(kMostSubsteps) +
+  if (options.substeps > kMostHistorySubsteps) {
+    refuse(ErrorKind::out_of_range, "at most " + std::to_string(kMostHistorySubsteps) +
                                         " substeps to an interval, not " +
                                         std::to_string(options.substeps));
   }
   if (options.substeps < 1 &&
-      !(options.max_step >= kFinestStep && std::isfinite(options.max_step))) {
+      !(options.max_step >= kFinestHistoryStep && std::isfinite(options.max_step))) {
     refuse(ErrorKind::out_of_range, "the largest step must be a finite " +
-                                        shortest_text(kFinestStep) + " K or more, not " +
+                                        shortest_text(kFinestHistoryStep) + " K or more, not " +
                                         shortest_text(options.max_step) + " K");
   }
   terms_ = composition_terms(steel.composition);
@@ -112,7 +107,7 @@ HistoryRow ThermalHistory::add(double time, double celsius) {
     std::int32_t n = options_.substeps;
     if (n < 1) {
       const double needed = std::ceil(std::fabs(celsius - from_celsius) / options_.max_step);
-      n = needed > 1.0 ? static_cast<std::int32_t>(std::fmin(needed, kMostSubsteps)) : 1;
+      n = needed > 1.0 ? static_cast<std::int32_t>(std::fmin(needed, kMostHistorySubsteps)) : 1;
     }
     const double steps = static_cast<double>(n);
     const double d_celsius = (from_celsius - celsius) / steps;

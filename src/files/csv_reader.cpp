@@ -33,7 +33,11 @@ int CsvReader::get() {
     return c;
   }
   const auto c = in_->sbumpc();
-  return c == std::streambuf::traits_type::eof() ? EOF : static_cast<unsigned char>(c);
+  if (c == std::streambuf::traits_type::eof()) {
+    return EOF;
+  }
+  ++bytes_read_;
+  return static_cast<unsigned char>(c);
 }
 
 int CsvReader::peek() {

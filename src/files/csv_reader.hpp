@@ -43,6 +43,9 @@ class CsvReader {
   // Set once the text has ended inside quotes: the line of the record left open.
   std::int32_t unterminated_quote_line() const { return unterminated_quote_line_; }
 
+  // Bytes taken from the text so far, for telling how far a long read has got.
+  std::int64_t bytes_read() const { return bytes_read_; }
+
  private:
   int get();
   int peek();
@@ -51,6 +54,7 @@ class CsvReader {
   int pushed_back_ = -1;  // a byte taken and given back, or -1
   std::int32_t line_ = 1;
   std::int32_t unterminated_quote_line_ = 0;
+  std::int64_t bytes_read_ = 0;
 };
 
 // What reading a whole CSV text gave: its records and, when the text is not

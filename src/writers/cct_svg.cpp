@@ -22,16 +22,6 @@ constexpr LineStyle kCoolingLine{kCoolingColour, 1.0, ""};
 constexpr LineStyle kCriticalLine{"#000000", 2.4, ""};
 constexpr LineStyle kBsLine{"#000000", 1.3, "2 4"};
 
-// A share of the specimen in percent: one decimal below 10 %, else whole; a
-// trace that one decimal would show as none is "<0.1".
-std::string percent_number(double share) {
-  const double p = 100.0 * share;
-  if (p > 0.0 && p < 0.05) {
-    return "<0.1";
-  }
-  return fixed_text(p, p < 10.0 ? 1 : 0);
-}
-
 // "M 73-95 %" for the two estimates, "M 73 %" where they read the same.
 std::string percent_range(std::string_view name, double a, double b) {
   const std::string low = percent_number(std::min(a, b));

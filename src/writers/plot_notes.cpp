@@ -20,6 +20,14 @@ std::string celsius_text(double celsius) {
   return fixed_text(celsius, 1) + " \u00b0C";
 }
 
+std::string percent_number(double share) {
+  const double p = 100.0 * share;
+  if (p > 0.0 && p < 0.05) {
+    return "<0.1";
+  }
+  return fixed_text(p, p < 10.0 ? 1 : 0);
+}
+
 std::string with_degree_signs(std::string text) {
   for (std::size_t at = text.find(" C"); at != std::string::npos; at = text.find(" C", at + 2)) {
     const std::size_t after = at + 2;

@@ -15,6 +15,10 @@ namespace ferrokin {
 // "298.4 °C".
 std::string celsius_text(double celsius);
 
+// A share of the specimen in percent: one decimal below 10 %, else whole; a
+// trace that one decimal would show as none is "<0.1".
+std::string percent_number(double share);
+
 // The summaries' words with the degree sign before each C that stands for a
 // temperature unit: "Bs 462.3 C" -> "Bs 462.3 °C".
 std::string with_degree_signs(std::string text);

@@ -67,42 +67,13 @@ constexpr std::int32_t kOtherWidth = 1000;
 // Room for the differences between renderers' glyphs and hinting.
 constexpr double kWidthSlack = 1.04;
 
-// Coordinates with two decimals: finer than any screen, and short.
-std::string at(double value) {
-  return fixed_text(value, 2);
-}
-
-std::string attr(std::string_view name, std::string_view value) {
-  return std::string(" ") + std::string(name) + "=\"" + xml_escape(value) + "\"";
-}
-
 std::string dash_attr(std::string_view dash) {
-  return dash.empty() ? std::string() : attr("stroke-dasharray", dash);
+  return dash.empty() ? std::string() : svg_attribute("stroke-dasharray", dash);
 }
 
 std::string stroke_attrs(const TimeTemperaturePlot::LineStyle& style) {
-  return attr("stroke", style.colour) + attr("stroke-width", at(style.width)) +
-         dash_attr(style.dash);
-}
-
-// A text element of one or more lines, each line a tspan at its own baseline;
-// every line but the last keeps the blank it was broken at, so that the
-// element's text is the text it was made from.
-std::string text_element(std::string_view css_class, double x, double y, double font_size,
-                         double line_height, const std::vector<std::string>& lines,
-                         std::string_view extra = {}) {
-  std::string out = "<text" + attr("class", css_class) + " x=\"" + at(x) + "\" y=\"" + at(y) +
-                    "\" " + kFont + " font-size=\"" + at(font_size) + "\"" + std::string(extra) +
-                    ">";
-  if (lines.size() == 1) {
-    out += xml_escape(lines.front());
-  } else {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      out += "<tspan x=\"" + at(x) + "\" y=\"" + at(y + static_cast<double>(i) * line_height) +
-             "\">" + xml_escape(lines[i]) + (i + 1 < lines.size() ? " " : "") + "</tspan>";
-    }
-  }
-  return out + "</text>\n";
+  return svg_attribute("stroke", style.colour) +
+         svg_attribute("stroke-width", svg_number(style.width)) + dash_attr(style.dash);
 }
 
 std::vector<std::string_view> words(std::string_view text) {
@@ -127,6 +98,36 @@ double fitted_size(std::string_view text, double room, double font_size) {
 }
 
 }  // namespace
+
+// Coordinates with two decimals: finer than any screen, and short.
+std::string svg_number(double value) {
+  return fixed_text(value, 2);
+}
+
+std::string svg_attribute(std::string_view name, std::string_view value) {
+  return std::string(" ") + std::string(name) + "=\"" + xml_escape(value) + "\"";
+}
+
+// A text element of one or more lines, each line a tspan at its own baseline;
+// every line but the last keeps the blank it was broken at, so that the
+// element's text is the text it was made from.
+std::string svg_text(std::string_view css_class, double x, double y, double font_size,
+                     double line_height, const std::vector<std::string>& lines,
+                     std::string_view extra) {
+  std::string out = "<text" + svg_attribute("class", css_class) + " x=\"" + svg_number(x) +
+                    "\" y=\"" + svg_number(y) + "\" " + kFont + " font-size=\"" +
+                    svg_number(font_size) + "\"" + std::string(extra) + ">";
+  if (lines.size() == 1) {
+    out += xml_escape(lines.front());
+  } else {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      out += "<tspan x=\"" + svg_number(x) + "\" y=\"" +
+             svg_number(y + static_cast<double>(i) * line_height) + "\">" + xml_escape(lines[i]) +
+             (i + 1 < lines.size() ? " " : "") + "</tspan>";
+    }
+  }
+  return out + "</text>\n";
+}
 
 double text_width(std::string_view text, double font_size, bool bold) {
   const auto& widths = bold ? kBoldWidths : kRegularWidths;
@@ -253,8 +254,8 @@ void TimeTemperaturePlot::begin(std::string_view title, std::string_view x_label
   bottom_ = top_ + kPlotHeight;
   legend_y_ = top_ + 10.0;
   legend_bottom_ = top_;
-  body_ = text_element("title", kWidth / 2, kTitleBaseline, lines.font_size, kTitleLine,
-                       lines.lines, " text-anchor=\"middle\"");
+  body_ = svg_text("title", kWidth / 2, kTitleBaseline, lines.font_size, kTitleLine, lines.lines,
+                   " text-anchor=\"middle\"");
   axes(x_label, y_label);
 }
 
@@ -266,54 +267,57 @@ void TimeTemperaturePlot::axes(std::string_view x_label, std::string_view y_labe
   const std::int32_t label_every = (decades + kMostDecadeLabels - 1) / kMostDecadeLabels;
   for (std::int32_t d = low_decade_; d <= high_decade_; ++d) {
     const double px = x(std::pow(10.0, d));
-    grid += "<line x1=\"" + at(px) + "\" y1=\"" + at(top_) + "\" x2=\"" + at(px) + "\" y2=\"" +
-            at(bottom_) + "\"/>\n";
-    ticks += "<line x1=\"" + at(px) + "\" y1=\"" + at(bottom_) + "\" x2=\"" + at(px) + "\" y2=\"" +
-             at(bottom_ + 7) + "\"/>\n";
+    grid += "<line x1=\"" + svg_number(px) + "\" y1=\"" + svg_number(top_) + "\" x2=\"" +
+            svg_number(px) + "\" y2=\"" + svg_number(bottom_) + "\"/>\n";
+    ticks += "<line x1=\"" + svg_number(px) + "\" y1=\"" + svg_number(bottom_) + "\" x2=\"" +
+             svg_number(px) + "\" y2=\"" + svg_number(bottom_ + 7) + "\"/>\n";
     if ((d - low_decade_) % label_every == 0) {
-      labels += "<text class=\"x-tick\" x=\"" + at(px) + "\" y=\"" + at(bottom_ + 25) +
+      labels += "<text class=\"x-tick\" x=\"" + svg_number(px) + "\" y=\"" +
+                svg_number(bottom_ + 25) +
                 "\" text-anchor=\"middle\">10<tspan dy=\"-7\" font-size=\"10\">" +
                 std::to_string(d) + "</tspan></text>\n";
     }
     if (d < high_decade_ && label_every == 1) {
       for (std::int32_t m = 2; m <= 9; ++m) {
         const double mx = x(m * std::pow(10.0, d));
-        ticks += "<line x1=\"" + at(mx) + "\" y1=\"" + at(bottom_) + "\" x2=\"" + at(mx) +
-                 "\" y2=\"" + at(bottom_ + 4) + "\"/>\n";
+        ticks += "<line x1=\"" + svg_number(mx) + "\" y1=\"" + svg_number(bottom_) + "\" x2=\"" +
+                 svg_number(mx) + "\" y2=\"" + svg_number(bottom_ + 4) + "\"/>\n";
       }
     }
   }
   for (double c = low_celsius_; c <= high_celsius_ + tick_celsius_ / 2; c += tick_celsius_) {
     const double py = y(c);
-    grid += "<line x1=\"" + at(kLeft) + "\" y1=\"" + at(py) + "\" x2=\"" + at(kRight) + "\" y2=\"" +
-            at(py) + "\"/>\n";
-    ticks += "<line x1=\"" + at(kLeft - 6) + "\" y1=\"" + at(py) + "\" x2=\"" + at(kLeft) +
-             "\" y2=\"" + at(py) + "\"/>\n";
-    labels += "<text class=\"y-tick\" x=\"" + at(kLeft - 10) + "\" y=\"" + at(py + 4) +
-              "\" text-anchor=\"end\">" + shortest_text(c) + "</text>\n";
+    grid += "<line x1=\"" + svg_number(kLeft) + "\" y1=\"" + svg_number(py) + "\" x2=\"" +
+            svg_number(kRight) + "\" y2=\"" + svg_number(py) + "\"/>\n";
+    ticks += "<line x1=\"" + svg_number(kLeft - 6) + "\" y1=\"" + svg_number(py) + "\" x2=\"" +
+             svg_number(kLeft) + "\" y2=\"" + svg_number(py) + "\"/>\n";
+    labels += "<text class=\"y-tick\" x=\"" + svg_number(kLeft - 10) + "\" y=\"" +
+              svg_number(py + 4) + "\" text-anchor=\"end\">" + shortest_text(c) + "</text>\n";
   }
   body_ += "<g class=\"grid\" stroke=\"#e3e3e3\" stroke-width=\"1\">\n" + grid + "</g>\n";
   body_ += "<g class=\"ticks\" stroke=\"#000000\" stroke-width=\"1\">\n" + ticks + "</g>\n";
   body_ += std::string("<g class=\"tick-labels\" ") + kFont +
            " font-size=\"13\" fill=\"#000000\">\n" + labels + "</g>\n";
-  body_ += "<rect class=\"frame\" x=\"" + at(kLeft) + "\" y=\"" + at(top_) + "\" width=\"" +
-           at(kRight - kLeft) + "\" height=\"" + at(bottom_ - top_) +
+  body_ += "<rect class=\"frame\" x=\"" + svg_number(kLeft) + "\" y=\"" + svg_number(top_) +
+           "\" width=\"" + svg_number(kRight - kLeft) + "\" height=\"" +
+           svg_number(bottom_ - top_) +
            "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
-  body_ += text_element("x-label", (kLeft + kRight) / 2, bottom_ + 55, 15, 0,
-                        {std::string(x_label)}, " text-anchor=\"middle\"");
+  body_ += svg_text("x-label", (kLeft + kRight) / 2, bottom_ + 55, 15, 0, {std::string(x_label)},
+                    " text-anchor=\"middle\"");
   const double label_y = (top_ + bottom_) / 2;
-  body_ += text_element("y-label", 28, label_y, 15, 0, {std::string(y_label)},
-                        " text-anchor=\"middle\" transform=\"rotate(-90 28 " + at(label_y) + ")\"");
+  body_ +=
+      svg_text("y-label", 28, label_y, 15, 0, {std::string(y_label)},
+               " text-anchor=\"middle\" transform=\"rotate(-90 28 " + svg_number(label_y) + ")\"");
 }
 
 void TimeTemperaturePlot::shade_below(double celsius, std::string_view label) {
   const double top = std::clamp(y(celsius), top_, bottom_);
-  body_ += "<rect class=\"below-ms\" x=\"" + at(kLeft) + "\" y=\"" + at(top) + "\" width=\"" +
-           at(kRight - kLeft) + "\" height=\"" + at(bottom_ - top) +
+  body_ += "<rect class=\"below-ms\" x=\"" + svg_number(kLeft) + "\" y=\"" + svg_number(top) +
+           "\" width=\"" + svg_number(kRight - kLeft) + "\" height=\"" + svg_number(bottom_ - top) +
            "\" fill=\"#9e9e9e\" fill-opacity=\"0.22\"/>\n";
   if (bottom_ - top > 24) {
-    body_ += text_element("below-ms-label", kRight - 8, bottom_ - 8, kLabelSize, 0,
-                          {std::string(label)}, " fill=\"#555555\" text-anchor=\"end\"");
+    body_ += svg_text("below-ms-label", kRight - 8, bottom_ - 8, kLabelSize, 0,
+                      {std::string(label)}, " fill=\"#555555\" text-anchor=\"end\"");
   }
 }
 
@@ -327,8 +331,9 @@ void TimeTemperaturePlot::curve(const std::vector<std::optional<Point>>& points,
   auto close_piece = [&] {
     if (run == 1 && lone) {
       // A piece of one point draws nothing as a path: a dot shows it.
-      dots += "<circle cx=\"" + at(x(lone->seconds)) + "\" cy=\"" + at(y(lone->celsius)) +
-              "\" r=\"" + at(width + 0.8) + "\" fill=\"" + std::string(colour) + "\"/>\n";
+      dots += "<circle cx=\"" + svg_number(x(lone->seconds)) + "\" cy=\"" +
+              svg_number(y(lone->celsius)) + "\" r=\"" + svg_number(width + 0.8) + "\" fill=\"" +
+              std::string(colour) + "\"/>\n";
     }
     run = 0;
   };
@@ -337,14 +342,15 @@ void TimeTemperaturePlot::curve(const std::vector<std::optional<Point>>& points,
       close_piece();
       continue;
     }
-    d += (run == 0 ? (d.empty() ? "M" : " M") : " L") + at(x(p->seconds)) + "," + at(y(p->celsius));
+    d += (run == 0 ? (d.empty() ? "M" : " M") : " L") + svg_number(x(p->seconds)) + "," +
+         svg_number(y(p->celsius));
     lone = p;
     ++run;
   }
   close_piece();
-  body_ += "<path" + attr("class", css_class) + attr("d", d) + " fill=\"none\"" +
-           attr("stroke", colour) + attr("stroke-width", at(width)) + dash_attr(dash) +
-           " stroke-linejoin=\"round\"/>\n";
+  body_ += "<path" + svg_attribute("class", css_class) + svg_attribute("d", d) + " fill=\"none\"" +
+           svg_attribute("stroke", colour) + svg_attribute("stroke-width", svg_number(width)) +
+           dash_attr(dash) + " stroke-linejoin=\"round\"/>\n";
   body_ += dots;
 }
 
@@ -352,8 +358,9 @@ void TimeTemperaturePlot::dots(const std::vector<std::optional<Point>>& points,
                                std::string_view colour, std::string_view css_class) {
   for (const auto& p : points) {
     if (p && shows(*p)) {
-      body_ += "<circle" + attr("class", css_class) + " cx=\"" + at(x(p->seconds)) + "\" cy=\"" +
-               at(y(p->celsius)) + "\" r=\"3.5\"" + attr("fill", colour) + "/>\n";
+      body_ += "<circle" + svg_attribute("class", css_class) + " cx=\"" +
+               svg_number(x(p->seconds)) + "\" cy=\"" + svg_number(y(p->celsius)) + "\" r=\"3.5\"" +
+               svg_attribute("fill", colour) + "/>\n";
     }
   }
 }
@@ -362,14 +369,15 @@ void TimeTemperaturePlot::horizontal_line(double celsius, std::string_view label
                                           std::string_view css_class, const LineStyle& style,
                                           Side side) {
   const double py = y(celsius);
-  body_ += "<line" + attr("class", css_class) + " x1=\"" + at(kLeft) + "\" y1=\"" + at(py) +
-           "\" x2=\"" + at(kRight) + "\" y2=\"" + at(py) + "\"" + stroke_attrs(style) + "/>\n";
+  body_ += "<line" + svg_attribute("class", css_class) + " x1=\"" + svg_number(kLeft) + "\" y1=\"" +
+           svg_number(py) + "\" x2=\"" + svg_number(kRight) + "\" y2=\"" + svg_number(py) + "\"" +
+           stroke_attrs(style) + "/>\n";
   const double size = fitted_size(label, kRight - kLeft - 12, kLabelSize);
   // Above the line, or below it where the line runs along the top of the plot.
   const double baseline = py - 5 - size < top_ ? py + 5 + size : py - 5;
-  body_ += text_element(std::string(css_class) + "-label",
-                        side == Side::right ? kRight - 6 : kLeft + 6, baseline, size, 0,
-                        {std::string(label)}, side == Side::right ? " text-anchor=\"end\"" : "");
+  body_ += svg_text(std::string(css_class) + "-label", side == Side::right ? kRight - 6 : kLeft + 6,
+                    baseline, size, 0, {std::string(label)},
+                    side == Side::right ? " text-anchor=\"end\"" : "");
 }
 
 void TimeTemperaturePlot::label_beside(double px, double py, double clearance,
@@ -388,16 +396,15 @@ void TimeTemperaturePlot::label_beside(double px, double py, double clearance,
   if (baseline - wrapped.font_size < top_ + 2) {
     baseline = py + clearance + wrapped.font_size;
   }
-  body_ +=
-      text_element(css_class, right ? px + clearance : px - clearance, baseline, wrapped.font_size,
-                   line, wrapped.lines, right ? "" : " text-anchor=\"end\"");
+  body_ += svg_text(css_class, right ? px + clearance : px - clearance, baseline, wrapped.font_size,
+                    line, wrapped.lines, right ? "" : " text-anchor=\"end\"");
 }
 
 void TimeTemperaturePlot::marker(Point p, std::string_view label, std::string_view css_class) {
   const double px = x(p.seconds);
   const double py = y(p.celsius);
-  body_ += "<circle" + attr("class", css_class) + " cx=\"" + at(px) + "\" cy=\"" + at(py) +
-           "\" r=\"5\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
+  body_ += "<circle" + svg_attribute("class", css_class) + " cx=\"" + svg_number(px) + "\" cy=\"" +
+           svg_number(py) + "\" r=\"5\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
   label_beside(px, py, 8, label, std::string(css_class) + "-label", 13);
 }
 
@@ -408,8 +415,9 @@ void TimeTemperaturePlot::measured(const std::vector<MeasuredPoint>& points) {
     }
     const double px = x(m.seconds);
     const double py = y(m.celsius);
-    body_ += "<path class=\"measured\" d=\"M" + at(px) + "," + at(py - 6) + " L" + at(px + 6) +
-             "," + at(py) + " L" + at(px) + "," + at(py + 6) + " L" + at(px - 6) + "," + at(py) +
+    body_ += "<path class=\"measured\" d=\"M" + svg_number(px) + "," + svg_number(py - 6) + " L" +
+             svg_number(px + 6) + "," + svg_number(py) + " L" + svg_number(px) + "," +
+             svg_number(py + 6) + " L" + svg_number(px - 6) + "," + svg_number(py) +
              " Z\" fill=\"#ffd400\" stroke=\"#000000\" stroke-width=\"1.3\"/>\n";
     if (!m.label.empty()) {
       label_beside(px, py, 8, m.label, "measured-label", kTagSize);
@@ -423,18 +431,17 @@ void TimeTemperaturePlot::tag(Point p, std::string_view text) {
   const double px = x(p.seconds) + 12;
   const double py = y(p.celsius) - 6;
   const double size = fitted_size(text, py - top_ - 4, kTagSize);
-  body_ +=
-      text_element("tag", px, py, size, 0, {std::string(text)},
-                   " fill=\"#555555\" transform=\"rotate(-90 " + at(px) + " " + at(py) + ")\"");
+  body_ += svg_text(
+      "tag", px, py, size, 0, {std::string(text)},
+      " fill=\"#555555\" transform=\"rotate(-90 " + svg_number(px) + " " + svg_number(py) + ")\"");
 }
 
 void TimeTemperaturePlot::legend_text(std::string_view text, double left,
                                       std::string_view css_class, double font_size, bool bold) {
   const WrappedText wrapped = wrap_text(text, kLegendRight - left, font_size, bold);
-  body_ +=
-      text_element(css_class, left, legend_y_ + 4, wrapped.font_size, kLegendLine, wrapped.lines,
-                   std::string(bold ? " font-weight=\"bold\"" : "") +
-                       (css_class == "legend-note" ? " fill=\"#333333\"" : ""));
+  body_ += svg_text(css_class, left, legend_y_ + 4, wrapped.font_size, kLegendLine, wrapped.lines,
+                    std::string(bold ? " font-weight=\"bold\"" : "") +
+                        (css_class == "legend-note" ? " fill=\"#333333\"" : ""));
   const double extra = static_cast<double>(wrapped.lines.size() - 1) * kLegendLine;
   legend_bottom_ = legend_y_ + 8 + extra;
   legend_y_ += kLegendRow + extra;
@@ -445,35 +452,38 @@ void TimeTemperaturePlot::legend_heading(std::string_view text) {
 }
 
 void TimeTemperaturePlot::legend_line(std::string_view text, const LineStyle& style) {
-  body_ += "<line class=\"legend-line\" x1=\"" + at(kLegendX) + "\" y1=\"" + at(legend_y_) +
-           "\" x2=\"" + at(kLegendX + 30) + "\" y2=\"" + at(legend_y_) + "\"" +
-           stroke_attrs(style) + "/>\n";
+  body_ += "<line class=\"legend-line\" x1=\"" + svg_number(kLegendX) + "\" y1=\"" +
+           svg_number(legend_y_) + "\" x2=\"" + svg_number(kLegendX + 30) + "\" y2=\"" +
+           svg_number(legend_y_) + "\"" + stroke_attrs(style) + "/>\n";
   legend_text(text, kLegendTextX, "legend-text", kLegendSize, false);
 }
 
 void TimeTemperaturePlot::legend_marker(std::string_view text) {
-  body_ += "<circle class=\"legend-marker\" cx=\"" + at(kLegendX + 15) + "\" cy=\"" +
-           at(legend_y_) + "\" r=\"5\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
+  body_ += "<circle class=\"legend-marker\" cx=\"" + svg_number(kLegendX + 15) + "\" cy=\"" +
+           svg_number(legend_y_) +
+           "\" r=\"5\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
   legend_text(text, kLegendTextX, "legend-text", kLegendSize, false);
 }
 
 void TimeTemperaturePlot::legend_measured(std::string_view text) {
   const double cx = kLegendX + 15;
-  body_ += "<path class=\"legend-measured\" d=\"M" + at(cx) + "," + at(legend_y_ - 6) + " L" +
-           at(cx + 6) + "," + at(legend_y_) + " L" + at(cx) + "," + at(legend_y_ + 6) + " L" +
-           at(cx - 6) + "," + at(legend_y_) +
+  body_ += "<path class=\"legend-measured\" d=\"M" + svg_number(cx) + "," +
+           svg_number(legend_y_ - 6) + " L" + svg_number(cx + 6) + "," + svg_number(legend_y_) +
+           " L" + svg_number(cx) + "," + svg_number(legend_y_ + 6) + " L" + svg_number(cx - 6) +
+           "," + svg_number(legend_y_) +
            " Z\" fill=\"#ffd400\" stroke=\"#000000\" stroke-width=\"1.3\"/>\n";
   legend_text(text, kLegendTextX, "legend-text", kLegendSize, false);
 }
 
 void TimeTemperaturePlot::legend_dot(std::string_view text, std::string_view colour) {
-  body_ += "<circle class=\"legend-dot\" cx=\"" + at(kLegendX + 15) + "\" cy=\"" + at(legend_y_) +
-           "\" r=\"3.5\"" + attr("fill", colour) + "/>\n";
+  body_ += "<circle class=\"legend-dot\" cx=\"" + svg_number(kLegendX + 15) + "\" cy=\"" +
+           svg_number(legend_y_) + "\" r=\"3.5\"" + svg_attribute("fill", colour) + "/>\n";
   legend_text(text, kLegendTextX, "legend-text", kLegendSize, false);
 }
 
 void TimeTemperaturePlot::legend_shade(std::string_view text) {
-  body_ += "<rect class=\"legend-shade\" x=\"" + at(kLegendX) + "\" y=\"" + at(legend_y_ - 7) +
+  body_ += "<rect class=\"legend-shade\" x=\"" + svg_number(kLegendX) + "\" y=\"" +
+           svg_number(legend_y_ - 7) +
            "\" width=\"30\" height=\"14\" fill=\"#9e9e9e\" fill-opacity=\"0.22\"/>\n";
   legend_text(text, kLegendTextX, "legend-text", kLegendSize, false);
 }
@@ -497,26 +507,30 @@ std::string TimeTemperaturePlot::finish() {
   double baseline = std::max(bottom_ + kNotesBelowPlot, legend_bottom_ + kNoteLine);
   for (const Note& n : notes_) {
     const WrappedText wrapped = wrap_text(n.text, kWidth - 2 * kMargin, kNoteSize, n.emphasis);
-    notes += text_element(
-        n.emphasis ? "note-emphasis" : "note", kMargin, baseline, wrapped.font_size, kNoteLine,
-        wrapped.lines, n.emphasis ? " font-weight=\"bold\" fill=\"#8b0000\"" : " fill=\"#333333\"");
+    notes += svg_text(n.emphasis ? "note-emphasis" : "note", kMargin, baseline, wrapped.font_size,
+                      kNoteLine, wrapped.lines,
+                      n.emphasis ? " font-weight=\"bold\" fill=\"#8b0000\"" : " fill=\"#333333\"");
     const double last = baseline + static_cast<double>(wrapped.lines.size() - 1) * kNoteLine;
     ink = last + 4;
     baseline = last + kNoteLine + kNoteGap;
   }
-  const double height = std::ceil(ink + 12);
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + at(kWidth) +
-         "\" height=\"" + at(height) + "\" viewBox=\"0 0 " + at(kWidth) + " " + at(height) +
-         "\">\n";
-  svg += "<title>" + xml_escape(title_) + "</title>\n";
-  svg += "<rect x=\"0\" y=\"0\" width=\"" + at(kWidth) + "\" height=\"" + at(height) +
-         "\" fill=\"#ffffff\"/>\n";
-  svg += body_;
-  svg += notes;
-  svg += "</svg>\n";
+  const std::string svg = svg_document(title_, kWidth, std::ceil(ink + 12), body_ + notes);
   body_.clear();
   notes_.clear();
+  return svg;
+}
+
+std::string svg_document(std::string_view title, double width, double height,
+                         std::string_view body) {
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + svg_number(width) +
+         "\" height=\"" + svg_number(height) + "\" viewBox=\"0 0 " + svg_number(width) + " " +
+         svg_number(height) + "\">\n";
+  svg += "<title>" + xml_escape(title) + "</title>\n";
+  svg += "<rect x=\"0\" y=\"0\" width=\"" + svg_number(width) + "\" height=\"" +
+         svg_number(height) + "\" fill=\"#ffffff\"/>\n";
+  svg += body;
+  svg += "</svg>\n";
   return svg;
 }
 

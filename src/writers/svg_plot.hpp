@@ -129,4 +129,19 @@ class TimeTemperaturePlot {
 // Text made safe for XML character data and attribute values.
 std::string xml_escape(std::string_view text);
 
+// The pieces every plot is made of.
+
+// A coordinate with two decimals: finer than any screen, and short.
+std::string svg_number(double value);
+// ` name="value"`, the value escaped.
+std::string svg_attribute(std::string_view name, std::string_view value);
+// A text element of one or more lines, each line a tspan at its own baseline
+// `line_height` below the one before; `extra` holds further attributes.
+std::string svg_text(std::string_view css_class, double x, double y, double font_size,
+                     double line_height, const std::vector<std::string>& lines,
+                     std::string_view extra = {});
+// The whole document: a white canvas of the size given, its title, the body.
+std::string svg_document(std::string_view title, double width, double height,
+                         std::string_view body);
+
 }  // namespace ferrokin

@@ -9,6 +9,11 @@
 #include <thread>
 #include <vector>
 
+// How the library spreads independent work over threads (the coolings of a
+// CCT diagram, the steels of a batch), open to programs that follow many
+// material points with it, so that they too get the same bits for every
+// thread count.
+
 namespace ferrokin {
 
 // Threads to use: `requested` if above 0, else one per core the machine reports.

@@ -1,0 +1,302 @@
+#include "cli/path_command.hpp"
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include <ferrokin/csv.hpp>
+#include <ferrokin/svg.hpp>
+#include <ferrokin/table.hpp>
+#include <ferrokin/text.hpp>
+#include <ferrokin/thermal_history.hpp>
+
+#include "files/history_file.hpp"
+#include "files/history_run.hpp"
+#include "files/spool_file.hpp"
+#include "io/file_error.hpp"
+#include "io/input_file.hpp"
+
+namespace ferrokin::cli {
+namespace {
+
+// Histories up to this many get a summary line each on standard error; more
+// get one line of the spans over all (the --summary file has each).
+constexpr std::size_t kMostSummaryLines = 10;
+
+// A run shows how far it has got once it has taken this long, and then at
+// this interval.
+constexpr std::chrono::milliseconds kProgressAfter{1000};
+constexpr std::chrono::milliseconds kProgressEvery{250};
+
+HistoryOptions stepping(const PathOptions& options) {
+  HistoryOptions stepping;
+  stepping.search = search_option(options.search);
+  if (!options.substeps.empty()) {
+    if (!options.max_step.empty()) {
+      throw UsageError{"--substeps: give either --substeps or --max-step-K, not both"};
+    }
+    // Halved for the stepping uncertainty, the substeps must stay within bounds.
+    const std::int32_t most = kMostHistorySubsteps / 2;
+    const double substeps = number_option("--substeps", options.substeps);
+    if (!(substeps >= 1 && substeps <= most) || substeps != static_cast<std::int32_t>(substeps)) {
+      throw UsageError{"--substeps: " + in_quotes(options.substeps) +
+                       " is not a whole number from 1 to " + std::to_string(most) +
+                       " (twice as many are taken for the stepping uncertainty)"};
+    }
+    stepping.substeps = static_cast<std::int32_t>(substeps);
+    return stepping;
+  }
+  if (!options.max_step.empty()) {
+    const double finest = 2 * kFinestHistoryStep;
+    stepping.max_step = number_option("--max-step-K", options.max_step);
+    if (!(stepping.max_step >= finest)) {
+      throw UsageError{"--max-step-K: " + shortest_text(stepping.max_step) + " K is below " +
+                       shortest_text(finest) + " K (half as large a step is taken for the " +
+                       "stepping uncertainty, and none below " + shortest_text(kFinestHistoryStep) +
+                       " K)"};
+    }
+  }
+  return stepping;
+}
+
+// The outputs' targets: each able to land, no two in one file, standard
+// output for at most one, none the input.
+struct PathTargets {
+  OutputTarget csv;
+  std::optional<OutputTarget> svg;
+  std::optional<OutputTarget> summary;
+};
+
+PathTargets path_targets(const PathOptions& options) {
+  const std::array<std::pair<const char*, const std::string*>, 3> named{
+      {{"--csv", &options.output.csv},
+       {"--svg", &options.output.svg},
+       {"--summary", &options.summary}}};
+  std::array<std::optional<OutputTarget>, 3> found;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const auto& [option, name] = named[i];
+    if (i > 0 && name->empty()) {
+      continue;
+    }
+    check_target(option, *name);
+    OutputTarget target = find_output_target(*name);
+    for (std::size_t j = 0; j < i; ++j) {
+      if (!found[j]) {
+        continue;
+      }
+      const char* other = named[j].first;
+      if (target.kind == OutputTarget::Kind::standard_output &&
+          found[j]->kind == OutputTarget::Kind::standard_output) {
+        throw UsageError{std::string(option) + ": standard output already takes the " +
+                         (other + 2) + " (give " + other + " FILE)"};
+      }
+      if (same_file(target, *found[j])) {
+        throw UsageError{std::string(option) + ": " + in_quotes(*name) + " is also the " + other +
+                         " file"};
+      }
+    }
+    if (lands_in(target, options.file)) {
+      throw UsageError{std::string(option) + ": " + in_quotes(*name) + " is the input file"};
+    }
+    found[i] = std::move(target);
+  }
+  return {std::move(*found[0]), std::move(found[1]), std::move(found[2])};
+}
+
+// The folder of a file's target, where its rows are set aside meanwhile.
+std::string folder_of(const OutputTarget& target) {
+  const std::string folder = std::filesystem::path(target.path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// How far the reading has got, on a terminal, for runs of more than a second:
+// one line rewritten in place and cleared at the end.
+class Progress {
+ public:
+  Progress(std::ostream& err, bool terminal, const std::string& file)
+      : err_(err), terminal_(terminal), started_(std::chrono::steady_clock::now()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+      size_ = static_cast<std::int64_t>(std::filesystem::file_size(file, ec));
+    }
+  }
+
+  void update(const HistoryReader& reader) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!terminal_ || now - started_ < kProgressAfter || now - shown_ < kProgressEvery) {
+      return;
+    }
+    shown_ = now;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - started_).count();
+    std::string text = std::to_string(reader.rows_read()) + " rows";
+    if (size_ > 0) {
+      text += ", " + std::to_string(100 * reader.bytes_read() / size_) + " % of the file";
+    }
+    err_ << "\rferrokin path: " << text << " in " << seconds << " s" << std::flush;
+    shown_any_ = true;
+  }
+
+  void say(const std::string& text) {
+    if (shown_any_) {
+      err_ << "\r\x1b[Kferrokin path: " << text << std::flush;
+    }
+  }
+
+  void clear() {
+    if (shown_any_) {
+      err_ << "\r\x1b[K" << std::flush;
+      shown_any_ = false;
+    }
+  }
+
+ private:
+  std::ostream& err_;
+  bool terminal_;
+  std::chrono::steady_clock::time_point started_;
+  std::chrono::steady_clock::time_point shown_;
+  std::int64_t size_ = 0;
+  bool shown_any_ = false;
+};
+
+void write_header(std::ostream& out) {
+  CsvWriter csv(out);
+  for (const std::string& column : history_columns()) {
+    csv.field(column);
+  }
+  csv.end_record();
+}
+
+}  // namespace
+
+void add_path(CLI::App& app, PathOptions& options) {
+  CLI::App* command = app.add_subcommand(
+      "path", "thermal histories of one steel followed row by row: bainite, then martensite");
+  command->allow_extras();
+  add_steel_options(*command, options.steel);
+  command
+      ->add_option("FILE", options.file,
+                   "CSV with the columns time_s, then one temperature column in C per history")
+      ->required();
+  command
+      ->add_option("--max-step-K", options.max_step,
+                   with_default("largest temperature change of a step in K; steps are inserted "
+                                "between rows by linear interpolation",
+                                shortest_text(kDefaultMaxStep)))
+      ->type_name("K");
+  command
+      ->add_option("--substeps", options.substeps,
+                   "instead, split each interval between rows into N equal steps, as heat "
+                   "treatment 4 does (20)")
+      ->type_name("N");
+  command
+      ->add_option("--search", options.search,
+                   with_default("how each step finds its fraction: converged, or exact (the "
+                                "searches of the dialogue programs' continuous coolings)",
+                                options.search))
+      ->type_name("HOW");
+  add_threads_option(*command, options.threads);
+  add_output_options(*command, options.output, false);
+  command
+      ->add_option("--svg", options.output.svg,
+                   "SVG plot of the temperatures and fractions to FILE, '-' for standard output")
+      ->type_name("FILE");
+  command
+      ->add_option("--summary", options.summary,
+                   "CSV of how each history ends, with the stepping uncertainty, to FILE")
+      ->type_name("FILE");
+}
+
+int run_path(const PathOptions& options, std::ostream& out, std::ostream& err, bool terminal) {
+  const Steel steel = steel_from(options.steel);
+  const HistoryOptions history_options = stepping(options);
+  const std::int32_t threads = threads_option(options.threads);
+  const PathTargets targets = path_targets(options);
+
+  const std::string name = printable(options.file);
+  InputFile input(options.file);
+  HistoryReader reader(input.stream());
+  if (reader.refused()) {
+    throw FileError{name + ":" + fault_text(*reader.refused())};
+  }
+  const std::vector<std::string>& columns = reader.columns();
+  HistoryRun run(steel, history_options, columns, targets.svg.has_value());
+
+  // One history going to a file of its own is written as it is computed:
+  // nothing reaches the target before the commit, so a fault further down the
+  // file still leaves nothing. Otherwise each history's rows are set aside
+  // until the file is read to its end (the table takes one history after the
+  // other), and so are those for standard output or a device.
+  const bool direct = columns.size() == 1 && targets.csv.kind == OutputTarget::Kind::file;
+  std::vector<OutputFile> written;
+  std::optional<SpoolFile> spool;
+  std::vector<std::vector<SpoolFile::Block>> spooled(columns.size());
+  if (direct) {
+    written.emplace_back(targets.csv, out);
+    write_header(written.front().stream());
+  } else {
+    spool.emplace(targets.csv.kind == OutputTarget::Kind::file ? folder_of(targets.csv)
+                                                               : SpoolFile::temporary_folder());
+  }
+
+  Progress progress(err, terminal, options.file);
+  HistoryChunk chunk;
+  std::vector<std::string> blocks;
+  while (reader.next(chunk)) {
+    if (const std::optional<HistoryFault> fault = run.add(chunk, threads, blocks)) {
+      progress.clear();
+      throw FileError{name + ":" + fault_text(*fault)};
+    }
+    for (std::size_t h = 0; h < blocks.size(); ++h) {
+      if (direct) {
+        written.front().stream() << blocks[h];
+      } else {
+        spooled[h].push_back(spool->append(blocks[h]));
+      }
+    }
+    if (direct && !written.front().stream()) {
+      written.front().finish();  // tells why the file cannot be written
+    }
+    progress.update(reader);
+  }
+  if (reader.rows_read() < 2) {
+    progress.clear();
+    throw FileError{name + ":" + std::to_string(reader.last_line()) + ": " +
+                    (reader.rows_read() == 0 ? std::string("no rows after the header")
+                                             : std::string("only one row")) +
+                    "; a history needs 2 or more"};
+  }
+
+  progress.say("writing");
+  const std::vector<HistoryOutcome> outcomes = run.outcomes();
+  std::vector<Output> outputs;
+  if (!direct) {
+    outputs.push_back({&targets.csv, [&](std::ostream& o) {
+                         write_header(o);
+                         for (const auto& history : spooled) {
+                           for (const SpoolFile::Block& block : history) {
+                             spool->copy(block, o);
+                           }
+                         }
+                       }});
+  }
+  if (targets.svg) {
+    outputs.push_back({&*targets.svg, [&](std::ostream& o) {
+                         o << history_svg(steel, history_options, run.curves(), columns.size());
+                       }});
+  }
+  if (targets.summary) {
+    outputs.push_back({&*targets.summary, [&](std::ostream& o) {
+                         write_csv(o, history_summary_table(steel, history_options, outcomes));
+                       }});
+  }
+  write_outputs(std::move(written), outputs, out);
+  progress.clear();
+  for (const std::string& line :
+       history_summary_lines(steel, history_options, outcomes, kMostSummaryLines)) {
+    err << "ferrokin path: " << printable(line) << '\n';
+  }
+  return 0;
+}
+
+}  // namespace ferrokin::cli

@@ -69,13 +69,18 @@ struct PathTargets {
 };
 
 PathTargets path_targets(const PathOptions& options) {
-  const std::array<std::pair<const char*, const std::string*>, 3> named{
-      {{"--csv", &options.output.csv},
-       {"--svg", &options.output.svg},
-       {"--summary", &options.summary}}};
+  struct Named {
+    const char* option;
+    const std::string* name;
+    const char* what;
+  };
+  const std::array<Named, 3> named{{{"--csv", &options.output.csv, "CSV"},
+                                    {"--svg", &options.output.svg, "plot"},
+                                    {"--summary", &options.summary, "summary"}}};
   std::array<std::optional<OutputTarget>, 3> found;
   for (std::size_t i = 0; i < named.size(); ++i) {
-    const auto& [option, name] = named[i];
+    const char* option = named[i].option;
+    const std::string* name = named[i].name;
     if (i > 0 && name->empty()) {
       continue;
     }
@@ -85,11 +90,11 @@ PathTargets path_targets(const PathOptions& options) {
       if (!found[j]) {
         continue;
       }
-      const char* other = named[j].first;
+      const char* other = named[j].option;
       if (target.kind == OutputTarget::Kind::standard_output &&
           found[j]->kind == OutputTarget::Kind::standard_output) {
         throw UsageError{std::string(option) + ": standard output already takes the " +
-                         (other + 2) + " (give " + other + " FILE)"};
+                         named[j].what + " (give " + other + " FILE)"};
       }
       if (same_file(target, *found[j])) {
         throw UsageError{std::string(option) + ": " + in_quotes(*name) + " is also the " + other +

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <ferrokin/martensite_start.hpp>
 
 #include "support/error_check.hpp"
+#include "support/random_schedule.hpp"
 
 namespace ferrokin {
 namespace {
@@ -28,40 +28,13 @@ bool SameBits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-// Schedules heat treatment 4 accepts and a history may hold: 1 to 50 rows,
-// times that never go back, temperatures that hold or fall, steels of every
-// kind.
-struct RandomSchedule {
-  Steel steel;
-  std::vector<ScheduleRow> rows;
-};
-
-RandomSchedule Draw(std::mt19937_64& random) {
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  RandomSchedule s;
-  s.steel = {{0.05 + 0.9 * unit(random), 2.0 * unit(random), 3.0 * unit(random),
-              unit(random) < 0.3 ? 3.0 * unit(random) : 0.0, 0.5 * unit(random),
-              unit(random) < 0.5 ? 2.0 * unit(random) : 0.0, 0.2 * unit(random)},
-             5.0 + 150.0 * unit(random)};
-  const int rows = 1 + static_cast<int>(unit(random) * 50.0) % 50;
-  double time = 0.0;
-  double celsius = 500.0 + 450.0 * unit(random);
-  for (int i = 0; i < rows; ++i) {
-    s.rows.push_back({time, celsius});
-    const double u = unit(random);
-    time += u < 0.1 ? 0.0 : std::pow(10.0, 4.0 * unit(random) - 1.0);
-    celsius = u < 0.2 ? celsius : std::max(celsius - 60.0 * unit(random), -50.0);
-  }
-  return s;
-}
-
 TEST(ThermalHistory, TwentySubstepsAndTheExactSearchesAreHeatTreatment4ToTheBit) {
   std::mt19937_64 random(20261222);
   HistoryOptions options;
   options.search = Search::exact;
   options.substeps = 20;
   for (int k = 0; k < 200; ++k) {
-    const RandomSchedule s = Draw(random);
+    const testing::RandomSchedule s = testing::draw_schedule(random);
     const CoolingTrace trace =
         cool(s.steel.composition, s.steel.grain_size, 1.0, schedule_path(s.rows, 20));
     ThermalHistory history(s.steel, options);

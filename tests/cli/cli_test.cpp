@@ -37,6 +37,10 @@ const std::vector<std::string> kTttToStandardOutput{"ttt", "--C", "0.4", "--grai
 const std::vector<std::string> kCct{"cct",          "--C", "0.4",   "--Mn",         "2",
                                     "--grain-size", "50",  "--csv", "{dir}/out.csv"};
 
+// The history file named is only read once the command line is found sound.
+const std::vector<std::string> kPath{"path",         "--C", "0.4",
+                                     "--grain-size", "50",  "{dir}/steels.csv"};
+
 std::vector<std::string> With(std::vector<std::string> base, std::vector<std::string> more) {
   base.insert(base.end(), more.begin(), more.end());
   return base;
@@ -68,9 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCommandLine{
             {},
-            "ferrokin: a command is needed: ttt, cct or batch (ferrokin --help lists them)\n",
+            "ferrokin: a command is needed: ttt, cct, batch or path (ferrokin --help lists them)\n",
             2},
-        BadCommandLine{{"plot"}, "ferrokin: 'plot' is not a command (ttt, cct or batch)\n", 2},
+        BadCommandLine{
+            {"plot"}, "ferrokin: 'plot' is not a command (ttt, cct, batch or path)\n", 2},
         BadCommandLine{{"--colour"}, "ferrokin: --colour: no such option\n", 2},
         BadCommandLine{{"ttt", "--grain-size", "50"}, "ferrokin ttt: --C is required\n", 2},
         BadCommandLine{{"ttt", "--C", "0.4"}, "ferrokin ttt: --grain-size is required\n", 2},
@@ -178,6 +183,41 @@ INSTANTIATE_TEST_SUITE_P(
                        1},
         BadCommandLine{{"batch", "{dir}", "--csv", "{dir}/out.csv"},
                        "ferrokin batch: cannot read '{dir}': it is a folder\n",
+                       1},
+        BadCommandLine{
+            {"path", "--C", "0.4", "--grain-size", "50"}, "ferrokin path: FILE is required\n", 2},
+        BadCommandLine{With(kPath, {"--substeps", "20", "--max-step-K", "1"}),
+                       "ferrokin path: --substeps: give either --substeps or --max-step-K, not "
+                       "both\n",
+                       2},
+        BadCommandLine{With(kPath, {"--substeps", "0"}),
+                       "ferrokin path: --substeps: '0' is not a whole number from 1 to 500000 "
+                       "(twice as many are taken for the stepping uncertainty)\n",
+                       2},
+        BadCommandLine{With(kPath, {"--substeps", "2.5"}),
+                       "ferrokin path: --substeps: '2.5' is not a whole number from 1 to 500000 "
+                       "(twice as many are taken for the stepping uncertainty)\n",
+                       2},
+        BadCommandLine{With(kPath, {"--max-step-K", "0.0015"}),
+                       "ferrokin path: --max-step-K: 0.0015 K is below 0.002 K (half as large a "
+                       "step is taken for the stepping uncertainty, and none below 0.001 K)\n",
+                       2},
+        BadCommandLine{With(kPath, {"--max-step-K", "inf"}),
+                       "ferrokin path: --max-step-K: 'inf' is not a finite number\n", 2},
+        BadCommandLine{With(kPath, {"--search", "fast"}),
+                       "ferrokin path: --search: 'fast' is neither converged nor exact\n", 2},
+        BadCommandLine{With(kPath, {"--threads", "-1"}),
+                       "ferrokin path: --threads: '-1' is not a whole number from 0 to 1024\n", 2},
+        BadCommandLine{With(kPath, {"--svg", "-"}),
+                       "ferrokin path: --svg: standard output already takes the CSV (give --csv "
+                       "FILE)\n",
+                       2},
+        BadCommandLine{With(kPath, {"--csv", "{dir}/out.csv", "--summary", "{dir}/out.csv"}),
+                       "ferrokin path: --summary: '{dir}/out.csv' is also the --csv file\n", 2},
+        BadCommandLine{With(kPath, {"--csv", "{dir}/steels.csv"}),
+                       "ferrokin path: --csv: '{dir}/steels.csv' is the input file\n", 2},
+        BadCommandLine{{"path", "--C", "0.4", "--grain-size", "50", "{dir}/none.csv"},
+                       "ferrokin path: cannot read '{dir}/none.csv': No such file or directory\n",
                        1},
         BadCommandLine{
             {"batch", "{dir}/out.csv", "--csv", "{dir}/result.csv"},
@@ -330,7 +370,7 @@ TEST(Ferrokin, HelpAndVersion) {
   const Outcome version = RunFerrokin({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "ferrokin 4.0\n");
-  for (const char* command : {"ttt", "cct", "batch"}) {
+  for (const char* command : {"ttt", "cct", "batch", "path"}) {
     const Outcome help = RunFerrokin({command, "--help"});
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_NE(help.out.find(std::string("Usage: ferrokin ") + command), std::string::npos);

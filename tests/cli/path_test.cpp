@@ -1,0 +1,373 @@
+// ferrokin path: thermal histories from a CSV file. Heat treatment 4's
+// schedules give its cooling's fractions to the bit; bad histories are named
+// by file, line and column and leave no file; the thread count changes no
+// byte; several histories give what each gives alone.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <ferrokin/cooling.hpp>
+#include <ferrokin/csv.hpp>
+#include <ferrokin/svg.hpp>
+#include <ferrokin/table.hpp>
+#include <ferrokin/text.hpp>
+#include <ferrokin/thermal_history.hpp>
+
+#include "cli/ferrokin_run.hpp"
+#include "diagrams/svg_document.hpp"
+#include "support/random_schedule.hpp"
+#include "support/run_folder.hpp"
+
+namespace ferrokin::cli {
+namespace {
+
+using testing::RunFolder;
+
+const std::vector<std::string> kSteel{"--C", "0.4", "--Mn", "2", "--grain-size", "50"};
+const Steel k04C2Mn{{0.4, 0.0, 2.0}, 50.0};
+
+std::vector<std::string> Path(const std::string& file, const std::vector<std::string>& more) {
+  std::vector<std::string> args{"path"};
+  args.insert(args.end(), kSteel.begin(), kSteel.end());
+  args.push_back(file);
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// The steel's options as the command line takes them, every digit kept.
+std::vector<std::string> SteelOptions(const Steel& steel) {
+  const AlloyComposition& c = steel.composition;
+  return {"--C",  round_trip_text(c.carbon),     "--Si",         round_trip_text(c.silicon),
+          "--Mn", round_trip_text(c.manganese),  "--Ni",         round_trip_text(c.nickel),
+          "--Mo", round_trip_text(c.molybdenum), "--Cr",         round_trip_text(c.chromium),
+          "--V",  round_trip_text(c.vanadium),   "--grain-size", round_trip_text(steel.grain_size)};
+}
+
+// The records of a CSV text without quoted fields, the header first.
+std::vector<std::vector<std::string>> Records(const std::string& text) {
+  std::vector<std::vector<std::string>> records;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) {
+      fields.push_back(field);
+    }
+    records.push_back(fields);
+  }
+  return records;
+}
+
+// A cooling of `columns` histories, each a little slower than the one before,
+// with a hold and a repeated time.
+std::string Histories(std::size_t columns, std::size_t rows) {
+  std::string text = "time_s";
+  for (std::size_t h = 0; h < columns; ++h) {
+    text += ",node " + std::to_string(h + 1);
+  }
+  text += "\n";
+  for (std::size_t r = 0; r < rows; ++r) {
+    const double time = r == 3 ? 2.0 : 1.0 * static_cast<double>(r);
+    text += round_trip_text(time);
+    for (std::size_t h = 0; h < columns; ++h) {
+      const double rate = 20.0 / (1.0 + 0.4 * static_cast<double>(h));  // K/s
+      text += "," + round_trip_text(r < 5 ? 880.0 : std::max(880.0 - rate * (time - 4.0), 20.0));
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(Path, TwentySubstepsAndTheExactSearchesGiveHeatTreatment4sCoolingToTheBit) {
+  std::mt19937_64 random(20261222);
+  RunFolder folder;
+  const std::string file = (folder.path() / "schedule.csv").string();
+  int compared = 0;
+  while (compared < 200) {
+    const testing::RandomSchedule s = testing::draw_schedule(random);
+    if (s.rows.size() < 2) {
+      continue;  // a history needs two rows; heat treatment 4 takes one
+    }
+    ++compared;
+    std::string text = "time_s,T\n";
+    for (const ScheduleRow& row : s.rows) {
+      text += round_trip_text(row.time) + "," + round_trip_text(row.temperature) + "\n";
+    }
+    folder.lay("schedule.csv", text);
+    std::vector<std::string> args{"path", file, "--substeps", "20", "--search", "exact"};
+    const std::vector<std::string> steel = SteelOptions(s.steel);
+    args.insert(args.end(), steel.begin(), steel.end());
+    const Outcome outcome = RunFerrokin(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const auto records = Records(outcome.out);
+    ASSERT_EQ(records.size(), s.rows.size() + 1);
+    ASSERT_EQ(records[0][3], "bainite_fraction");
+    const CoolingTrace trace =
+        cool(s.steel.composition, s.steel.grain_size, 1.0, schedule_path(s.rows, 20));
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+      if (records[i + 1][8] == "martensite") {
+        break;  // the bainite is frozen from here on; the cooling goes on regardless
+      }
+      const double fraction = std::strtod(records[i + 1][3].c_str(), nullptr);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(fraction),
+                std::bit_cast<std::uint64_t>(trace.fraction[i * 20]))
+          << "schedule " << compared << ", row " << i + 1;
+    }
+  }
+}
+
+struct BadHistory {
+  std::string name;
+  std::string text;   // the history file
+  std::string error;  // after "ferrokin path: FILE:"
+};
+
+void PrintTo(const BadHistory& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Long histories whose last row rises in the first column: refused only once
+// every row above it has been computed (and written, for a file of its own).
+std::string RisingAtTheEnd(std::size_t columns, std::size_t rows) {
+  std::string text = Histories(columns, rows) + round_trip_text(static_cast<double>(rows)) + ",900";
+  for (std::size_t h = 1; h < columns; ++h) {
+    text += ",20";
+  }
+  return text + "\n";
+}
+
+class BadHistories : public ::testing::TestWithParam<BadHistory> {};
+
+TEST_P(BadHistories, AreNamedByFileLineAndColumnAndLeaveNoFile) {
+  RunFolder folder;
+  folder.lay("h.csv", GetParam().text);
+  folder.lay("out.csv", "left as it was");
+  const std::string dir = folder.path().string();
+  for (const std::string& csv : {dir + "/out.csv", std::string("-")}) {
+    const Outcome outcome = RunFerrokin(
+        Path(dir + "/h.csv", {"--csv", csv, "--svg", dir + "/p.svg", "--summary", dir + "/s.csv"}));
+    EXPECT_EQ(outcome.err, "ferrokin path: " + dir + "/h.csv:" + GetParam().error + "\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(FolderListing(folder), (std::vector<std::string>{"h.csv", "out.csv"}));
+    EXPECT_EQ(folder.read("out.csv"), "left as it was");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Path, BadHistories,
+    ::testing::Values(
+        BadHistory{"empty", "", "1: no header row (the file holds no record)"},
+        BadHistory{"time_not_first", "temperature_C,time_s\n850,0\n800,10\n",
+                   "1: column 'temperature_C': the first column must be time_s (then one "
+                   "temperature column in C per history)"},
+        BadHistory{"no_temperature", "time_s\n0\n10\n",
+                   "1: no temperature column after time_s (one in C per history)"},
+        BadHistory{"no_name", "time_s,a,,b\n0,850,850,850\n",
+                   "1: column 3 has no name (every history is known by its column's name)"},
+        BadHistory{"twice", "time_s,a,a\n0,850,850\n", "1: column 'a': named twice"},
+        BadHistory{"no_rows", "time_s,a\n",
+                   "1: no rows after the header; a history needs 2 or more"},
+        BadHistory{"one_row", "time_s,a\n0,850\n", "2: only one row; a history needs 2 or more"},
+        BadHistory{"text", "time_s,a,b\n0,850,850\n10,8O0,700\n",
+                   "3: column 'a': '8O0' is not a number"},
+        BadHistory{"empty_value", "time_s,a,b\n0,850,850\n10,800,\n", "3: column 'b': no value"},
+        BadHistory{"not_a_number", "time_s,a,b\n0,850,850\n10,800,nan\n",
+                   "3: column 'b': 'nan' is not finite"},
+        BadHistory{"infinite_time", "time_s,a\n0,850\ninf,800\n",
+                   "3: column 'time_s': 'inf' is not finite"},
+        BadHistory{"overflow", "time_s,a\n0,850\n10,-1e400\n",
+                   "3: column 'a': '-1e400' is not finite"},
+        BadHistory{"time_back", "time_s,a\n0,850\n10,800\n9.5,700\n",
+                   "4: column 'time_s': the time 9.5 s goes back before 10 s"},
+        BadHistory{"too_hot", "time_s,a,b\n0,850,1500\n10,800,1500.5\n",
+                   "3: column 'b': the temperature 1500.5 C lies outside -200 to 1500 C"},
+        BadHistory{"too_cold", "time_s,a\n0,850\n10,-200.01\n",
+                   "3: column 'a': the temperature -200.01 C lies outside -200 to 1500 C"},
+        BadHistory{"rise", "time_s,a,b\n0,850,850\n10,700,700\n20,701.5,690\n",
+                   "4: column 'a': the temperature rises to 701.5 C, more than 1 K above the "
+                   "lowest so far, 700 C (the model is one of cooling)"},
+        // The first fault in reading order, whichever finds it.
+        BadHistory{"rise_before_text_in_a_line", "time_s,a,b\n0,850,850\n10,700,700\n20,702,abc\n",
+                   "4: column 'a': the temperature rises to 702 C, more than 1 K above the lowest "
+                   "so far, 700 C (the model is one of cooling)"},
+        BadHistory{"rise_a_line_before_text", "time_s,a,b\n0,850,850\n10,800,852\n20,x,700\n",
+                   "3: column 'b': the temperature rises to 852 C, more than 1 K above the lowest "
+                   "so far, 850 C (the model is one of cooling)"},
+        BadHistory{"fields", "time_s,a,b\n0,850,850\n10,700\n",
+                   "3: 2 fields where the header names 3"},
+        BadHistory{"open_quote", "time_s,a\n0,850\n10,\"700\n20,600\n",
+                   "3: a quoted field is not closed"},
+        BadHistory{"long_one_history", RisingAtTheEnd(1, 40000),
+                   "40002: column 'node 1': the temperature rises to 900 C, more than 1 K above "
+                   "the lowest so far, 20 C (the model is one of cooling)"},
+        BadHistory{"long_many_histories", RisingAtTheEnd(30, 3000),
+                   "3002: column 'node 1': the temperature rises to 900 C, more than 1 K above "
+                   "the lowest so far, 20 C (the model is one of cooling)"}));
+
+TEST(Path, TheThreadCountChangesNoByteAndEachHistoryIsWhatItIsAlone) {
+  RunFolder folder;
+  const std::string dir = folder.path().string();
+  folder.lay("h.csv", Histories(12, 120));
+  std::string expected_err;
+  std::vector<std::string> expected;
+  for (const char* threads : {"1", "3", "0"}) {
+    const Outcome outcome =
+        RunFerrokin(Path(dir + "/h.csv", {"--threads", threads, "--csv", dir + "/out.csv", "--svg",
+                                          dir + "/out.svg", "--summary", dir + "/s.csv"}));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<std::string> files{folder.read("out.csv"), folder.read("out.svg"),
+                                         folder.read("s.csv")};
+    if (expected.empty()) {
+      expected = files;
+      expected_err = outcome.err;
+    }
+    EXPECT_EQ(files, expected) << threads;
+    EXPECT_EQ(outcome.err, expected_err) << threads;
+  }
+  // The long table takes one history after the other, each as the library
+  // follows it alone: the first and the last column in files of their own.
+  const auto records = Records(expected[0]);
+  ASSERT_EQ(records.size(), 1 + 12 * 120u);
+  for (const std::size_t h : {0, 11}) {
+    std::string alone = "time_s,node " + std::to_string(h + 1) + "\n";
+    for (const auto& row : Records(Histories(12, 120))) {
+      if (row[0] != "time_s") {
+        alone += row[0] + "," + row[1 + h] + "\n";
+      }
+    }
+    folder.lay("alone.csv", alone);
+    ASSERT_EQ(RunFerrokin(Path(dir + "/alone.csv", {"--csv", dir + "/alone-out.csv"})).status, 0);
+    const std::string text = folder.read("alone-out.csv");
+    const std::string rows = text.substr(text.find('\n') + 1);
+    std::string from_all;
+    for (std::size_t r = 0; r < 120; ++r) {
+      std::string line;
+      for (const std::string& field : records[1 + h * 120 + r]) {
+        line += (line.empty() ? "" : ",") + field;
+      }
+      from_all += line + "\r\n";
+    }
+    EXPECT_EQ(rows, from_all) << h;
+  }
+  EXPECT_EQ(expected_err.substr(0, expected_err.find('\n')),
+            "ferrokin path: 0.4 C, 2 Mn (wt%), grain size 50 \u00b5m; steps of at most 2 K, "
+            "converged searches; ferrokin 4.0");
+  EXPECT_EQ(std::count(expected_err.begin(), expected_err.end(), '\n'), 2);  // the compact form
+}
+
+TEST(Path, TheTableAndTheSummaryAreTheLibrarysAndStandardOutputTakesTheTable) {
+  RunFolder folder;
+  const std::string dir = folder.path().string();
+  folder.lay("h.csv",
+             "time_s,surface,core\n0,850,850\n20,500,700\n60,300,400\n100,100,250\n"
+             "200,20,100\n");
+  const Outcome outcome =
+      RunFerrokin(Path(dir + "/h.csv", {"--csv", "-", "--summary", dir + "/s.csv"}));
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+  const std::vector<double> times{0, 20, 60, 100, 200};
+  const std::vector<std::vector<double>> celsius{{850, 500, 300, 100, 20},
+                                                 {850, 700, 400, 250, 100}};
+  Table table;
+  table.columns = history_columns();
+  std::vector<HistoryOutcome> outcomes;
+  for (std::size_t h = 0; h < 2; ++h) {
+    HistoryOptions options;
+    ThermalHistory history(k04C2Mn, options);
+    ThermalHistory finer(k04C2Mn, halved(options));
+    HistoryOutcome o{h == 0 ? "surface" : "core", 5, 0, {}, {}};
+    for (std::size_t r = 0; r < times.size(); ++r) {
+      o.last = history.add(times[r], celsius[h][r]);
+      o.last_halved = finer.add(times[r], celsius[h][r]);
+      table.rows.push_back(history_cells(o.name, o.last));
+    }
+    o.steps = history.step_count();
+    outcomes.push_back(o);
+  }
+  std::ostringstream csv;
+  write_csv(csv, table);
+  EXPECT_EQ(outcome.out, csv.str());
+  std::ostringstream summary;
+  write_csv(summary, history_summary_table(k04C2Mn, HistoryOptions{}, outcomes));
+  EXPECT_EQ(folder.read("s.csv"), summary.str());
+  EXPECT_EQ(outcomes[1].last.status, HistoryStatus::martensite);
+  EXPECT_NE(outcomes[1].last_halved.bainite_fraction, outcomes[1].last.bainite_fraction);
+
+  std::string lines;
+  for (const std::string& line : history_summary_lines(k04C2Mn, HistoryOptions{}, outcomes)) {
+    lines += "ferrokin path: " + line + "\n";
+  }
+  EXPECT_EQ(outcome.err, lines);
+  EXPECT_NE(lines.find("\nferrokin path: core: B 0."), std::string::npos) << lines;
+}
+
+TEST(Path, ThePlotDrawsASampleOfManyHistoriesAndOfLongOnes) {
+  RunFolder folder;
+  const std::string dir = folder.path().string();
+  // Names a document must escape, and one that is not UTF-8.
+  folder.lay("many.csv", Histories(12, 40));
+  folder.lay("long.csv", "time_s,a<&>\xff\n" + Histories(1, 20000).substr(Histories(1, 0).size()));
+  ASSERT_EQ(
+      RunFerrokin(Path(dir + "/many.csv", {"--csv", dir + "/m.csv", "--svg", dir + "/many.svg"}))
+          .status,
+      0);
+  ASSERT_EQ(
+      RunFerrokin(Path(dir + "/long.csv", {"--csv", dir + "/l.csv", "--svg", dir + "/long.svg"}))
+          .status,
+      0);
+
+  const testing::XmlDocument many = testing::parse_xml(folder.read("many.svg"));
+  ASSERT_TRUE(many.well_formed) << many.error;
+  EXPECT_EQ(many.all("path", "temperature").size(), kMostHistoriesDrawn);
+  const std::vector<std::string> legend = many.texts("legend-text");
+  EXPECT_EQ(legend.front().rfind("node 1: B ", 0), 0u) << legend.front();
+  EXPECT_EQ(legend[kMostHistoriesDrawn - 1].rfind("node 12: B ", 0), 0u);
+  const std::vector<std::string> notes = many.texts("note");
+  EXPECT_EQ(notes.front().rfind("8 of 12 histories are drawn", 0), 0u) << notes.front();
+
+  const testing::XmlDocument long_one = testing::parse_xml(folder.read("long.svg"));
+  ASSERT_TRUE(long_one.well_formed) << long_one.error;
+  const auto curve = long_one.all("path", "temperature");
+  ASSERT_EQ(curve.size(), 1u);
+  const std::string d = curve.front()->attribute("d");
+  EXPECT_LE(std::count(d.begin(), d.end(), 'L'), 4000);
+  EXPECT_EQ(long_one.texts("legend-text").front().rfind("a<&>\uFFFD: B ", 0), 0u);
+  EXPECT_EQ(long_one.texts("note").front().rfind("Long histories are drawn through a sample", 0),
+            0u);
+}
+
+TEST(HistorySampler, KeepsEvenlySpreadRowsAndTheLast) {
+  for (const std::int64_t rows : {1, 3, 2000, 3999, 4000, 100001}) {
+    HistorySampler sampler(2000);
+    for (std::int64_t r = 0; r < rows; ++r) {
+      HistoryRow row;
+      row.time = static_cast<double>(r);
+      sampler.add(row);
+    }
+    const std::vector<HistoryRow> points = sampler.points();
+    EXPECT_LE(points.size(), 4001u) << rows;
+    EXPECT_GE(points.size(), std::min<std::size_t>(rows, 2000)) << rows;
+    EXPECT_EQ(points.front().time, 0.0);
+    EXPECT_EQ(points.back().time, static_cast<double>(rows - 1));
+    const double stride = points.size() > 2 ? points[1].time - points[0].time : 1.0;
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+      EXPECT_EQ(points[i].time - points[i - 1].time, stride) << rows;
+    }
+  }
+  EXPECT_EQ(drawn_histories(3), (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(drawn_histories(1000),
+            (std::vector<std::size_t>{0, 142, 285, 428, 570, 713, 856, 999}));
+}
+
+}  // namespace
+}  // namespace ferrokin::cli

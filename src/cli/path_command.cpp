@@ -176,7 +176,7 @@ void write_header(std::ostream& out) {
 
 void add_path(CLI::App& app, PathOptions& options) {
   CLI::App* command = app.add_subcommand(
-      "path", "thermal histories of one steel followed row by row: bainite, then martensite");
+      "path", "Thermal histories of one steel followed row by row: bainite, then martensite");
   command->allow_extras();
   add_steel_options(*command, options.steel);
   command

@@ -59,8 +59,8 @@ std::string stepping_text(const HistoryOptions& options) {
   const std::string search =
       options.search == Search::converged ? "converged searches" : "exact searches";
   if (options.substeps > 0) {
-    return std::to_string(options.substeps) +
-           (options.substeps == 1 ? " step" : " steps") + " to each interval, " + search;
+    return std::to_string(options.substeps) + (options.substeps == 1 ? " step" : " steps") +
+           " to each interval, " + search;
   }
   return "steps of at most " + shortest_text(options.max_step) + " K, " + search;
 }

@@ -129,12 +129,15 @@ constexpr const char* kSteels =
     "b,0.4,0,x,0,0,0,0,50,\n"
     "c,0.2,1.5,1.5,0,0.3,0,0,30,\n";
 constexpr const char* kOld = "left as it was";
+// Two histories, for `path`.
+constexpr const char* kHistory = "time_s,a,b\n0,850,850\n10,600,700\n30,300,450\n60,20,200\n";
 
 // Empties the folder and lays the files.
 void lay_files(const ScratchFolder& folder) {
   folder.empty();
   std::ofstream(folder.path() / "steels.csv", std::ios::binary) << kSteels;
   std::ofstream(folder.path() / "old.csv", std::ios::binary) << kOld;
+  std::ofstream(folder.path() / "history.csv", std::ios::binary) << kHistory;
 }
 
 std::vector<std::string> listing(const ScratchFolder& folder) {
@@ -199,7 +202,8 @@ void command_line(std::span<const std::uint8_t> data) {
   std::istringstream error_lines(errors);
   for (std::string line; std::getline(error_lines, line);) {
     check(line.rfind("ferrokin", 0) == 0 && one_line(line), "an error line not of ferrokin's");
-    for (const char* command : {"ferrokin", "ferrokin ttt", "ferrokin cct", "ferrokin batch"}) {
+    for (const char* command :
+         {"ferrokin", "ferrokin ttt", "ferrokin cct", "ferrokin batch", "ferrokin path"}) {
       check(line.rfind(std::string(command) + ": internal error: ", 0) != 0, "an internal error");
     }
   }
@@ -207,7 +211,8 @@ void command_line(std::span<const std::uint8_t> data) {
   if (status == 2) {
     check(out.str().empty(), "a command-line fault with output");
     check(listing(folder) == before && slurp(folder.path() / "old.csv") == kOld &&
-              slurp(folder.path() / "steels.csv") == kSteels,
+              slurp(folder.path() / "steels.csv") == kSteels &&
+              slurp(folder.path() / "history.csv") == kHistory,
           "a command-line fault that touched a file");
   }
   for (const std::string& name : listing(folder)) {

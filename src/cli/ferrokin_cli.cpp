@@ -23,6 +23,7 @@
 #include <ferrokin/text.hpp>
 #include <ferrokin/ttt.hpp>
 
+#include "cli/serve_command.hpp"
 #include "files/batch_file.hpp"
 
 #ifndef FERROKIN_VERSION
@@ -534,6 +535,7 @@ int run_ferrokin(int argc, const char* const* argv, std::ostream& out, std::ostr
   add_ttt(app, ttt);
   add_cct(app, cct);
   add_batch(app, batch);
+  const ServeCommand serve(app);
 
   std::string command = "ferrokin";
   try {
@@ -564,6 +566,9 @@ int run_ferrokin(int argc, const char* const* argv, std::ostream& out, std::ostr
     command += " " + sub->get_name();
     check_extras(app.remaining());
     check_extras(sub->remaining());
+    if (serve.chosen(*sub)) {
+      return serve.run(out, err);
+    }
     if (sub->get_name() == "ttt") {
       return run_ttt(ttt, out, err);
     }

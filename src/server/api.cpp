@@ -75,8 +75,8 @@ class Query {
         for (const std::string& name : names_) {
           known += (known.empty() ? "" : ", ") + name;
         }
-        refuse("unknown parameter " + quoted(parameter.first) + " (this request takes " + known +
-               ")");
+        refuse("unknown parameter " + quoted(parameter.first) + " (this request takes " +
+               (known.empty() ? "none" : known) + ")");
       }
     }
   }
@@ -311,7 +311,14 @@ Reply error_reply(std::int32_t status, std::string_view message) {
   return {status, kJson, json.text()};
 }
 
-Reply limits_reply() {
+Reply limits_reply(const Parameters& parameters) {
+  const Reply refused = answer([&] {
+    Query(parameters).finish();
+    return Reply{};
+  });
+  if (refused.status != 200) {
+    return refused;
+  }
   JsonWriter json;
   json.begin_object().key("composition").begin_array();
   for (const CompositionLimit& limit : kCompositionLimits) {

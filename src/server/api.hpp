@@ -31,7 +31,8 @@ using Parameters = std::vector<std::pair<std::string, std::string>>;
 //
 // The steel: C, Si, Mn, Ni, Mo, Cr, V (wt%, 0 where not given; C needed) and
 // grain_size (um, needed for ttt and cct), as <ferrokin/limits.hpp> has them.
-Reply limits_reply();
+// The limits and defaults of <ferrokin/limits.hpp> and the sizes above; no parameters.
+Reply limits_reply(const Parameters& query);
 // from, to, step (C), fractions; format=json (with svg=1 also the picture),
 // csv or svg.
 Reply ttt_reply(const Parameters& query);

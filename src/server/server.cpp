@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -148,6 +149,10 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
                 "threads: " + std::to_string(options.threads) +
                     " is not a whole number from 1 to " + std::to_string(kMostThreads));
   }
+  if (options.timeout < 1) {
+    throw Error(ErrorKind::out_of_range, "serve",
+                "timeout: " + std::to_string(options.timeout) + " s is not at least 1 s");
+  }
   state_->options = std::move(options);
   // A client that goes away while it is being answered must not end the
   // process: writing to its socket then fails instead.
@@ -155,9 +160,15 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
   httplib::Server& http = state_->http;
   const std::int32_t threads = state_->options.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  http.set_read_timeout(kReadTimeout);
-  http.set_write_timeout(kWriteTimeout);
-  http.set_keep_alive_timeout(kKeepAliveTimeout);
+  // Reuse of an address left in TIME_WAIT, but no second server on a port
+  // that is taken (the library of HTTP would also allow SO_REUSEPORT).
+  http.set_socket_options([](int socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  http.set_read_timeout(state_->options.timeout);
+  http.set_write_timeout(state_->options.timeout);
+  http.set_keep_alive_timeout(std::min(kKeepAliveTimeout, state_->options.timeout));
   http.set_payload_max_length(kMaxBodyBytes);
   http.set_default_headers(
       {{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
@@ -181,8 +192,8 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
   }
 
   Load& load = state_->load;
-  http.Get("/api/limits", [](const httplib::Request&, httplib::Response& response) {
-    send(response, limits_reply());
+  http.Get("/api/limits", [](const httplib::Request& request, httplib::Response& response) {
+    send(response, limits_reply(parameters(request)));
   });
   http.Get("/api/ttt", [](const httplib::Request& request, httplib::Response& response) {
     send(response, ttt_reply(parameters(request)));
@@ -248,7 +259,7 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
         break;
       default:
         message =
-            "the request cannot be served (HTTP status " + std::to_string(response.status) + ")";
+            "the request cannot be read (HTTP status " + std::to_string(response.status) + ")";
         break;
     }
     send(response, error_reply(response.status, message));

@@ -11,16 +11,17 @@ inline constexpr std::int32_t kDefaultPort = 8273;
 // Connections served at once, each on a thread of its own; more wait.
 inline constexpr std::int32_t kDefaultThreads = 32;
 inline constexpr std::int32_t kMostThreads = 1024;
-// How long a connection may take to send a request or to read an answer, and
-// how long an idle connection is kept open, s.
-inline constexpr std::int32_t kReadTimeout = 5;
-inline constexpr std::int32_t kWriteTimeout = 5;
+// How long the server waits for the next bytes of a request, or for a
+// client to take the next bytes of an answer, s.
+inline constexpr std::int32_t kDefaultTimeout = 5;
+// How long an idle connection is kept open, s (or the timeout, if shorter).
 inline constexpr std::int32_t kKeepAliveTimeout = 2;
 
 struct ServerOptions {
   std::string host = "127.0.0.1";
   std::int32_t port = kDefaultPort;  // 0: any free port
   std::int32_t threads = kDefaultThreads;
+  std::int32_t timeout = kDefaultTimeout;  // s, at least 1
 };
 
 // Whether `host` reaches this machine only: 127.0.0.0/8, ::1 or localhost.

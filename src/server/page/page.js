@@ -75,11 +75,13 @@
   function addField(container, spec) {
     const id = `field-${spec.name}`;
     const box = element('div', { class: 'field' });
+    const head = element('div', { class: 'head' });
     const label = element('label', { for: id });
     label.append(element('strong', {}, spec.label));
     if (spec.longName) {
       label.append(' ', element('span', { class: 'name' }, spec.longName));
     }
+    head.append(label, element('small', { class: 'limits', id: `${id}-limits` }, spec.limits));
     const entry = element('div', { class: 'entry' });
     const input = element('input', {
       type: 'number',
@@ -99,7 +101,7 @@
       'aria-label': `${spec.longName || spec.label}, ${spec.unit}, slider`,
       'data-for': spec.name,
     });
-    box.append(label, entry, slider, element('small', { class: 'limits', id: `${id}-limits` }, spec.limits));
+    box.append(head, entry, slider);
     container.append(box);
 
     const field = { spec, input, slider };
@@ -137,7 +139,7 @@
         sliderMin: limit.lower < CONTENT_STEP ? 0 : limit.lower,
         lowest: limit.lower,
         max: limit.upper,
-        limits: `${limit.lower} to ${limit.upper} ${limit.unit}`,
+        limits: `${limit.lower} to ${limit.upper}`,
         optional: !limit.needed,
         initial: '0',
       });
@@ -152,12 +154,12 @@
       sliderMin: GRAIN_SIZE_SLIDER.min,
       lowest: GRAIN_SIZE_SLIDER.min,
       max: GRAIN_SIZE_SLIDER.max,
-      limits: `above ${limits.grain_size.above} µm`,
+      limits: `above ${limits.grain_size.above}`,
       initial: '',
     });
     for (const [name, label, initial] of [
-      ['start', 'Cooling from', limits.cct.start],
-      ['finish', 'Cooling to', limits.cct.finish],
+      ['start', 'From', limits.cct.start],
+      ['finish', 'To', limits.cct.finish],
     ]) {
       addField(conditions, {
         name,
@@ -167,8 +169,9 @@
         sliderMin: temperature.lowest,
         lowest: temperature.lowest,
         max: temperature.highest,
-        limits: `${temperature.lowest} to ${temperature.highest} °C`,
+        limits: `${temperature.lowest} to ${temperature.highest}`,
         initial: String(initial),
+        panel: 'cct',
       });
     }
   }
@@ -188,15 +191,18 @@
     }
   }
 
-  // The query of the values as typed; a content of 0, the API's default, is left out.
-  function query() {
+  // The query of the values as typed, for one diagram or (without `panel`)
+  // for the address; a content of 0, the API's default, is left out.
+  function query(panel) {
     const parameters = new URLSearchParams();
     for (const { spec, input } of fields) {
       const text = input.value.trim();
       if (text === '' || (spec.optional && Number(text) === 0)) {
         continue;
       }
-      parameters.append(spec.name, text);
+      if (panel === undefined || spec.panel === undefined || spec.panel === panel) {
+        parameters.append(spec.name, text);
+      }
     }
     return parameters;
   }
@@ -232,17 +238,16 @@
       return;
     }
     errorLine.hidden = true;
-    const parameters = query();
     const id = ++issued;
-    const text = parameters.toString();
-    window.history.replaceState(null, '', `?${text}`);
-    viewLink.href = `?${text}`;
+    const view = query().toString();
+    window.history.replaceState(null, '', `?${view}`);
+    viewLink.href = `?${view}`;
     for (const panel of Object.values(panels)) {
-      ask(panel, parameters, id);
+      ask(panel, query(panel.name), view, id);
     }
   }
 
-  async function ask(panel, parameters, id) {
+  async function ask(panel, parameters, view, id) {
     const asked = new URLSearchParams(parameters);
     asked.append('svg', '1');
     panel.pending += 1;
@@ -261,7 +266,7 @@
       return; // a newer answer is drawn already
     }
     panel.drawn = id;
-    draw(panel, parameters, answer);
+    draw(panel, parameters, view, answer);
   }
 
   function picture(text) {
@@ -275,9 +280,10 @@
     return document.importNode(svg, true);
   }
 
-  function draw(panel, parameters, answer) {
+  // `view` is the query of the whole page the answer belongs to.
+  function draw(panel, parameters, view, answer) {
     const text = parameters.toString();
-    panel.figure.dataset.query = text;
+    panel.figure.dataset.query = view;
     panel.figure.dataset.drawn = String(panel.drawn);
     if (answer.body) {
       try {

@@ -141,6 +141,7 @@ struct Server::State {
   std::atomic<bool> stop_asked{false};
   std::atomic<bool> in_run{false};
   bool bound = false;
+  int listening = -1;  // the socket bound last
 };
 
 Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
@@ -162,10 +163,15 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   // Reuse of an address left in TIME_WAIT, but no second server on a port
   // that is taken (the library of HTTP would also allow SO_REUSEPORT).
-  http.set_socket_options([](int socket) {
+  http.set_socket_options([this](int socket) {
     const int yes = 1;
     ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    state_->listening = socket;
   });
+  // An answer is written in parts (head, then body): without this, waiting
+  // for the acknowledgement of the first part adds tens of milliseconds.
+  http.set_tcp_nodelay(true);
+  http.set_keep_alive_max_count(kKeepAliveRequests);
   http.set_read_timeout(state_->options.timeout);
   http.set_write_timeout(state_->options.timeout);
   http.set_keep_alive_timeout(std::min(kKeepAliveTimeout, state_->options.timeout));
@@ -283,6 +289,11 @@ std::int32_t Server::bind() {
     port = state_->http.bind_to_any_port(options.host);
   } else if (!state_->http.bind_to_port(options.host, options.port)) {
     port = -1;
+  }
+  // The library of HTTP queues 5 connections not yet accepted; when more
+  // clients connect at once, the others would wait a second to try again.
+  if (port >= 0) {
+    ::listen(state_->listening, SOMAXCONN);
   }
   if (port < 0) {
     throw Error(ErrorKind::file_error, "serve",

@@ -16,6 +16,8 @@ inline constexpr std::int32_t kMostThreads = 1024;
 inline constexpr std::int32_t kDefaultTimeout = 5;
 // How long an idle connection is kept open, s (or the timeout, if shorter).
 inline constexpr std::int32_t kKeepAliveTimeout = 2;
+// Requests answered on one connection before it is closed.
+inline constexpr std::int32_t kKeepAliveRequests = 100;
 
 struct ServerOptions {
   std::string host = "127.0.0.1";

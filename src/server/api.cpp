@@ -208,19 +208,16 @@ Reply json_reply(const JsonWriter& json) {
   return {200, kJson, json.text()};
 }
 
-void write_composition(JsonWriter& json, const AlloyComposition& composition) {
-  json.begin_object();
+// The contents as members of the object being written.
+void write_contents(JsonWriter& json, const AlloyComposition& composition) {
   for (const CompositionLimit& limit : kCompositionLimits) {
     json.member(limit.symbol, composition.*limit.field);
   }
-  json.end_object();
 }
 
 void write_steel(JsonWriter& json, const Steel& steel) {
   json.begin_object();
-  for (const CompositionLimit& limit : kCompositionLimits) {
-    json.member(limit.symbol, steel.composition.*limit.field);
-  }
+  write_contents(json, steel.composition);
   json.member(kGrainSize, steel.grain_size).end_object();
 }
 
@@ -431,9 +428,10 @@ Reply ms_reply(const Parameters& parameters) {
     }
     const MsResult ms = steel_ms(composition);
     JsonWriter json;
-    json.begin_object().key("composition");
-    write_composition(json, composition);
-    json.member("Ms_C", ms.ms)
+    json.begin_object().key("composition").begin_object();
+    write_contents(json, composition);
+    json.end_object()
+        .member("Ms_C", ms.ms)
         .key("fit")
         .begin_object()
         .member("intercept_J_per_mol", ms.fit.intercept)

@@ -3,33 +3,19 @@
 // itself is tested in server_test.cpp and, as a program, by the browser test.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "cli/ferrokin_cli.hpp"
 #include "server/server.hpp"
+#include "support/command_line.hpp"
 
 namespace ferrokin::cli {
 namespace {
 
-struct Outcome {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
+using testing::CommandOutcome;
 
-Outcome RunFerrokin(std::vector<std::string> args) {
-  args.insert(args.begin(), "ferrokin");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) {
-    argv.push_back(a.c_str());
-  }
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = run_ferrokin(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
+CommandOutcome RunFerrokin(const std::vector<std::string>& args) {
+  return testing::run_command_line(args);
 }
 
 TEST(ServeCommand, BadOptionsAreNamed) {
@@ -51,7 +37,7 @@ TEST(ServeCommand, BadOptionsAreNamed) {
   for (const Case& c : cases) {
     std::vector<std::string> args{"serve"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const Outcome outcome = RunFerrokin(args);
+    const CommandOutcome outcome = RunFerrokin(args);
     EXPECT_EQ(outcome.status, 2) << c.error;
     EXPECT_EQ(outcome.err, "ferrokin serve: " + c.error + "\n");
     EXPECT_EQ(outcome.out, "");
@@ -63,7 +49,7 @@ TEST(ServeCommand, APortThatIsTakenEndsTheRun) {
   options.port = 0;
   server::Server taken(options);
   const std::int32_t port = taken.bind();
-  const Outcome outcome = RunFerrokin({"serve", "--port", std::to_string(port)});
+  const CommandOutcome outcome = RunFerrokin({"serve", "--port", std::to_string(port)});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "ferrokin serve: cannot listen on 127.0.0.1 port " + std::to_string(port) +
                              " (in use, or not an address of this machine)\n");
@@ -71,7 +57,7 @@ TEST(ServeCommand, APortThatIsTakenEndsTheRun) {
 }
 
 TEST(ServeCommand, HelpNamesItsOptionsAndDefaults) {
-  const Outcome outcome = RunFerrokin({"serve", "--help"});
+  const CommandOutcome outcome = RunFerrokin({"serve", "--help"});
   EXPECT_EQ(outcome.status, 0);
   for (const char* text :
        {"--host", "default 127.0.0.1", "--port", "default 8273", "--threads", "default 32"}) {

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,11 +28,11 @@
 #include <ferrokin/table.hpp>
 #include <ferrokin/ttt.hpp>
 
-#include "cli/ferrokin_cli.hpp"
 #include "diagrams/csv_cells.hpp"
 #include "server/api.hpp"
 #include "server/json_reader.hpp"
 #include "server/page.hpp"
+#include "support/command_line.hpp"
 #include "support/error_check.hpp"
 #include "support/run_folder.hpp"
 
@@ -151,17 +150,10 @@ std::string Exchange(std::int32_t port, const std::string& request, bool hang_up
 
 // The command line's standard output for `args` (a CSV when --csv is not
 // given), which ends with `status`.
-std::string CommandLine(std::vector<std::string> args, int status = 0) {
-  args.insert(args.begin(), "ferrokin");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) {
-    argv.push_back(a.c_str());
-  }
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(cli::run_ferrokin(static_cast<int>(argv.size()), argv.data(), out, err), status)
-      << err.str();
-  return out.str();
+std::string CommandLine(const std::vector<std::string>& args, int status = 0) {
+  const testing::CommandOutcome outcome = testing::run_command_line(args);
+  EXPECT_EQ(outcome.status, status) << outcome.err;
+  return outcome.out;
 }
 
 // The JSON table holds the CSV's columns and, cell by cell, its numbers to the

@@ -225,9 +225,13 @@
     timer = window.setTimeout(update, DEBOUNCE_MS);
   }
 
+  // The status line, and each diagram marked busy while a newer answer is awaited.
   function showStatus() {
     const busy = panels.ttt.pending + panels.cct.pending > 0;
     statusLine.textContent = busy ? 'Computing…' : 'Up to date.';
+    for (const panel of Object.values(panels)) {
+      panel.figure.setAttribute('aria-busy', String(panel.pending > 0 && panel.drawn < issued));
+    }
   }
 
   function update() {
@@ -267,6 +271,7 @@
     }
     panel.drawn = id;
     draw(panel, parameters, view, answer);
+    showStatus();
   }
 
   function picture(text) {

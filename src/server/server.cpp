@@ -50,6 +50,10 @@ std::string_view query_string(const std::string& target) {
   return mark == std::string::npos ? std::string_view() : std::string_view(target).substr(mark + 1);
 }
 
+std::string query_too_long() {
+  return "the query string is longer than " + std::to_string(kMaxQueryBytes) + " bytes";
+}
+
 std::string body_too_large() {
   return "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
 }
@@ -181,8 +185,7 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
 
   http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
     if (query_string(request.target).size() > kMaxQueryBytes) {
-      send(response, error_reply(413, "the query string is longer than " +
-                                          std::to_string(kMaxQueryBytes) + " bytes"));
+      send(response, error_reply(413, query_too_long()));
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
@@ -237,40 +240,40 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
 
   // Every answer of 400 or above passes here; those the library of HTTP
   // gives without a body get a JSON one.
-  http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& request,
-                                                                 httplib::Response& response) {
-    if (!response.body.empty()) {
-      return httplib::Server::HandlerResponse::Unhandled;
-    }
-    std::string message;
-    switch (response.status) {
-      case 404: {
-        const char* method = known_method(request.path);
-        if (method == nullptr) {
-          message = "no such path: " + request.path;
-          break;
+  http.set_error_handler(httplib::Server::HandlerWithResponse(
+      [](const httplib::Request& request, httplib::Response& response) {
+        if (!response.body.empty()) {
+          return httplib::Server::HandlerResponse::Unhandled;
         }
-        response.status = 405;
-        response.set_header("Allow", method);
-        message = request.path + " takes " + method + ", not " + request.method;
-        break;
-      }
-      case 413:
-        message = body_too_large();
-        break;
-      case 414:
-        // The request line is over what the library of HTTP reads at all.
-        response.status = 413;
-        message = "the query string is longer than " + std::to_string(kMaxQueryBytes) + " bytes";
-        break;
-      default:
-        message =
-            "the request cannot be read (HTTP status " + std::to_string(response.status) + ")";
-        break;
-    }
-    send(response, error_reply(response.status, message));
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+        std::string message;
+        switch (response.status) {
+          case 404: {
+            const char* method = known_method(request.path);
+            if (method == nullptr) {
+              message = "no such path: " + request.path;
+              break;
+            }
+            response.status = 405;
+            response.set_header("Allow", method);
+            message = request.path + " takes " + method + ", not " + request.method;
+            break;
+          }
+          case 413:
+            message = body_too_large();
+            break;
+          case 414:
+            // The request line is over what the library of HTTP reads at all.
+            response.status = 413;
+            message = query_too_long();
+            break;
+          default:
+            message =
+                "the request cannot be read (HTTP status " + std::to_string(response.status) + ")";
+            break;
+        }
+        send(response, error_reply(response.status, message));
+        return httplib::Server::HandlerResponse::Handled;
+      }));
 
   http.set_exception_handler(
       [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {

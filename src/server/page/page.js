@@ -88,10 +88,12 @@
       id,
       name: spec.name,
       step: String(spec.step),
-      max: String(spec.max),
       inputmode: 'decimal',
       'aria-describedby': `${id}-limits`,
     });
+    if (!spec.unbounded) {
+      input.max = String(spec.max);
+    }
     entry.append(input, element('span', { class: 'unit' }, spec.unit));
     const slider = element('input', {
       type: 'range',
@@ -155,6 +157,7 @@
       lowest: GRAIN_SIZE_SLIDER.min,
       max: GRAIN_SIZE_SLIDER.max,
       limits: `above ${limits.grain_size.above}`,
+      unbounded: true, // the slider's end is not the library's limit
       initial: '',
     });
     for (const [name, label, initial] of [

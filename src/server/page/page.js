@@ -72,45 +72,45 @@
   }
 
   // One field: a number box and a slider that follow each other.
-  function addField(container, spec) {
-    const id = `field-${spec.name}`;
+  function addField(container, info) {
+    const id = `field-${info.name}`;
     const box = element('div', { class: 'field' });
     const head = element('div', { class: 'head' });
     const label = element('label', { for: id });
-    label.append(element('strong', {}, spec.label));
-    if (spec.longName) {
-      label.append(' ', element('span', { class: 'name' }, spec.longName));
+    label.append(element('strong', {}, info.label));
+    if (info.longName) {
+      label.append(' ', element('span', { class: 'name' }, info.longName));
     }
-    head.append(label, element('small', { class: 'limits', id: `${id}-limits` }, spec.limits));
+    head.append(label, element('small', { class: 'limits', id: `${id}-limits` }, info.limits));
     const entry = element('div', { class: 'entry' });
     const input = element('input', {
       type: 'number',
       id,
-      name: spec.name,
-      step: String(spec.step),
+      name: info.name,
+      step: String(info.step),
       inputmode: 'decimal',
       'aria-describedby': `${id}-limits`,
     });
-    if (!spec.unbounded) {
-      input.max = String(spec.max);
+    if (!info.unbounded) {
+      input.max = String(info.max);
     }
-    entry.append(input, element('span', { class: 'unit' }, spec.unit));
+    entry.append(input, element('span', { class: 'unit' }, info.unit));
     const slider = element('input', {
       type: 'range',
-      min: String(spec.sliderMin),
-      max: String(spec.max),
-      step: String(spec.step),
-      'aria-label': `${spec.longName || spec.label}, ${spec.unit}, slider`,
-      'data-for': spec.name,
+      min: String(info.sliderMin),
+      max: String(info.max),
+      step: String(info.step),
+      'aria-label': `${info.longName || info.label}, ${info.unit}, slider`,
+      'data-for': info.name,
     });
     box.append(head, entry, slider);
     container.append(box);
 
-    const field = { spec, input, slider };
-    const places = decimals(spec.step);
+    const field = { info, input, slider };
+    const places = decimals(info.step);
     slider.addEventListener('input', () => {
-      const value = Math.max(Number(slider.value), spec.lowest);
-      input.value = String(Number(value.toFixed(Math.max(places, decimals(spec.lowest)))));
+      const value = Math.max(Number(slider.value), info.lowest);
+      input.value = String(Number(value.toFixed(Math.max(places, decimals(info.lowest)))));
       schedule();
     });
     input.addEventListener('input', () => {
@@ -182,13 +182,13 @@
   // The values of the address, else the first steel, else the defaults.
   function fillFields() {
     const given = new URLSearchParams(window.location.search);
-    const named = fields.some((field) => given.has(field.spec.name));
+    const named = fields.some((field) => given.has(field.info.name));
     for (const field of fields) {
-      const name = field.spec.name;
+      const name = field.info.name;
       if (named) {
-        field.input.value = given.has(name) ? given.get(name) : field.spec.initial;
+        field.input.value = given.has(name) ? given.get(name) : field.info.initial;
       } else {
-        field.input.value = name in FIRST_STEEL ? FIRST_STEEL[name] : field.spec.initial;
+        field.input.value = name in FIRST_STEEL ? FIRST_STEEL[name] : field.info.initial;
       }
       follow(field);
     }
@@ -198,13 +198,13 @@
   // for the address; a content of 0, the API's default, is left out.
   function query(panel) {
     const parameters = new URLSearchParams();
-    for (const { spec, input } of fields) {
+    for (const { info, input } of fields) {
       const text = input.value.trim();
-      if (text === '' || (spec.optional && Number(text) === 0)) {
+      if (text === '' || (info.optional && Number(text) === 0)) {
         continue;
       }
-      if (panel === undefined || spec.panel === undefined || spec.panel === panel) {
-        parameters.append(spec.name, text);
+      if (panel === undefined || info.panel === undefined || info.panel === panel) {
+        parameters.append(info.name, text);
       }
     }
     return parameters;
@@ -240,7 +240,7 @@
   function update() {
     const unreadable = fields.filter((field) => field.input.validity.badInput);
     if (unreadable.length > 0) {
-      errorLine.textContent = `${unreadable.map((f) => f.spec.name).join(', ')}: not a number`;
+      errorLine.textContent = `${unreadable.map((f) => f.info.name).join(', ')}: not a number`;
       errorLine.hidden = false;
       return;
     }

@@ -12,6 +12,7 @@
 #include "cli/batch_command.hpp"
 #include "cli/cct_command.hpp"
 #include "cli/command_line.hpp"
+#include "cli/serve_command.hpp"
 #include "cli/ttt_command.hpp"
 #include "io/file_error.hpp"
 
@@ -71,6 +72,7 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
   add_ttt(app, ttt);
   add_cct(app, cct);
   add_batch(app, batch);
+  const ServeCommand serve(app);
 
   auto name_command = [&] {
     for (const CLI::App* sub : app.get_subcommands()) {
@@ -105,6 +107,9 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
     command += " " + sub->get_name();
     check_extras(app.remaining());
     check_extras(sub->remaining());
+    if (serve.chosen(*sub)) {
+      return serve.run(out, err);
+    }
     if (sub->get_name() == "ttt") {
       return run_ttt(ttt, out, err);
     }

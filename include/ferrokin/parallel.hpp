@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -16,10 +18,17 @@
 
 namespace ferrokin {
 
-// Threads to use: `requested` if above 0, else one per core the machine reports.
+// Threads to use: `requested` if above 0, else one per core this process may
+// run on (a process pinned to 2 of 16 cores, by taskset or a container's CPU
+// set, gets 2), or per core the machine reports where that cannot be told.
 inline std::int32_t thread_count(std::int32_t requested) {
   if (requested > 0) {
     return requested;
+  }
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    return CPU_COUNT(&allowed);
   }
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : static_cast<std::int32_t>(cores);

@@ -13,6 +13,7 @@
 #include "cli/cct_command.hpp"
 #include "cli/command_line.hpp"
 #include "cli/path_command.hpp"
+#include "cli/serve_command.hpp"
 #include "cli/ttt_command.hpp"
 #include "io/file_error.hpp"
 
@@ -76,6 +77,7 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
   add_cct(app, cct);
   add_batch(app, batch);
   add_path(app, path);
+  const ServeCommand serve(app);
 
   auto name_command = [&] {
     for (const CLI::App* sub : app.get_subcommands()) {
@@ -111,6 +113,9 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
     command += " " + sub->get_name();
     check_extras(app.remaining());
     check_extras(sub->remaining());
+    if (serve.chosen(*sub)) {
+      return serve.run(out, err);
+    }
     if (sub->get_name() == "ttt") {
       return run_ttt(ttt, out, err);
     }

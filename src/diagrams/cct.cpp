@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "diagrams/fractions.hpp"
+
 namespace ferrokin {
 namespace {
 
@@ -48,16 +50,7 @@ void check(const CctRequest& request) {
              "the cooling time " + shortest_text(t) + " s is listed twice");
     }
   }
-  if (request.fractions.empty() || request.fractions.size() > kMaxFractions) {
-    refuse(ErrorKind::invalid_argument,
-           "1 to " + std::to_string(kMaxFractions) + " fractions are needed");
-  }
-  for (const double f : request.fractions) {
-    if (!(f > 0.0 && f < 1.0)) {
-      refuse(ErrorKind::out_of_range,
-             "fractions must lie strictly between 0 and 1, not " + shortest_text(f));
-    }
-  }
+  check_fractions("cct", request.fractions);
   if (!(request.max_step >= kFinestStep) || !std::isfinite(request.max_step)) {
     refuse(ErrorKind::out_of_range, "the largest step must be a finite " +
                                         shortest_text(kFinestStep) + " K or more, not " +

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "diagrams/fractions.hpp"
+
 namespace ferrokin {
 namespace {
 
@@ -87,16 +89,7 @@ void check(const TttRequest& request) {
                                           shortest_text(kHighestCelsius) + " C");
     }
   }
-  if (request.fractions.empty() || request.fractions.size() > kMaxFractions) {
-    refuse(ErrorKind::invalid_argument,
-           "1 to " + std::to_string(kMaxFractions) + " fractions are needed");
-  }
-  for (const double f : request.fractions) {
-    if (!(f > 0.0 && f < 1.0)) {
-      refuse(ErrorKind::out_of_range,
-             "fractions must lie strictly between 0 and 1, not " + shortest_text(f));
-    }
-  }
+  check_fractions("ttt", request.fractions);
 }
 
 bool usable(double time) {

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -61,13 +60,48 @@ std::size_t line_count(std::string_view text) {
 
 constexpr double kUnset = -7.25;  // what a target holds before its read
 
-const std::regex& real_form() {
-  static const std::regex form(R"([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eEdD][+-]?[0-9]+)?)");
-  return form;
+// The number forms, matched character by character rather than with
+// std::regex, whose GCC 12 instantiation trips -Wmaybe-uninitialized under the
+// sanitizers and would slow every fuzz input.
+std::size_t digits_from(std::string_view text, std::size_t i) {
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    ++i;
+  }
+  return i;
 }
-const std::regex& integer_form() {
-  static const std::regex form(R"([+-]?[0-9]+)");
-  return form;
+
+std::size_t after_sign(std::string_view text) {
+  return !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+}
+
+// [+-]?[0-9]+
+bool integer_form(std::string_view text) {
+  const std::size_t start = after_sign(text);
+  const std::size_t end = digits_from(text, start);
+  return end > start && end == text.size();
+}
+
+// [+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eEdD][+-]?[0-9]+)?
+bool real_form(std::string_view text) {
+  const std::size_t start = after_sign(text);
+  std::size_t i = digits_from(text, start);
+  bool mantissa = i > start;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t fraction = digits_from(text, i + 1);
+    mantissa = mantissa || fraction > i + 1;
+    i = fraction;
+  }
+  if (!mantissa) {
+    return false;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+    const std::size_t exponent = i + 1 + after_sign(text.substr(i + 1));
+    i = digits_from(text, exponent);
+    if (i == exponent) {
+      return false;
+    }
+  }
+  return i == text.size();
 }
 
 // Every token of the text, as the reader cuts a line into values, against the
@@ -93,7 +127,7 @@ void check_tokens(std::string_view text) {
     for (char& c : c_form) {
       c = c == 'd' || c == 'D' ? 'e' : c;
     }
-    const bool well_formed = std::regex_match(token, real_form());
+    const bool well_formed = real_form(token);
     if (accepted) {
       check(well_formed, "a real accepted outside the number forms");
       const double expected = std::strtod(c_form.c_str(), nullptr);
@@ -108,15 +142,15 @@ void check_tokens(std::string_view text) {
 
     std::int32_t whole = 0;
     const bool whole_accepted = parse_integer(token, whole);
-    const bool whole_form = std::regex_match(token, integer_form()) &&
-                            token.find("+-") == std::string::npos && token.size() < 15;
+    const bool whole_form =
+        integer_form(token) && token.find("+-") == std::string::npos && token.size() < 15;
     if (whole_form) {
       const long long expected = std::strtoll(token.c_str(), nullptr, 10);
       const bool in_range = expected >= std::numeric_limits<std::int32_t>::min() &&
                             expected <= std::numeric_limits<std::int32_t>::max();
       check(whole_accepted == in_range, "a whole number refused within 32 bits or taken beyond");
       check(!whole_accepted || whole == expected, "a whole number read wrongly");
-    } else if (!std::regex_match(token, integer_form())) {
+    } else if (!integer_form(token)) {
       check(!whole_accepted, "a whole number accepted outside its form");
     }
   }

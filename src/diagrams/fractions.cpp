@@ -1,0 +1,24 @@
+#include "diagrams/fractions.hpp"
+
+#include <string>
+
+#include <ferrokin/error.hpp>
+#include <ferrokin/limits.hpp>
+#include <ferrokin/text.hpp>
+
+namespace ferrokin {
+
+void check_fractions(std::string_view routine, const std::vector<double>& fractions) {
+  if (fractions.empty() || fractions.size() > kMaxFractions) {
+    throw Error(ErrorKind::invalid_argument, routine,
+                "1 to " + std::to_string(kMaxFractions) + " fractions are needed");
+  }
+  for (const double f : fractions) {
+    if (!(f > 0.0 && f < 1.0)) {
+      throw Error(ErrorKind::out_of_range, routine,
+                  "fractions must lie strictly between 0 and 1, not " + shortest_text(f));
+    }
+  }
+}
+
+}  // namespace ferrokin

@@ -1,0 +1,502 @@
+#include "server/api.hpp"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <new>
+#include <optional>
+#include <sstream>
+
+#include <ferrokin/batch.hpp>
+#include <ferrokin/cct.hpp>
+#include <ferrokin/csv.hpp>
+#include <ferrokin/error.hpp>
+#include <ferrokin/limits.hpp>
+#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/svg.hpp>
+#include <ferrokin/table.hpp>
+#include <ferrokin/text.hpp>
+#include <ferrokin/ttt.hpp>
+
+#include "files/batch_file.hpp"
+#include "server/json.hpp"
+
+namespace ferrokin::server {
+namespace {
+
+constexpr const char* kJson = "application/json";
+constexpr const char* kCsv = "text/csv; charset=utf-8";
+constexpr const char* kSvg = "image/svg+xml";
+
+constexpr std::string_view kGrainSize = "grain_size";
+
+// The routine named in the errors of a query.
+constexpr std::string_view kRoutine = "query";
+
+[[noreturn]] void refuse(const std::string& message) {
+  throw Error(ErrorKind::invalid_argument, kRoutine, message);
+}
+
+std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// The parameters of one request, each read at most once; what no endpoint
+// reads is refused by finish().
+class Query {
+ public:
+  explicit Query(const Parameters& parameters) : parameters_(parameters) {
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+      for (std::size_t k = 0; k < i; ++k) {
+        if (parameters[k].first == parameters[i].first) {
+          refuse(parameters[i].first + ": given more than once");
+        }
+      }
+    }
+  }
+
+  // The text of the parameter `name`, if given.
+  std::optional<std::string_view> take(std::string_view name) {
+    names_.emplace_back(name);
+    for (const auto& [given, text] : parameters_) {
+      if (given == name) {
+        return text;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Refuses a parameter that no take() asked for, naming those that were.
+  void finish() const {
+    for (const auto& parameter : parameters_) {
+      if (std::find(names_.begin(), names_.end(), parameter.first) == names_.end()) {
+        std::string known;
+        for (const std::string& name : names_) {
+          known += (known.empty() ? "" : ", ") + name;
+        }
+        refuse("unknown parameter " + quoted(parameter.first) + " (this request takes " +
+               (known.empty() ? "none" : known) + ")");
+      }
+    }
+  }
+
+ private:
+  const Parameters& parameters_;
+  std::vector<std::string> names_;
+};
+
+double number(std::string_view name, std::string_view text) {
+  const std::optional<double> value = parse_finite(text);
+  if (!value) {
+    refuse(std::string(name) + ": " + quoted(text) + " is not a finite number");
+  }
+  return *value;
+}
+
+// Sets `target` to the parameter's number where it is given.
+void read_number(Query& query, std::string_view name, double& target) {
+  if (const auto text = query.take(name)) {
+    target = number(name, *text);
+  }
+}
+
+void read_number(Query& query, std::string_view name, std::optional<double>& target) {
+  if (const auto text = query.take(name)) {
+    target = number(name, *text);
+  }
+}
+
+// One of `choices` by its name; sets `target` where it is given.
+template <typename Value, std::size_t N>
+void read_choice(Query& query, std::string_view name,
+                 const std::array<std::pair<std::string_view, Value>, N>& choices, Value& target) {
+  const auto text = query.take(name);
+  if (!text) {
+    return;
+  }
+  std::string names;
+  for (const auto& [choice, value] : choices) {
+    if (choice == *text) {
+      target = value;
+      return;
+    }
+    names += (names.empty() ? "" : " or ") + std::string(choice);
+  }
+  refuse(std::string(name) + ": " + quoted(*text) + " is not " + names);
+}
+
+constexpr std::array<std::pair<std::string_view, FractionOf>, 2> kFractionOf{{
+    {"attainable", FractionOf::attainable},
+    {"specimen", FractionOf::specimen},
+}};
+constexpr std::array<std::pair<std::string_view, Search>, 2> kSearch{{
+    {"converged", Search::converged},
+    {"exact", Search::exact},
+}};
+
+// A list as "0.01,0.5,0.99"; sets `target` where it is given.
+void read_list(Query& query, std::string_view name, std::vector<double>& target) {
+  const auto text = query.take(name);
+  if (!text) {
+    return;
+  }
+  std::vector<double> values;
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t comma = text->find(',', begin);
+    const std::string_view item = text->substr(begin, comma - begin);
+    if (item.find_first_not_of(" \t") == std::string_view::npos) {
+      refuse(std::string(name) + ": an empty entry in " + quoted(*text));
+    }
+    values.push_back(number(name, item));
+    if (comma == std::string_view::npos) {
+      break;
+    }
+    begin = comma + 1;
+  }
+  target = std::move(values);
+}
+
+std::string needed(std::string_view name, std::string_view what) {
+  return std::string(name) + ": a value is needed (" + std::string(what) + ")";
+}
+
+std::string range_text(const CompositionLimit& limit) {
+  return "wt%, " + shortest_text(limit.lower) + " to " + shortest_text(limit.upper);
+}
+
+AlloyComposition read_composition(Query& query) {
+  AlloyComposition composition;
+  for (const CompositionLimit& limit : kCompositionLimits) {
+    const auto text = query.take(limit.symbol);
+    if (text) {
+      composition.*limit.field = number(limit.symbol, *text);
+    } else if (limit.field == &AlloyComposition::carbon) {
+      refuse(needed(limit.symbol, range_text(limit)));
+    }
+  }
+  return composition;
+}
+
+Steel read_steel(Query& query) {
+  Steel steel;
+  steel.composition = read_composition(query);
+  const auto grain_size = query.take(kGrainSize);
+  if (!grain_size) {
+    refuse(needed(kGrainSize, "um, above " + shortest_text(kGrainSizeAbove)));
+  }
+  steel.grain_size = number(kGrainSize, *grain_size);
+  return steel;
+}
+
+enum class Format { json, csv, svg };
+
+struct Output {
+  Format format = Format::json;
+  bool svg = false;  // with json: the picture too
+};
+
+constexpr std::string_view format_name(Format format) {
+  switch (format) {
+    case Format::csv:
+      return "csv";
+    case Format::svg:
+      return "svg";
+    case Format::json:
+      break;
+  }
+  return "json";
+}
+
+Output read_output(Query& query, std::initializer_list<Format> formats) {
+  Output output;
+  std::string names;
+  for (const Format format : formats) {
+    names += (names.empty() ? "" : ", ") + std::string(format_name(format));
+  }
+  if (const auto text = query.take("format")) {
+    const auto known = std::find_if(formats.begin(), formats.end(),
+                                    [&](Format format) { return format_name(format) == *text; });
+    if (known == formats.end()) {
+      refuse("format: " + quoted(*text) + " is not one of " + names);
+    }
+    output.format = *known;
+  }
+  if (std::find(formats.begin(), formats.end(), Format::svg) == formats.end()) {
+    return output;
+  }
+  if (const auto text = query.take("svg")) {
+    if (*text != "0" && *text != "1") {
+      refuse("svg: " + quoted(*text) + " is neither 0 nor 1");
+    }
+    if (output.format != Format::json && *text == "1") {
+      refuse("svg: 1 goes with format=json only");
+    }
+    output.svg = *text == "1";
+  }
+  return output;
+}
+
+Reply json_reply(const JsonWriter& json) {
+  return {200, kJson, json.text()};
+}
+
+// The contents as members of the object being written.
+void write_contents(JsonWriter& json, const AlloyComposition& composition) {
+  for (const CompositionLimit& limit : kCompositionLimits) {
+    json.member(limit.symbol, composition.*limit.field);
+  }
+}
+
+void write_steel(JsonWriter& json, const Steel& steel) {
+  json.begin_object();
+  write_contents(json, steel.composition);
+  json.member(kGrainSize, steel.grain_size).end_object();
+}
+
+void write_numbers(JsonWriter& json, std::string_view name, const auto& values) {
+  json.key(name).begin_array();
+  for (const double value : values) {
+    json.number(value);
+  }
+  json.end_array();
+}
+
+// Runs an endpoint: a request the library or the query refuses is 400 with
+// the message; anything else that goes wrong is the server's fault, 500.
+Reply answer(const std::function<Reply()>& endpoint) {
+  try {
+    return endpoint();
+  } catch (const Error& error) {
+    JsonWriter json;
+    json.begin_object()
+        .member("error", error.what())
+        .member("kind", kind_name(error.kind()))
+        .member("routine", error.routine())
+        .end_object();
+    return {400, kJson, json.text()};
+  } catch (const std::bad_alloc&) {
+    return error_reply(503, "out of memory");
+  } catch (const std::exception& error) {
+    return error_reply(500, std::string("internal error: ") + error.what());
+  }
+}
+
+// A diagram in the format asked for: its table as CSV, its picture, or JSON
+// with the steel, what `summary` writes, the table and the picture if asked.
+template <typename Diagram>
+Reply diagram_reply(const Diagram& diagram, const Output& output, Table (*table)(const Diagram&),
+                    std::string (*svg)(const Diagram&), std::string (*line)(const Diagram&),
+                    const std::function<void(JsonWriter&)>& summary) {
+  if (output.format == Format::csv) {
+    std::ostringstream csv;
+    write_csv(csv, table(diagram));
+    return {200, kCsv, csv.str()};
+  }
+  if (output.format == Format::svg) {
+    return {200, kSvg, svg(diagram)};
+  }
+  JsonWriter json;
+  json.begin_object().key("steel");
+  write_steel(json, diagram.request.steel);
+  summary(json);
+  json.member("summary", line(diagram)).key("table");
+  write_table(json, table(diagram));
+  if (output.svg) {
+    json.member("svg", svg(diagram));
+  }
+  json.end_object();
+  return json_reply(json);
+}
+
+}  // namespace
+
+Reply error_reply(std::int32_t status, std::string_view message) {
+  JsonWriter json;
+  json.begin_object().member("error", message).end_object();
+  return {status, kJson, json.text()};
+}
+
+Reply limits_reply(const Parameters& parameters) {
+  const Reply refused = answer([&] {
+    Query(parameters).finish();
+    return Reply{};
+  });
+  if (refused.status != 200) {
+    return refused;
+  }
+  JsonWriter json;
+  json.begin_object().key("composition").begin_array();
+  for (const CompositionLimit& limit : kCompositionLimits) {
+    json.begin_object()
+        .member("symbol", limit.symbol)
+        .member("name", limit.name)
+        .member("lower", limit.lower)
+        .member("upper", limit.upper)
+        .member("unit", "wt%")
+        .key("needed")
+        .boolean(limit.field == &AlloyComposition::carbon)
+        .end_object();
+  }
+  json.end_array();
+  json.key(kGrainSize).begin_object().member("above", kGrainSizeAbove).member("unit", "um");
+  json.end_object();
+  json.key("temperature_C")
+      .begin_object()
+      .member("lowest", kLowestCelsius)
+      .member("highest", kHighestCelsius)
+      .end_object();
+  // The grid's bounds are the steel's unless given: Ms rounded down to the
+  // step, and kTttAboveBs above Bs rounded up.
+  json.key("ttt").begin_object().key("from").null().key("to").null();
+  json.member("to_above_Bs_K", kTttAboveBs).member("step", kTttStep);
+  write_numbers(json, "fractions", kTttFractions);
+  json.key("max_temperatures").integer(kMaxGridTemperatures);
+  json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions)).end_object();
+  json.key("cct").begin_object().member("start", kCctStart).member("finish", kCctFinish);
+  write_numbers(json, "times", kCctCoolingTimes);
+  write_numbers(json, "fractions", kCctFractions);
+  json.member("max_step_K", kCctMaxStep).member("search", "converged");
+  json.key("max_times").integer(static_cast<std::int64_t>(kMaxCoolingTimes));
+  json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions)).end_object();
+  json.key("request")
+      .begin_object()
+      .key("max_query_bytes")
+      .integer(static_cast<std::int64_t>(kMaxQueryBytes))
+      .key("max_body_bytes")
+      .integer(static_cast<std::int64_t>(kMaxBodyBytes))
+      .end_object();
+  json.end_object();
+  return json_reply(json);
+}
+
+Reply ttt_reply(const Parameters& parameters) {
+  return answer([&] {
+    Query query(parameters);
+    TttRequest request;
+    request.steel = read_steel(query);
+    read_number(query, "from", request.grid.from);
+    read_number(query, "to", request.grid.to);
+    read_number(query, "step", request.grid.step);
+    read_list(query, "fractions", request.fractions);
+    read_choice(query, "fraction_of", kFractionOf, request.fraction_of);
+    const Output output = read_output(query, {Format::json, Format::csv, Format::svg});
+    query.finish();
+    const TttDiagram diagram = ttt(request);
+    return diagram_reply<TttDiagram>(
+        diagram, output, ttt_table, [](const TttDiagram& d) { return ttt_svg(d); }, ttt_summary,
+        [&](JsonWriter& json) {
+          json.member("Ms_C", diagram.ms_celsius).key("Bs_C");
+          if (diagram.bs.kind == BainiteStart::Kind::none) {
+            json.null();
+          } else {
+            json.number(diagram.bs.celsius);
+          }
+          json.member("Bs_status", bs_status_name(diagram.bs.kind));
+          if (diagram.nose) {
+            json.member("nose_C", diagram.nose->celsius).member("nose_time_s", diagram.nose->time);
+          } else {
+            json.key("nose_C").null().key("nose_time_s").null();
+          }
+          json.key("times_outside_plot").integer(diagram.times_outside_plot());
+        });
+  });
+}
+
+Reply cct_reply(const Parameters& parameters, std::int32_t threads) {
+  return answer([&] {
+    Query query(parameters);
+    CctRequest request;
+    request.steel = read_steel(query);
+    read_number(query, "start", request.start);
+    read_number(query, "finish", request.finish);
+    read_list(query, "times", request.cooling_times);
+    read_list(query, "fractions", request.fractions);
+    read_choice(query, "fraction_of", kFractionOf, request.fraction_of);
+    read_choice(query, "search", kSearch, request.search);
+    read_number(query, "max_step_K", request.max_step);
+    const Output output = read_output(query, {Format::json, Format::csv, Format::svg});
+    query.finish();
+    const CctDiagram diagram = cct(request, threads);
+    return diagram_reply<CctDiagram>(
+        diagram, output, cct_table, [](const CctDiagram& d) { return cct_svg(d); }, cct_summary,
+        [&](JsonWriter& json) {
+          json.member("Ms_C", diagram.ms_celsius).key("critical_time_s");
+          if (diagram.critical.kind == CriticalCooling::Kind::none) {
+            json.null();
+          } else {
+            json.number(diagram.critical.cooling_time);
+          }
+          json.member("critical_kind", critical_kind_name(diagram.critical.kind));
+        });
+  });
+}
+
+Reply ms_reply(const Parameters& parameters) {
+  return answer([&] {
+    Query query(parameters);
+    const AlloyComposition composition = read_composition(query);
+    read_output(query, {Format::json});
+    query.finish();
+    for (const CompositionLimit& limit : kCompositionLimits) {
+      if (!within(limit, composition.*limit.field)) {
+        throw Error(ErrorKind::out_of_range, "validate",
+                    std::string(limit.symbol) + " " + limit_fault(limit, composition.*limit.field));
+      }
+    }
+    const MsResult ms = steel_ms(composition);
+    JsonWriter json;
+    json.begin_object().key("composition").begin_object();
+    write_contents(json, composition);
+    json.end_object()
+        .member("Ms_C", ms.ms)
+        .key("fit")
+        .begin_object()
+        .member("intercept_J_per_mol", ms.fit.intercept)
+        .member("slope_J_per_mol_K", ms.fit.slope)
+        .member("correlation", ms.fit.correlation)
+        .end_object()
+        .end_object();
+    return json_reply(json);
+  });
+}
+
+Reply batch_reply(const Parameters& parameters, std::string_view body, std::int32_t threads) {
+  return answer([&] {
+    Query query(parameters);
+    const Output output = read_output(query, {Format::json, Format::csv});
+    query.finish();
+    const BatchInput input = read_batch(body);
+    if (input.refused) {
+      throw Error(ErrorKind::bad_request, "read_batch",
+                  "line " + std::to_string(input.refused->line) + ": " + input.refused->message);
+    }
+    const std::vector<BatchResult> results = batch(input.steels, threads);
+    if (output.format == Format::csv) {
+      std::ostringstream csv;
+      write_batch_csv(csv, input, results);
+      return Reply{200, kCsv, csv.str()};
+    }
+    JsonWriter json;
+    json.begin_object().key("table");
+    write_table(json,
+                batch_table(input.steels, results, input.has_measured_ms || input.has_measured_bs));
+    json.key("faults").begin_array();
+    for (const BatchFault& fault : input.faults) {
+      json.begin_object().key("line").integer(fault.line).member("message", fault.message);
+      json.end_object();
+    }
+    json.end_array().key("summary");
+    if (const auto summary = batch_summary(input, results)) {
+      json.string(*summary);
+    } else {
+      json.null();
+    }
+    json.end_object();
+    return json_reply(json);
+  });
+}
+
+}  // namespace ferrokin::server

@@ -1,0 +1,335 @@
+#include "server/server.hpp"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <ferrokin/error.hpp>
+
+#include "server/api.hpp"
+#include "server/page.hpp"
+
+namespace ferrokin::server {
+namespace {
+
+// The page may load only its own files and talk only to this server.
+constexpr const char* kPagePolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+    "connect-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+
+std::string content_type(std::string_view name) {
+  if (name.ends_with(".html")) {
+    return "text/html; charset=utf-8";
+  }
+  if (name.ends_with(".css")) {
+    return "text/css; charset=utf-8";
+  }
+  return "text/javascript; charset=utf-8";
+}
+
+void send(httplib::Response& response, const Reply& reply) {
+  response.status = reply.status;
+  response.set_content(reply.body, reply.content_type);
+  response.set_header("Cache-Control", "no-store");
+}
+
+Parameters parameters(const httplib::Request& request) {
+  return {request.params.begin(), request.params.end()};
+}
+
+// The query string of a request target, as sent.
+std::string_view query_string(const std::string& target) {
+  const std::size_t mark = target.find('?');
+  return mark == std::string::npos ? std::string_view() : std::string_view(target).substr(mark + 1);
+}
+
+std::string query_too_long() {
+  return "the query string is longer than " + std::to_string(kMaxQueryBytes) + " bytes";
+}
+
+std::string body_too_large() {
+  return "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+}
+
+std::string page_path(const PageFile& file) {
+  return file.name == "index.html" ? "/" : "/" + std::string(file.name);
+}
+
+// The route of a path: a regular expression that matches it alone.
+std::string route_pattern(const std::string& path) {
+  std::string pattern;
+  for (const char c : path) {
+    if (c == '.') {
+      pattern += '\\';
+    }
+    pattern += c;
+  }
+  return pattern;
+}
+
+// The method a path is served with, or nothing for a path that is not served.
+const char* known_method(const std::string& path) {
+  if (path == "/api/batch") {
+    return "POST";
+  }
+  for (const char* api : {"/api/limits", "/api/ttt", "/api/cct", "/api/ms"}) {
+    if (path == api) {
+      return "GET";
+    }
+  }
+  for (const PageFile& file : page_files()) {
+    if (path == page_path(file)) {
+      return "GET";
+    }
+  }
+  return nullptr;
+}
+
+// Counts the diagrams being computed, so that one alone may use every core
+// and many at once share them.
+class Load {
+ public:
+  class Share {
+   public:
+    explicit Share(std::atomic<std::int32_t>& busy) : busy_(busy) { ++busy_; }
+    ~Share() { --busy_; }
+    Share(const Share&) = delete;
+    Share& operator=(const Share&) = delete;
+
+    // The threads this computation may use: the cores shared among those
+    // being computed, at least one. (The results do not depend on it.)
+    std::int32_t threads() const {
+      const auto cores =
+          static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+      return std::max(1, cores / std::max(1, busy_.load()));
+    }
+
+   private:
+    std::atomic<std::int32_t>& busy_;
+  };
+
+  Share share() { return Share(busy_); }
+
+ private:
+  std::atomic<std::int32_t> busy_{0};
+};
+
+}  // namespace
+
+bool is_loopback(std::string_view host) {
+  std::string name(host);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (name == "localhost") {
+    return true;
+  }
+  in_addr v4{};
+  if (inet_pton(AF_INET, name.c_str(), &v4) == 1) {
+    return (ntohl(v4.s_addr) >> 24) == 127;
+  }
+  in6_addr v6{};
+  return inet_pton(AF_INET6, name.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+struct Server::State {
+  ServerOptions options;
+  httplib::Server http;
+  Load load;
+  std::atomic<bool> stop_asked{false};
+  std::atomic<bool> in_run{false};
+  bool bound = false;
+  int listening = -1;  // the socket bound last
+};
+
+Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
+  if (options.threads < 1 || options.threads > kMostThreads) {
+    throw Error(ErrorKind::out_of_range, "serve",
+                "threads: " + std::to_string(options.threads) +
+                    " is not a whole number from 1 to " + std::to_string(kMostThreads));
+  }
+  if (options.timeout < 1) {
+    throw Error(ErrorKind::out_of_range, "serve",
+                "timeout: " + std::to_string(options.timeout) + " s is not at least 1 s");
+  }
+  state_->options = std::move(options);
+  // A client that goes away while it is being answered must not end the
+  // process: writing to its socket then fails instead.
+  std::signal(SIGPIPE, SIG_IGN);
+  httplib::Server& http = state_->http;
+  const std::int32_t threads = state_->options.threads;
+  http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  // Reuse of an address left in TIME_WAIT, but no second server on a port
+  // that is taken (the library of HTTP would also allow SO_REUSEPORT).
+  http.set_socket_options([this](int socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    state_->listening = socket;
+  });
+  // An answer is written in parts (head, then body): without this, waiting
+  // for the acknowledgement of the first part adds tens of milliseconds.
+  http.set_tcp_nodelay(true);
+  http.set_keep_alive_max_count(kKeepAliveRequests);
+  http.set_read_timeout(state_->options.timeout);
+  http.set_write_timeout(state_->options.timeout);
+  http.set_keep_alive_timeout(std::min(kKeepAliveTimeout, state_->options.timeout));
+  http.set_payload_max_length(kMaxBodyBytes);
+  http.set_default_headers(
+      {{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
+
+  http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+    if (query_string(request.target).size() > kMaxQueryBytes) {
+      send(response, error_reply(413, query_too_long()));
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  for (const PageFile& file : page_files()) {
+    http.Get(route_pattern(page_path(file)),
+             [&file](const httplib::Request&, httplib::Response& response) {
+               response.set_content(file.bytes.data(), file.bytes.size(), content_type(file.name));
+               response.set_header("Cache-Control", "no-cache");
+               response.set_header("Content-Security-Policy", kPagePolicy);
+             });
+  }
+
+  Load& load = state_->load;
+  http.Get("/api/limits", [](const httplib::Request& request, httplib::Response& response) {
+    send(response, limits_reply(parameters(request)));
+  });
+  http.Get("/api/ttt", [](const httplib::Request& request, httplib::Response& response) {
+    send(response, ttt_reply(parameters(request)));
+  });
+  http.Get("/api/cct", [&load](const httplib::Request& request, httplib::Response& response) {
+    const Load::Share share = load.share();
+    send(response, cct_reply(parameters(request), share.threads()));
+  });
+  http.Get("/api/ms", [](const httplib::Request& request, httplib::Response& response) {
+    send(response, ms_reply(parameters(request)));
+  });
+  // The body is read here, not by the library of HTTP, which would take a
+  // form's fields for parameters.
+  http.Post("/api/batch", [&load](const httplib::Request& request, httplib::Response& response,
+                                  const httplib::ContentReader& read) {
+    if (request.is_multipart_form_data()) {
+      send(response, error_reply(415, "a batch is sent as the CSV text itself, not as a form"));
+      return;
+    }
+    std::string body;
+    const bool whole = read([&body](const char* data, size_t size) {
+      body.append(data, size);
+      return body.size() <= kMaxBodyBytes;
+    });
+    if (!whole) {
+      // Over the size as announced (the library of HTTP has set 413) or as sent.
+      const bool large = response.status == 413 || body.size() > kMaxBodyBytes;
+      send(response, large ? error_reply(413, body_too_large())
+                           : error_reply(400, "the body cannot be read"));
+      return;
+    }
+    const Load::Share share = load.share();
+    send(response, batch_reply(parameters(request), body, share.threads()));
+  });
+
+  // Every answer of 400 or above passes here; those the library of HTTP
+  // gives without a body get a JSON one.
+  http.set_error_handler(httplib::Server::HandlerWithResponse(
+      [](const httplib::Request& request, httplib::Response& response) {
+        if (!response.body.empty()) {
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
+        std::string message;
+        switch (response.status) {
+          case 404: {
+            const char* method = known_method(request.path);
+            if (method == nullptr) {
+              message = "no such path: " + request.path;
+              break;
+            }
+            response.status = 405;
+            response.set_header("Allow", method);
+            message = request.path + " takes " + method + ", not " + request.method;
+            break;
+          }
+          case 413:
+            message = body_too_large();
+            break;
+          case 414:
+            // The request line is over what the library of HTTP reads at all.
+            response.status = 413;
+            message = query_too_long();
+            break;
+          default:
+            message =
+                "the request cannot be read (HTTP status " + std::to_string(response.status) + ")";
+            break;
+        }
+        send(response, error_reply(response.status, message));
+        return httplib::Server::HandlerResponse::Handled;
+      }));
+
+  http.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        send(response, error_reply(500, "internal error"));
+      });
+}
+
+Server::~Server() {
+  stop();
+}
+
+std::int32_t Server::bind() {
+  const ServerOptions& options = state_->options;
+  int port = options.port;
+  if (options.port == 0) {
+    port = state_->http.bind_to_any_port(options.host);
+  } else if (!state_->http.bind_to_port(options.host, options.port)) {
+    port = -1;
+  }
+  // The library of HTTP queues 5 connections not yet accepted; when more
+  // clients connect at once, the others would wait a second to try again.
+  if (port >= 0) {
+    ::listen(state_->listening, SOMAXCONN);
+  }
+  if (port < 0) {
+    throw Error(ErrorKind::file_error, "serve",
+                "cannot listen on " + options.host + " port " + std::to_string(options.port) +
+                    " (in use, or not an address of this machine)");
+  }
+  state_->bound = true;
+  return port;
+}
+
+void Server::run() {
+  State& state = *state_;
+  state.in_run = true;
+  if (state.bound && !state.stop_asked) {
+    state.http.listen_after_bind();
+  }
+  state.in_run = false;
+}
+
+void Server::stop() {
+  State& state = *state_;
+  state.stop_asked = true;
+  // run() may be on its way into the listening loop: stop it once it is there.
+  while (state.in_run) {
+    if (state.http.is_running()) {
+      state.http.stop();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  while (state.in_run) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace ferrokin::server

@@ -1,0 +1,346 @@
+#!/usr/bin/python3
+"""The page of `ferrokin serve` in headless Chromium.
+
+Starts the program on a free loopback port, opens its page, changes the carbon
+content by typing and by the keyboard on a slider, waits for the diagrams to
+be drawn again and checks the Ms and Bs they show against the API; delays one
+answer past a newer one and checks that it is not drawn; follows the page's
+link to its own view; saves screenshots at a laptop's and a phone's size.
+The server and the browser are stopped on every way out, and so is the run
+when it takes too long.
+
+    /usr/bin/python3 tests/browser/page_test.py --ferrokin build/src/ferrokin --out build
+"""
+
+import argparse
+import json
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import urllib.request
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+WAIT_S = 30  # for one drawing; a drawing takes well under a second
+WHOLE_RUN_S = 110  # the run is ended past this, whatever it is doing
+FIRST = {"C": "0.4", "Mn": "2", "grain_size": "50"}
+
+# Requests of the page to the API are not sent through any proxy.
+DIRECT = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+
+
+class Stop(Exception):
+    """The run is asked to end (a signal or the time limit)."""
+
+
+def on_signal(number, _frame):
+    raise Stop(f"signal {number}")
+
+
+def start_server(ferrokin):
+    server = subprocess.Popen(
+        [ferrokin, "serve", "--port", "0"],
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        stdin=subprocess.DEVNULL,
+        text=True,
+    )
+    ready, _, _ = select.select([server.stdout], [], [], WAIT_S)
+    line = server.stdout.readline() if ready else ""
+    prefix = "ferrokin serve: http://127.0.0.1:"
+    if not line.startswith(prefix):
+        server.kill()
+        raise RuntimeError(f"the server did not say where it listens: {line!r}")
+    return server, int(line[len(prefix):].split("/")[0])
+
+
+def stop_server(server):
+    """SIGTERM, as Ctrl-C would; the server must end at once and say so."""
+    server.send_signal(signal.SIGTERM)
+    try:
+        _, errors = server.communicate(timeout=15)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        server.communicate()
+        return "the server did not stop on SIGTERM"
+    if server.returncode != 0 or "ferrokin serve: stopped" not in errors:
+        return f"the server ended with status {server.returncode}: {errors!r}"
+    return None
+
+
+def start_browser(profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in (
+        "--headless",
+        "--disable-gpu",
+        "--disable-quic",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--no-proxy-server",
+        "--window-size=1366,900",
+        f"--user-data-dir={profile}",
+    ):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+class PageTest:
+    def __init__(self, driver, port):
+        self.driver = driver
+        self.base = f"http://127.0.0.1:{port}"
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, what, ok, detail=""):
+        if ok:
+            self.passed += 1
+            print(f"ok: {what}")
+        else:
+            self.failed += 1
+            print(f"FAILED: {what} {detail}")
+
+    def api(self, name, query):
+        """The API's answer for diagram `name` of the page's view `query`."""
+        url = f"{self.base}/api/{name}?{panel_query(name, query)}&svg=1"
+        with DIRECT.open(url, timeout=WAIT_S) as answer:
+            return json.load(answer)
+
+    def drawn(self, name):
+        figure = self.driver.find_element(By.ID, name)
+        return figure.get_attribute("data-state"), figure.get_attribute("data-query")
+
+    def wait_drawn(self, query, state="drawn"):
+        """Both diagrams drawn for `query` (a URL query string)."""
+        try:
+            WebDriverWait(self.driver, WAIT_S, poll_frequency=0.05).until(
+                lambda _: all(self.drawn(n) == (state, query) for n in ("ttt", "cct"))
+            )
+            return True
+        except TimeoutException:
+            errors = [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, ".diagram-error")]
+            self.check(f"diagrams {state} for {query}", False,
+                       f"(drawn: {self.drawn('ttt')}, {self.drawn('cct')}; messages {errors})")
+            return False
+
+    def field(self, name):
+        return self.driver.find_element(By.ID, f"field-{name}")
+
+    def type_into(self, name, text):
+        box = self.field(name)
+        box.send_keys(Keys.CONTROL, "a")
+        box.send_keys(text)
+
+    def label(self, css):
+        found = self.driver.find_elements(By.CSS_SELECTOR, f"#ttt svg {css}")
+        return found[0].text if found else None
+
+    def check_drawn_against_api(self, query):
+        """The Ms and Bs of the picture and of the table are those of the API."""
+        answer = self.api("ttt", query)
+        ms = f"{answer['Ms_C']:.1f} °C"
+        self.check(f"Ms line of the TTT diagram for {query}",
+                   self.label(".ms-line-label") == f"Ms of the steel {ms}",
+                   f"({self.label('.ms-line-label')!r}, the API {ms!r})")
+        self.check(f"Ms in the table for {query}", self.text("ms") == ms, f"({self.text('ms')!r})")
+        if answer["Bs_status"] == "refined":
+            bs = f"{answer['Bs_C']:.1f} °C"
+            self.check(f"Bs line of the TTT diagram for {query}",
+                       self.label(".bs-line-label") == f"Bs {bs}",
+                       f"({self.label('.bs-line-label')!r}, the API {bs!r})")
+            self.check(f"Bs in the table for {query}", self.text("bs") == bs, f"({self.text('bs')!r})")
+        else:
+            self.check(f"Bs of {query} is refined", False, answer["Bs_status"])
+        cct = self.api("cct", query)
+        self.check(f"the CCT diagram's picture for {query}",
+                   self.driver.find_element(By.CSS_SELECTOR, "#cct .plot svg title").get_attribute(
+                       "textContent") == cct_title(cct))
+        return answer
+
+    def text(self, element_id):
+        return self.driver.find_element(By.ID, element_id).text
+
+    def query_of(self, **values):
+        values = {**FIRST, **values}
+        order = ["C", "Si", "Mn", "Ni", "Mo", "Cr", "V", "grain_size", "start", "finish"]
+        values.setdefault("start", "850")
+        values.setdefault("finish", "20")
+        return urllib.parse.urlencode([(k, values[k]) for k in order if k in values])
+
+    def run(self, shots):
+        driver = self.driver
+        start = self.query_of()
+        driver.get(f"{self.base}/?{start}")
+        if not self.wait_drawn(start):
+            return
+        self.check("first view drawn from the address", True)
+        self.check_drawn_against_api(start)
+
+        # Typed: the diagrams follow.
+        self.type_into("C", "0.3")
+        carbon = self.query_of(C="0.3")
+        if self.wait_drawn(carbon):
+            self.check_drawn_against_api(carbon)
+            self.check("the address holds the view", driver.current_url.endswith("?" + carbon),
+                       driver.current_url)
+
+        # The keyboard on the carbon slider: two steps of 0.01 wt%.
+        self.field("C").send_keys(Keys.TAB)
+        slider = driver.switch_to.active_element
+        self.check("Tab goes from the carbon field to its slider",
+                   slider.get_attribute("data-for") == "C")
+        slider.send_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+        stepped = self.query_of(C="0.32")
+        if self.wait_drawn(stepped):
+            self.check("the slider sets the field", self.field("C").get_attribute("value") == "0.32")
+            self.check_drawn_against_api(stepped)
+
+        # A slow answer arriving after a newer one is not drawn: the answers
+        # for 0.25 wt% C come 1.5 s late, those for 0.5 at once.
+        driver.execute_script("""
+            const direct = window.fetch;
+            window.delayed = {asked: 0, delivered: 0};
+            window.fetch = async (url, options) => {
+              const response = await direct(url, options);
+              if (!String(url).includes('C=0.25&')) return response;
+              window.delayed.asked += 1;
+              const body = await response.text();
+              await new Promise((done) => setTimeout(done, 1500));
+              window.delayed.delivered += 1;
+              return new Response(body, {status: response.status, headers: response.headers});
+            };""")
+        self.type_into("C", "0.25")
+        WebDriverWait(driver, WAIT_S, poll_frequency=0.02).until(
+            lambda d: d.execute_script("return window.delayed.asked") == 2)
+        self.type_into("C", "0.5")
+        newer = self.query_of(C="0.5")
+        if self.wait_drawn(newer):
+            delivered = driver.execute_script("return window.delayed.delivered")
+            self.check("the newer answer is drawn before the slow one arrives", delivered == 0,
+                       f"({delivered} delivered)")
+            WebDriverWait(driver, WAIT_S, poll_frequency=0.02).until(
+                lambda d: d.execute_script("return window.delayed.delivered") == 2)
+            time.sleep(0.2)  # time for a wrong drawing to happen
+            self.check("the slow answer is not drawn over the newer one",
+                       all(self.drawn(n) == ("drawn", newer) for n in ("ttt", "cct")),
+                       f"({self.drawn('ttt')}, {self.drawn('cct')})")
+            self.check_drawn_against_api(newer)
+
+        # A value the library refuses: its message, no downloads.
+        self.type_into("C", "5")
+        refused = self.query_of(C="5")
+        if self.wait_drawn(refused, "refused"):
+            message = driver.find_element(By.CSS_SELECTOR, "#ttt .diagram-error").text
+            self.check("the library's message for a refused value",
+                       message == "C 5 wt% lies outside 0.0001 to 2 wt%", repr(message))
+            link = driver.find_element(By.CSS_SELECTOR, "#ttt .downloads a")
+            self.check("no download of a refused view", link.get_attribute("aria-disabled") == "true")
+
+        # The link reproduces the view, in a page of its own.
+        self.type_into("C", "0.45")
+        self.type_into("Ni", "1")
+        view = self.query_of(C="0.45", Ni="1")
+        if self.wait_drawn(view):
+            href = driver.find_element(By.ID, "view-link").get_attribute("href")
+            driver.get("about:blank")
+            driver.get(href)
+            if self.wait_drawn(view):
+                self.check("the link gives the same fields",
+                           self.field("C").get_attribute("value") == "0.45"
+                           and self.field("Ni").get_attribute("value") == "1")
+                self.check_drawn_against_api(view)
+                self.check_downloads(view)
+                os.makedirs(shots, exist_ok=True)
+                driver.save_screenshot(os.path.join(shots, "serve-page.png"))
+
+        # On a phone: nothing wider than the screen.
+        driver.set_window_size(390, 844)
+        time.sleep(0.3)
+        overflow = driver.execute_script(
+            "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+        self.check("the page fits a phone's width", overflow <= 0, f"({overflow} px too wide)")
+        driver.save_screenshot(os.path.join(shots, "serve-page-phone.png"))
+
+    def check_downloads(self, query):
+        for name in ("ttt", "cct"):
+            for link in self.driver.find_elements(By.CSS_SELECTOR, f"#{name} .downloads a"):
+                href = link.get_attribute("href")
+                fmt = link.get_attribute("data-format")
+                asked = panel_query(name, query)
+                expected = f"{self.base}/api/{name}?{asked}&format={fmt}"
+                self.check(f"the {name} {fmt} download", href == expected, f"({href})")
+                with DIRECT.open(href, timeout=WAIT_S) as answer:
+                    kind = answer.headers["Content-Type"]
+                self.check(f"the {name} {fmt} download's type",
+                           kind.startswith("text/csv" if fmt == "csv" else "image/svg+xml"), kind)
+
+
+def panel_query(name, query):
+    """The part of the page's query that diagram `name` is asked with."""
+    if name == "cct":
+        return query
+    return "&".join(p for p in query.split("&") if not p.startswith(("start=", "finish=")))
+
+
+def cct_title(answer):
+    """The title the picture of a CCT answer holds."""
+    svg = answer.get("svg")
+    return svg[svg.index("<title>") + 7:svg.index("</title>")] if svg else None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--ferrokin", required=True, help="the program ferrokin")
+    parser.add_argument("--out", required=True, help="folder for the screenshots")
+    args = parser.parse_args()
+
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGALRM, on_signal)
+    signal.alarm(WHOLE_RUN_S)
+    started = time.monotonic()
+    profile = tempfile.mkdtemp(prefix="ferrokin-browser-")
+    server = driver = None
+    test = None
+    problems = []
+    try:
+        server, port = start_server(args.ferrokin)
+        driver = start_browser(profile)
+        test = PageTest(driver, port)
+        test.run(args.out)
+    except Exception as error:  # noqa: BLE001 - any failure is reported, then cleaned up
+        problems.append(f"{type(error).__name__}: {error}")
+    finally:
+        signal.alarm(0)
+        if driver is not None:
+            driver.quit()
+        if server is not None:
+            problem = stop_server(server)
+            if problem:
+                problems.append(problem)
+        shutil.rmtree(profile, ignore_errors=True)
+    for problem in problems:
+        print(f"FAILED: {problem}")
+    passed = test.passed if test else 0
+    failed = (test.failed if test else 0) + len(problems)
+    print(f"browser test in {time.monotonic() - started:.1f} s")
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

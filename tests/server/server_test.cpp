@@ -1,0 +1,724 @@
+// The server of `ferrokin serve`, started in process on a free loopback port:
+// every endpoint answers what the library and the command line give, every
+// fault its status and message as JSON, oversized input 413, and many clients
+// at once the same bytes as one at a time; failing or vanishing clients leave
+// it serving.
+#include "server/server.hpp"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <ferrokin/cct.hpp>
+#include <ferrokin/error.hpp>
+#include <ferrokin/limits.hpp>
+#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/svg.hpp>
+#include <ferrokin/table.hpp>
+#include <ferrokin/ttt.hpp>
+
+#include "diagrams/csv_cells.hpp"
+#include "server/api.hpp"
+#include "server/json_reader.hpp"
+#include "server/page.hpp"
+#include "support/command_line.hpp"
+#include "support/error_check.hpp"
+#include "support/run_folder.hpp"
+
+namespace ferrokin::server {
+namespace {
+
+using testing::cell_value;
+using testing::csv_cells;
+using testing::JsonValue;
+using testing::read_json;
+using testing::same_bits;
+
+// A server on a free loopback port for the length of one test.
+class RunningServer {
+ public:
+  explicit RunningServer(ServerOptions options = Loopback()) : server_(std::move(options)) {
+    port_ = server_.bind();
+    thread_ = std::thread([this] { server_.run(); });
+  }
+  ~RunningServer() {
+    server_.stop();
+    thread_.join();
+  }
+
+  static ServerOptions Loopback() {
+    ServerOptions options;
+    options.port = 0;
+    return options;
+  }
+
+  std::int32_t port() const { return port_; }
+
+  httplib::Client Client() const {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(60);
+    return client;
+  }
+
+ private:
+  Server server_;
+  std::int32_t port_ = 0;
+  std::thread thread_;
+};
+
+struct Answer {
+  int status = 0;
+  std::string content_type;
+  std::string body;
+  httplib::Headers headers;
+};
+
+Answer Get(const RunningServer& server, const std::string& target) {
+  httplib::Client client = server.Client();
+  const httplib::Result result = client.Get(target);
+  if (!result) {
+    ADD_FAILURE() << "no answer to " << target << ": " << httplib::to_string(result.error());
+    return {};
+  }
+  return {result->status, result->get_header_value("Content-Type"), result->body, result->headers};
+}
+
+Answer Post(const RunningServer& server, const std::string& target, const std::string& body,
+            const std::string& type = "text/csv") {
+  httplib::Client client = server.Client();
+  const httplib::Result result = client.Post(target, body, type);
+  if (!result) {
+    ADD_FAILURE() << "no answer to " << target << ": " << httplib::to_string(result.error());
+    return {};
+  }
+  return {result->status, result->get_header_value("Content-Type"), result->body, result->headers};
+}
+
+JsonValue Json(const Answer& answer) {
+  EXPECT_EQ(answer.content_type, "application/json") << answer.body;
+  const auto json = read_json(answer.body);
+  if (!json) {
+    ADD_FAILURE() << "not JSON: " << answer.body.substr(0, 400);
+    return {};
+  }
+  return *json;
+}
+
+// Sends `request` as it is on a connection of its own and reads until the
+// server closes it; with `hang_up` closes at once instead, reading nothing.
+std::string Exchange(std::int32_t port, const std::string& request, bool hang_up = false) {
+  const int socket_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  timeval patience{30, 0};
+  ::setsockopt(socket_fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  std::string answer;
+  if (::connect(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    ::send(socket_fd, request.data(), request.size(), MSG_NOSIGNAL);
+    if (hang_up) {
+      linger now{1, 0};  // a reset, not an orderly close
+      ::setsockopt(socket_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    } else {
+      char buffer[4096];
+      ssize_t n = 0;
+      while ((n = ::recv(socket_fd, buffer, sizeof buffer, 0)) > 0) {
+        answer.append(buffer, static_cast<std::size_t>(n));
+      }
+      if (n < 0) {
+        answer += "<no end: the server kept the connection open>";
+      }
+    }
+  } else {
+    ADD_FAILURE() << "cannot connect to port " << port;
+  }
+  ::close(socket_fd);
+  return answer;
+}
+
+// The command line's standard output for `args` (a CSV when --csv is not
+// given), which ends with `status`.
+std::string CommandLine(const std::vector<std::string>& args, int status = 0) {
+  const testing::CommandOutcome outcome = testing::run_command_line(args);
+  EXPECT_EQ(outcome.status, status) << outcome.err;
+  return outcome.out;
+}
+
+// The JSON table holds the CSV's columns and, cell by cell, its numbers to the
+// bit (an empty or non-finite cell as null) and its texts.
+void ExpectSameTable(const JsonValue& table, const std::string& csv) {
+  const auto cells = csv_cells(csv);
+  ASSERT_FALSE(cells.empty());
+  ASSERT_EQ(table["columns"].items.size(), cells[0].size());
+  for (std::size_t c = 0; c < cells[0].size(); ++c) {
+    EXPECT_EQ(table["columns"][c].text, cells[0][c]);
+  }
+  ASSERT_EQ(table["rows"].items.size() + 1, cells.size());
+  for (std::size_t r = 1; r < cells.size(); ++r) {
+    const JsonValue& row = table["rows"][r - 1];
+    ASSERT_EQ(row.items.size(), cells[r].size()) << "row " << r;
+    for (std::size_t c = 0; c < cells[r].size(); ++c) {
+      const std::string& field = cells[r][c];
+      const JsonValue& cell = row[c];
+      if (cell.type == JsonValue::Type::string) {
+        EXPECT_EQ(cell.text, field) << "row " << r << " column " << c;
+      } else if (cell.is_null()) {
+        EXPECT_TRUE(field.empty() || !std::isfinite(cell_value(field)))
+            << "row " << r << " column " << c << ": " << field;
+      } else {
+        EXPECT_TRUE(same_bits(cell.number(), cell_value(field)))
+            << "row " << r << " column " << c << ": " << cell.text << " against " << field;
+      }
+    }
+  }
+}
+
+const Steel kSteel{{0.4, 0.2, 2.0, 0.5, 0.1, 0.3, 0.05}, 50.0};
+const std::string kSteelQuery = "C=0.4&Si=0.2&Mn=2&Ni=0.5&Mo=0.1&Cr=0.3&V=0.05&grain_size=50";
+const std::vector<std::string> kSteelOptions{"--C",  "0.4",  "--Si",         "0.2", "--Mn", "2",
+                                             "--Ni", "0.5",  "--Mo",         "0.1", "--Cr", "0.3",
+                                             "--V",  "0.05", "--grain-size", "50"};
+
+std::vector<std::string> With(std::vector<std::string> first,
+                              const std::vector<std::string>& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+TEST(Endpoints, TttAnswersTheNumbersOfTheCommandLineAndTheLibrary) {
+  const RunningServer server;
+  const std::string query =
+      "/api/ttt?" + kSteelQuery + "&from=300&to=650&step=10&fractions=0.1,0.9";
+  const std::string csv =
+      CommandLine(With({"ttt"}, With(kSteelOptions, {"--from", "300", "--to", "650", "--step", "10",
+                                                     "--fractions", "0.1,0.9"})));
+  TttRequest request;
+  request.steel = kSteel;
+  request.grid = {300, 650, 10};
+  request.fractions = {0.1, 0.9};
+  const TttDiagram diagram = ttt(request);
+
+  const Answer as_csv = Get(server, query + "&format=csv");
+  EXPECT_EQ(as_csv.status, 200);
+  EXPECT_EQ(as_csv.content_type, "text/csv; charset=utf-8");
+  EXPECT_EQ(as_csv.body, csv);
+
+  const Answer as_svg = Get(server, query + "&format=svg");
+  EXPECT_EQ(as_svg.status, 200);
+  EXPECT_EQ(as_svg.content_type, "image/svg+xml");
+  EXPECT_EQ(as_svg.body, ttt_svg(diagram));
+
+  const Answer answer = Get(server, query + "&svg=1");
+  ASSERT_EQ(answer.status, 200) << answer.body;
+  const JsonValue json = Json(answer);
+  ExpectSameTable(json["table"], csv);
+  EXPECT_EQ(json["svg"].text, ttt_svg(diagram));
+  EXPECT_EQ(json["summary"].text, ttt_summary(diagram));
+  EXPECT_TRUE(same_bits(json["Ms_C"].number(), diagram.ms_celsius));
+  ASSERT_EQ(diagram.bs.kind, BainiteStart::Kind::refined);
+  EXPECT_TRUE(same_bits(json["Bs_C"].number(), diagram.bs.celsius));
+  EXPECT_EQ(json["Bs_status"].text, "refined");
+  ASSERT_FALSE(diagram.nose);  // the curves have no C shape between Ms and Bs
+  EXPECT_TRUE(json["nose_C"].is_null());
+  EXPECT_TRUE(json["nose_time_s"].is_null());
+  EXPECT_EQ(json["times_outside_plot"].number(), 0.0);
+  for (const CompositionLimit& limit : kCompositionLimits) {
+    EXPECT_TRUE(same_bits(json["steel"][limit.symbol].number(), kSteel.composition.*limit.field));
+  }
+  EXPECT_EQ(json["steel"]["grain_size"].number(), 50.0);
+
+  // Without the picture unless asked for.
+  EXPECT_FALSE(Json(Get(server, query)).has("svg"));
+}
+
+TEST(Endpoints, TttOfASteelWithoutBainiteAndOfOneWithANose) {
+  const RunningServer server;
+  // So much carbon and alloy that no temperature admits bainite.
+  const JsonValue none =
+      Json(Get(server, "/api/ttt?C=2&Si=2.5&Mn=3.5&Ni=4.5&Mo=1.5&Cr=3.5&V=1.5&grain_size=50"));
+  EXPECT_TRUE(none["Bs_C"].is_null());
+  EXPECT_EQ(none["Bs_status"].text, "none");
+  EXPECT_TRUE(none["nose_C"].is_null());
+  EXPECT_TRUE(none["nose_time_s"].is_null());
+
+  TttRequest request;
+  request.steel = {{0.3, 2.0, 0, 3.0, 1.0, 3.0, 0}, 50};
+  const TttDiagram diagram = ttt(request);
+  ASSERT_TRUE(diagram.nose);
+  const JsonValue nose = Json(Get(server, "/api/ttt?C=0.3&Si=2&Ni=3&Mo=1&Cr=3&grain_size=50"));
+  EXPECT_EQ(nose["Bs_status"].text, "refined");
+  EXPECT_TRUE(same_bits(nose["nose_C"].number(), diagram.nose->celsius));
+  EXPECT_TRUE(same_bits(nose["nose_time_s"].number(), diagram.nose->time));
+}
+
+TEST(Endpoints, CctAnswersTheNumbersOfTheCommandLineAndTheLibrary) {
+  const RunningServer server;
+  const std::string query =
+      "/api/cct?" + kSteelQuery + "&start=800&finish=100&times=10,100,1000&fractions=0.05,0.5";
+  const std::string csv =
+      CommandLine(With({"cct"}, With(kSteelOptions, {"--start", "800", "--finish", "100", "--times",
+                                                     "10,100,1000", "--fractions", "0.05,0.5"})));
+  CctRequest request;
+  request.steel = kSteel;
+  request.start = 800;
+  request.finish = 100;
+  request.cooling_times = {10, 100, 1000};
+  request.fractions = {0.05, 0.5};
+  const CctDiagram diagram = cct(request);
+
+  const Answer as_csv = Get(server, query + "&format=csv");
+  EXPECT_EQ(as_csv.status, 200);
+  EXPECT_EQ(as_csv.body, csv);
+  EXPECT_EQ(Get(server, query + "&format=svg").body, cct_svg(diagram));
+
+  const JsonValue json = Json(Get(server, query + "&svg=1"));
+  ExpectSameTable(json["table"], csv);
+  EXPECT_EQ(json["svg"].text, cct_svg(diagram));
+  EXPECT_EQ(json["summary"].text, cct_summary(diagram));
+  EXPECT_TRUE(same_bits(json["Ms_C"].number(), diagram.ms_celsius));
+  const std::map<CriticalCooling::Kind, std::string> kinds{
+      {CriticalCooling::Kind::none, "none"},
+      {CriticalCooling::Kind::bracketed, "bracketed"},
+      {CriticalCooling::Kind::longest, "longest"},
+      {CriticalCooling::Kind::unresolved, "unresolved"}};
+  EXPECT_EQ(json["critical_kind"].text, kinds.at(diagram.critical.kind));
+  if (diagram.critical.kind == CriticalCooling::Kind::none) {
+    EXPECT_TRUE(json["critical_time_s"].is_null());
+  } else {
+    EXPECT_EQ(json["critical_time_s"].number(), diagram.critical.cooling_time);
+  }
+}
+
+TEST(Endpoints, TheDiagramsOptionsAreTheCommandLines) {
+  const RunningServer server;
+  const std::string cct_csv = CommandLine(
+      With({"cct"}, With(kSteelOptions, {"--times", "10,1000", "--search", "exact", "--max-step-K",
+                                         "1", "--fraction-of", "attainable"})));
+  EXPECT_EQ(Get(server, "/api/cct?" + kSteelQuery +
+                            "&times=10,1000&search=exact&max_step_K=1&fraction_of=attainable"
+                            "&format=csv")
+                .body,
+            cct_csv);
+  const std::string ttt_csv =
+      CommandLine(With({"ttt"}, With(kSteelOptions, {"--fraction-of", "specimen"})));
+  EXPECT_EQ(Get(server, "/api/ttt?" + kSteelQuery + "&fraction_of=specimen&format=csv").body,
+            ttt_csv);
+}
+
+TEST(Endpoints, CctNamesEachKindOfCriticalCooling) {
+  const RunningServer server;
+  struct Case {
+    std::string times;
+    std::string fractions;
+    std::string kind;
+    double time;  // s; 0 for none
+  };
+  // 0.4 C 2 Mn from 800 to 100 C: 1 % of bainite in 300 s and slower,
+  // 10 % in 1000 s but not in 100 s or faster.
+  for (const Case& c :
+       {Case{"300,1000", "0.01", "none", 0}, Case{"100,1000", "0.1", "bracketed", 100},
+        Case{"1,10", "0.1", "longest", 10}}) {
+    const JsonValue json =
+        Json(Get(server, "/api/cct?C=0.4&Mn=2&grain_size=50&start=800&finish=100&times=" + c.times +
+                             "&fractions=" + c.fractions));
+    EXPECT_EQ(json["critical_kind"].text, c.kind) << c.times;
+    if (c.time == 0) {
+      EXPECT_TRUE(json["critical_time_s"].is_null());
+    } else {
+      EXPECT_EQ(json["critical_time_s"].number(), c.time) << c.times;
+    }
+  }
+}
+
+TEST(Endpoints, MsIsTheLibrarys) {
+  const RunningServer server;
+  const JsonValue json = Json(Get(server, "/api/ms?C=0.4&Si=0.2&Mn=2&Ni=0.5&Mo=0.1&Cr=0.3&V=0.05"));
+  const MsResult ms = steel_ms(kSteel.composition);
+  EXPECT_TRUE(same_bits(json["Ms_C"].number(), ms.ms));
+  EXPECT_TRUE(same_bits(json["fit"]["intercept_J_per_mol"].number(), ms.fit.intercept));
+  EXPECT_TRUE(same_bits(json["fit"]["slope_J_per_mol_K"].number(), ms.fit.slope));
+  EXPECT_TRUE(same_bits(json["fit"]["correlation"].number(), ms.fit.correlation));
+  EXPECT_EQ(json["composition"]["Mn"].number(), 2.0);
+}
+
+TEST(Endpoints, BatchAnswersTheNumbersOfTheCommandLine) {
+  const RunningServer server;
+  const std::string steels =
+      "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size,measured_Ms_C\r\n"
+      "a,0.4,0,2,0,0,0,0,50,300\r\n"
+      "b,9,0,0,0,0,0,0,50,\r\n"
+      "\"c, quoted\",0.2,0.5,1,1,0.2,0.5,0,20,\r\n";
+  const testing::RunFolder folder;
+  folder.lay("steels.csv", steels);
+  const std::string csv = CommandLine({"batch", (folder.path() / "steels.csv").string()}, 1);
+
+  const Answer as_csv = Post(server, "/api/batch?format=csv", steels);
+  EXPECT_EQ(as_csv.status, 200);
+  EXPECT_EQ(as_csv.body, csv);
+
+  // A form's content type changes nothing: the body is the batch file.
+  const Answer answer = Post(server, "/api/batch", steels, "application/x-www-form-urlencoded");
+  ASSERT_EQ(answer.status, 200) << answer.body;
+  const JsonValue json = Json(answer);
+  ExpectSameTable(json["table"], csv);
+  ASSERT_EQ(json["faults"].items.size(), 1u);
+  EXPECT_EQ(json["faults"][0]["line"].number(), 3.0);
+  EXPECT_EQ(json["faults"][0]["message"].text, "C 9 wt% lies outside 0.0001 to 2 wt%");
+  EXPECT_EQ(json["summary"].text,
+            "Ms: 1 compared, mean difference -1.6 C, mean absolute difference 1.6 C, largest "
+            "absolute difference 1.6 C; Bs: none compared");
+
+  const JsonValue plain = Json(Post(server, "/api/batch", "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\n"));
+  EXPECT_TRUE(plain["table"]["rows"].items.empty());
+  EXPECT_TRUE(plain["summary"].is_null());
+}
+
+TEST(Endpoints, LimitsAreTheLibrarys) {
+  const RunningServer server;
+  const JsonValue json = Json(Get(server, "/api/limits"));
+  const JsonValue& composition = json["composition"];
+  ASSERT_EQ(composition.items.size(), kCompositionLimits.size());
+  for (std::size_t i = 0; i < kCompositionLimits.size(); ++i) {
+    EXPECT_EQ(composition[i]["symbol"].text, kCompositionLimits[i].symbol);
+    EXPECT_EQ(composition[i]["name"].text, kCompositionLimits[i].name);
+    EXPECT_EQ(composition[i]["lower"].number(), kCompositionLimits[i].lower);
+    EXPECT_EQ(composition[i]["upper"].number(), kCompositionLimits[i].upper);
+    EXPECT_EQ(composition[i]["needed"].truth, i == 0);
+  }
+  EXPECT_EQ(json["grain_size"]["above"].number(), kGrainSizeAbove);
+  EXPECT_EQ(json["temperature_C"]["lowest"].number(), kLowestCelsius);
+  EXPECT_EQ(json["temperature_C"]["highest"].number(), kHighestCelsius);
+  // The grid's bounds are the steel's.
+  EXPECT_TRUE(json["ttt"]["from"].is_null());
+  EXPECT_TRUE(json["ttt"]["to"].is_null());
+  EXPECT_EQ(json["ttt"]["to_above_Bs_K"].number(), kTttAboveBs);
+  EXPECT_EQ(json["ttt"]["step"].number(), kTttStep);
+  EXPECT_EQ(json["ttt"]["fractions"][2].number(), kTttFractions[2]);
+  EXPECT_EQ(json["ttt"]["max_temperatures"].number(), static_cast<double>(kMaxGridTemperatures));
+  EXPECT_EQ(json["cct"]["start"].number(), kCctStart);
+  EXPECT_EQ(json["cct"]["finish"].number(), kCctFinish);
+  EXPECT_EQ(json["cct"]["times"].items.size(), kCctCoolingTimes.size());
+  EXPECT_EQ(json["cct"]["max_times"].number(), static_cast<double>(kMaxCoolingTimes));
+  EXPECT_EQ(json["cct"]["max_step_K"].number(), kCctMaxStep);
+  EXPECT_EQ(json["cct"]["search"].text, "converged");
+  EXPECT_EQ(json["request"]["max_query_bytes"].number(), static_cast<double>(kMaxQueryBytes));
+  EXPECT_EQ(json["request"]["max_body_bytes"].number(), static_cast<double>(kMaxBodyBytes));
+}
+
+TEST(Endpoints, ThePageIsServedFromTheProgram) {
+  const RunningServer server;
+  const std::map<std::string, std::string> types{{"index.html", "text/html; charset=utf-8"},
+                                                 {"page.css", "text/css; charset=utf-8"},
+                                                 {"page.js", "text/javascript; charset=utf-8"}};
+  ASSERT_EQ(page_files().size(), types.size());
+  for (const PageFile& file : page_files()) {
+    const std::string path = file.name == "index.html" ? "/" : "/" + std::string(file.name);
+    const Answer answer = Get(server, path);
+    EXPECT_EQ(answer.status, 200) << path;
+    EXPECT_EQ(answer.content_type, types.at(std::string(file.name)));
+    EXPECT_EQ(answer.body, file.bytes);
+    EXPECT_NE(answer.headers.find("Content-Security-Policy"), answer.headers.end());
+  }
+  // A route is its path alone.
+  EXPECT_EQ(Get(server, "/pageXcss").status, 404);
+  EXPECT_EQ(Get(server, "/index.html").status, 404);
+}
+
+struct Refused {
+  std::string method;
+  std::string target;
+  int status;
+  std::string error;
+  std::string kind;  // of a library error, else empty
+};
+
+TEST(Errors, EachFaultHasItsStatusAndMessage) {
+  const RunningServer server;
+  const std::string ttt = "/api/ttt?C=0.4&grain_size=50";
+  const std::string cct = "/api/cct?C=0.4&grain_size=50";
+  const std::vector<Refused> cases{
+      {"GET", "/api/ttt?grain_size=50", 400, "C: a value is needed (wt%, 0.0001 to 2)",
+       "invalid_argument"},
+      {"GET", "/api/cct?C=0.4", 400, "grain_size: a value is needed (um, above 0)",
+       "invalid_argument"},
+      {"GET", "/api/ttt?C=abc&grain_size=50", 400, "C: 'abc' is not a finite number",
+       "invalid_argument"},
+      {"GET", "/api/ttt?C=inf&grain_size=50", 400, "C: 'inf' is not a finite number",
+       "invalid_argument"},
+      {"GET", "/api/ttt?C=&grain_size=50", 400, "C: '' is not a finite number", "invalid_argument"},
+      {"GET", "/api/ttt?C=4&grain_size=50", 400, "C 4 wt% lies outside 0.0001 to 2 wt%",
+       "out_of_range"},
+      {"GET", "/api/ttt?C=0.4&Mn=-1&grain_size=50", 400, "Mn -1 wt% lies outside 0 to 3.5 wt%",
+       "out_of_range"},
+      {"GET", "/api/ttt?C=0.4&grain_size=-5", 400, "grain size must be above 0 um, not -5",
+       "out_of_range"},
+      {"GET", ttt + "&fractions=0.5,,0.9", 400, "fractions: an empty entry in '0.5,,0.9'",
+       "invalid_argument"},
+      {"GET", ttt + "&fractions=0.5,1.5", 400,
+       "fractions must lie strictly between 0 and 1, not 1.5", "out_of_range"},
+      {"GET", ttt + "&from=800&to=700", 400,
+       "the temperature grid must hold 1 to 2000 temperatures", "invalid_argument"},
+      {"GET", ttt + "&from=0&to=700&step=0.01", 400,
+       "the temperature grid must hold 1 to 2000 temperatures", "invalid_argument"},
+      {"GET", ttt + "&to=2000", 400, "grid temperatures must lie within -200 to 1500 C",
+       "out_of_range"},
+      {"GET", cct + "&times=10,10", 400, "the cooling time 10 s is listed twice",
+       "invalid_argument"},
+      {"GET", cct + "&times=0", 400, "cooling times must be finite and above 0, not 0",
+       "out_of_range"},
+      {"GET", cct + "&start=20&finish=850", 400,
+       "the cooling must start above its finish, within -200 to 1500 C", "out_of_range"},
+      {"GET", ttt + "&c=1", 400,
+       "unknown parameter 'c' (this request takes C, Si, Mn, Ni, Mo, Cr, V, grain_size, from, "
+       "to, step, fractions, fraction_of, format, svg)",
+       "invalid_argument"},
+      {"GET", ttt + "&fraction_of=austenite", 400,
+       "fraction_of: 'austenite' is not attainable or specimen", "invalid_argument"},
+      {"GET", cct + "&search=fast", 400, "search: 'fast' is not converged or exact",
+       "invalid_argument"},
+      {"GET", ttt + "&C=0.5", 400, "C: given more than once", "invalid_argument"},
+      {"GET", ttt + "&format=xml", 400, "format: 'xml' is not one of json, csv, svg",
+       "invalid_argument"},
+      {"GET", ttt + "&format=csv&svg=1", 400, "svg: 1 goes with format=json only",
+       "invalid_argument"},
+      {"GET", ttt + "&svg=yes", 400, "svg: 'yes' is neither 0 nor 1", "invalid_argument"},
+      {"GET", "/api/ms?C=0.4&grain_size=50", 400,
+       "unknown parameter 'grain_size' (this request takes C, Si, Mn, Ni, Mo, Cr, V, format)",
+       "invalid_argument"},
+      {"GET", "/api/ms?C=0.4&V=2", 400, "V 2 wt% lies outside 0 to 1.5 wt%", "out_of_range"},
+      {"GET", "/api/limits?C=1", 400, "", ""},
+      {"POST", "/api/batch?format=svg", 400, "format: 'svg' is not one of json, csv",
+       "invalid_argument"},
+      {"POST", "/api/batch", 400, "line 1: no header row (the file holds no record)",
+       "bad_request"},
+      {"GET", "/nowhere", 404, "no such path: /nowhere", ""},
+      {"GET", "/api", 404, "no such path: /api", ""},
+      {"POST", "/api/ttt", 405, "/api/ttt takes GET, not POST", ""},
+      {"GET", "/api/batch", 405, "/api/batch takes POST, not GET", ""},
+  };
+  for (const Refused& c : cases) {
+    const Answer answer = c.method == "GET" ? Get(server, c.target) : Post(server, c.target, "");
+    EXPECT_EQ(answer.status, c.status) << c.target << ": " << answer.body;
+    const JsonValue json = Json(answer);
+    if (c.error.empty()) {
+      continue;  // the message is checked elsewhere
+    }
+    EXPECT_EQ(json["error"].text, c.error) << c.target;
+    if (!c.kind.empty()) {
+      EXPECT_EQ(json["kind"].text, c.kind) << c.target;
+    }
+  }
+  EXPECT_EQ(Post(server, "/api/ttt", "").headers.find("Allow")->second, "GET");
+}
+
+TEST(Errors, ALimitsRequestTakesNoParameters) {
+  const RunningServer server;
+  EXPECT_EQ(Json(Get(server, "/api/limits?C=1"))["error"].text,
+            "unknown parameter 'C' (this request takes none)");
+}
+
+TEST(Errors, TextThatIsNotUtf8IsAnsweredAsValidJson) {
+  const RunningServer server;
+  const Answer answer = Get(server, "/api/ttt?C=%FF%FE&grain_size=50");
+  EXPECT_EQ(answer.status, 400);
+  EXPECT_EQ(Json(answer)["error"].text, "C: '\xEF\xBF\xBD\xEF\xBF\xBD' is not a finite number");
+}
+
+TEST(Errors, AFormIsNotABatch) {
+  const RunningServer server;
+  httplib::Client client = server.Client();
+  const httplib::MultipartFormDataItems items{{"file", "id,C\n", "steels.csv", "text/csv"}};
+  const httplib::Result result = client.Post("/api/batch", items);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 415);
+  EXPECT_EQ(
+      Json({result->status, result->get_header_value("Content-Type"), result->body, {}})["error"]
+          .text,
+      "a batch is sent as the CSV text itself, not as a form");
+}
+
+// A batch file of exactly `size` bytes: one steel, then blank lines.
+std::string BatchOfSize(std::size_t size) {
+  std::string text = "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\na,0.4,0,2,0,0,0,0,50\n";
+  text.resize(size, '\n');
+  return text;
+}
+
+TEST(Oversized, QueryStringsAndBodiesOverTheirSizeAre413) {
+  const RunningServer server;
+  // A query of exactly the size allowed: carbon written with many zeros.
+  std::string query = "C=0.4&grain_size=50&step=10";
+  query.insert(5, kMaxQueryBytes - query.size(), '0');
+  ASSERT_EQ(query.size(), kMaxQueryBytes);
+  EXPECT_EQ(Get(server, "/api/ttt?" + query).status, 200);
+
+  const std::string too_long = "query string is longer than " + std::to_string(kMaxQueryBytes);
+  for (const std::size_t extra : {std::size_t{1}, std::size_t{20000}}) {
+    std::string longer = query;
+    longer.insert(5, extra, '0');
+    const Answer answer = Get(server, "/api/ttt?" + longer);
+    EXPECT_EQ(answer.status, 413) << extra;
+    EXPECT_NE(Json(answer)["error"].text.find(too_long), std::string::npos);
+  }
+
+  EXPECT_EQ(Post(server, "/api/batch", BatchOfSize(kMaxBodyBytes)).status, 200);
+  const Answer large = Post(server, "/api/batch", BatchOfSize(kMaxBodyBytes + 1));
+  EXPECT_EQ(large.status, 413);
+  EXPECT_EQ(Json(large)["error"].text, "the body is larger than 65536 bytes");
+
+  // Sent in chunks, with no length announced.
+  std::string chunked =
+      "POST /api/batch HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n"
+      "Connection: close\r\n\r\n";
+  const std::string chunk(16384, '\n');
+  for (int i = 0; i < 5; ++i) {
+    chunked += "4000\r\n" + chunk + "\r\n";
+  }
+  chunked += "0\r\n\r\n";
+  const std::string answer = Exchange(server.port(), chunked);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 413") << answer.substr(0, 200);
+}
+
+TEST(Concurrency, ManyClientsAtOnceGetTheBytesOfOneAtATime) {
+  const RunningServer server;
+  struct Request {
+    std::string target;
+    std::string body;  // a POST where not empty
+  };
+  std::vector<Request> requests;
+  for (int i = 1; i <= 12; ++i) {
+    const std::string carbon = std::to_string(0.05 * i);
+    requests.push_back({"/api/ttt?C=" + carbon + "&Mn=1.5&grain_size=40&svg=1", ""});
+    requests.push_back({"/api/ms?C=" + carbon + "&Ni=1", ""});
+  }
+  for (const char* times : {"10,100", "30,300", "5,50"}) {
+    requests.push_back({std::string("/api/cct?C=0.3&Cr=1&grain_size=30&times=") + times, ""});
+  }
+  requests.push_back({"/api/ttt?C=0.4&grain_size=50&format=csv", ""});
+  requests.push_back({"/api/ttt?C=9&grain_size=50", ""});
+  requests.push_back({"/api/cct?C=0.4&grain_size=50&times=1,1", ""});
+  requests.push_back({"/api/batch", "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\na,0.3,0,1,0,0,0,0,20\n"});
+  requests.push_back({"/api/limits", ""});
+  requests.push_back({"/missing", ""});
+
+  auto ask = [&](httplib::Client& client, const Request& request) {
+    const httplib::Result result = request.body.empty()
+                                       ? client.Get(request.target)
+                                       : client.Post(request.target, request.body, "text/csv");
+    return result ? std::to_string(result->status) + "\n" + result->body
+                  : "no answer: " + httplib::to_string(result.error());
+  };
+  std::vector<std::string> alone;
+  {
+    httplib::Client client = server.Client();
+    for (const Request& request : requests) {
+      alone.push_back(ask(client, request));
+    }
+  }
+
+  constexpr int kClients = 16;
+  constexpr int kRounds = 3;
+  std::atomic<int> different{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      httplib::Client client = server.Client();
+      for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t k = 0; k < requests.size(); ++k) {
+          // Each client in its own order.
+          const std::size_t i = (k * 7 + static_cast<std::size_t>(c) * 5 + round) % requests.size();
+          if (ask(client, requests[i]) != alone[i]) {
+            ++different;
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& client : clients) {
+    client.join();
+  }
+  EXPECT_EQ(different.load(), 0);
+}
+
+TEST(Robustness, ClientsThatVanishOrSendGarbageLeaveItServing) {
+  ServerOptions options = RunningServer::Loopback();
+  options.timeout = 1;  // a connection after garbage is kept open that long
+  const RunningServer server(options);
+  // Hung up before the answer, a large one, is written.
+  for (int i = 0; i < 10; ++i) {
+    Exchange(server.port(),
+             "GET /api/ttt?C=0.4&grain_size=50&step=1&svg=1 HTTP/1.1\r\nHost: x\r\n\r\n", true);
+  }
+  EXPECT_EQ(Exchange(server.port(), "NOT HTTP AT ALL\r\n\r\n").substr(0, 12), "HTTP/1.1 400");
+  EXPECT_EQ(Exchange(server.port(), std::string("\0\xff\r\n\r\n", 6)).substr(0, 12),
+            "HTTP/1.1 400");
+  EXPECT_EQ(Exchange(server.port(),
+                     "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\nContent-Length: "
+                     "-1\r\nConnection: close\r\n\r\n")
+                .substr(0, 12),
+            "HTTP/1.1 200");
+  EXPECT_EQ(Get(server, "/api/ms?C=0.4").status, 200);
+}
+
+TEST(Robustness, AConnectionThatSendsNothingIsClosed) {
+  ServerOptions options = RunningServer::Loopback();
+  options.timeout = 1;
+  const RunningServer server(options);
+  // Exchange waits up to 30 s for the end; the server ends the connection
+  // after its timeout, answering a request left unfinished with 400.
+  EXPECT_EQ(Exchange(server.port(), ""), "");
+  const std::string cut = Exchange(server.port(), "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\n");
+  EXPECT_EQ(cut.substr(0, 12), "HTTP/1.1 400") << cut;
+  EXPECT_EQ(cut.substr(cut.find("\r\n\r\n") + 4),
+            "{\"error\":\"the request cannot be read (HTTP status 400)\"}");
+}
+
+TEST(Lifetime, StopBeforeRunAndAPortInUse) {
+  Server first(RunningServer::Loopback());
+  const std::int32_t port = first.bind();
+  first.stop();
+  first.run();  // returns at once
+
+  ServerOptions same = RunningServer::Loopback();
+  same.port = port;
+  Server second(same);
+  testing::ExpectError([&] { second.bind(); }, ErrorKind::file_error, "serve",
+                       "cannot listen on 127.0.0.1 port " + std::to_string(port) +
+                           " (in use, or not an address of this machine)");
+}
+
+TEST(Lifetime, OptionsOutsideTheirLimitsAreRefused) {
+  for (const std::int32_t threads : {0, kMostThreads + 1}) {
+    ServerOptions options = RunningServer::Loopback();
+    options.threads = threads;
+    EXPECT_THROW(Server{options}, Error) << threads;
+  }
+  ServerOptions options = RunningServer::Loopback();
+  options.timeout = 0;
+  EXPECT_THROW(Server{options}, Error);
+}
+
+TEST(Loopback, OnlyAddressesOfThisMachineCount) {
+  for (const char* host : {"127.0.0.1", "127.8.9.10", "::1", "localhost", "LocalHost"}) {
+    EXPECT_TRUE(is_loopback(host)) << host;
+  }
+  for (const char* host : {"0.0.0.0", "::", "192.168.1.10", "10.0.0.1", "128.0.0.1", "::2",
+                           "example.org", "", "127.0.0.1 "}) {
+    EXPECT_FALSE(is_loopback(host)) << host;
+  }
+}
+
+}  // namespace
+}  // namespace ferrokin::server

@@ -56,12 +56,7 @@ void add_cct(CLI::App& app, CctOptions& options) {
                    with_default("bainite fractions, 0 < f < 1", options.fractions))
       ->type_name("F,F,...");
   add_fraction_of_option(*command, options.fraction_of);
-  command
-      ->add_option("--search", options.search,
-                   with_default("how each step finds its fraction: converged, or exact (the "
-                                "searches of the dialogue programs' continuous coolings)",
-                                options.search))
-      ->type_name("HOW");
+  add_search_option(*command, options.search);
   command
       ->add_option(
           "--max-step-K", options.max_step,

@@ -130,6 +130,15 @@ void add_threads_option(CLI::App& command, std::string& threads) {
       ->type_name("N");
 }
 
+void add_search_option(CLI::App& command, std::string& search) {
+  command
+      .add_option("--search", search,
+                  with_default("how each step finds its fraction: converged, or exact (the "
+                               "searches of the dialogue programs' continuous coolings)",
+                               search))
+      ->type_name("HOW");
+}
+
 void add_steel_options(CLI::App& command, SteelOptions& options) {
   for (std::size_t i = 0; i < kCompositionLimits.size(); ++i) {
     const CompositionLimit& limit = kCompositionLimits[i];

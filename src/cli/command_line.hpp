@@ -71,6 +71,7 @@ void add_fraction_of_option(CLI::App& command, std::string& fraction_of);
 
 // --search: "converged" or "exact".
 Search search_option(const std::string& text);
+void add_search_option(CLI::App& command, std::string& search);
 
 // --threads: a whole number from 0 (one per core) to kMaxThreads.
 std::int32_t threads_option(const std::string& text);

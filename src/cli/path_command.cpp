@@ -194,12 +194,7 @@ void add_path(CLI::App& app, PathOptions& options) {
                    "instead, split each interval between rows into N equal steps, as heat "
                    "treatment 4 does (20)")
       ->type_name("N");
-  command
-      ->add_option("--search", options.search,
-                   with_default("how each step finds its fraction: converged, or exact (the "
-                                "searches of the dialogue programs' continuous coolings)",
-                                options.search))
-      ->type_name("HOW");
+  add_search_option(*command, options.search);
   add_threads_option(*command, options.threads);
   add_output_options(*command, options.output, false);
   command

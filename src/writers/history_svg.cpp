@@ -10,31 +10,14 @@
 namespace ferrokin {
 namespace {
 
-// The canvas matches the diagrams': fixed width, plots on the left, the
-// legend on the right, notes underneath; its height follows what it holds.
-constexpr double kWidth = 1040.0;
-constexpr double kLeft = 90.0;
-constexpr double kRight = 700.0;
-constexpr double kMargin = 24.0;
-constexpr double kTitleSize = 17.0;
-constexpr double kTitleBaseline = 30.0;
-constexpr double kTitleLine = 21.0;
+// The canvas of the diagrams' plots, with two plots in its plot area.
+using namespace plot_layout;
+
 constexpr double kTitleToPlot = 36.0;
 // The temperature plot above, the fractions below it, the time axis under both.
 constexpr double kTemperatureHeight = 280.0;
 constexpr double kPlotGap = 28.0;
 constexpr double kFractionHeight = 200.0;
-constexpr double kNotesBelowPlot = 80.0;
-constexpr double kNoteSize = 12.0;
-constexpr double kNoteLine = 16.0;
-constexpr double kNoteGap = 5.0;
-// Legend: swatches from kLegendX, their texts from kLegendTextX.
-constexpr double kLegendX = 725.0;
-constexpr double kLegendTextX = kLegendX + 38.0;
-constexpr double kLegendRight = kWidth - 14.0;
-constexpr double kLegendRow = 20.0;
-constexpr double kLegendLine = 16.0;
-constexpr double kLegendSize = 13.0;
 
 constexpr std::int32_t kMostTicks = 10;
 constexpr std::array<double, 4> kTickMantissas{1.0, 2.0, 2.5, 5.0};

@@ -10,31 +10,12 @@
 namespace ferrokin {
 namespace {
 
-// The canvas is of fixed width; its height follows from what it holds.
-constexpr double kWidth = 1040.0;
-// Plot area: fixed left and right, its top below the title's last line.
-constexpr double kLeft = 90.0;
-constexpr double kRight = 700.0;
+using namespace plot_layout;
+
+// Plot area: its top below the title's last line.
 constexpr double kPlotHeight = 470.0;
-// Title: centred, wrapped to the canvas less a margin on each side.
-constexpr double kTitleSize = 17.0;
-constexpr double kTitleBaseline = 30.0;
-constexpr double kTitleLine = 21.0;
 constexpr double kTitleToPlot = 40.0;  // from the last title baseline to the plot's top
-constexpr double kMargin = 24.0;
-// Legend: swatches from kLegendX, their texts from kLegendTextX to kLegendRight.
-constexpr double kLegendX = 725.0;
-constexpr double kLegendTextX = kLegendX + 38.0;
-constexpr double kLegendRight = kWidth - 14.0;
-constexpr double kLegendRow = 20.0;   // from one entry to the next
-constexpr double kLegendLine = 16.0;  // between the lines of one entry
-constexpr double kLegendSize = 13.0;
 constexpr double kLegendNoteSize = 12.0;
-// Notes under the plot, below the x-axis label and the legend.
-constexpr double kNotesBelowPlot = 80.0;
-constexpr double kNoteSize = 12.0;
-constexpr double kNoteLine = 16.0;
-constexpr double kNoteGap = 5.0;
 // Labels inside the plot.
 constexpr double kLabelSize = 12.0;
 constexpr double kTagSize = 11.0;

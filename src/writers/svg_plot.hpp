@@ -30,6 +30,33 @@ struct PlotLineStyle {
   std::string_view dash = "8 5";
 };
 
+// What every plot's canvas shares, in SVG user units: a fixed width (the
+// height follows from what it holds), the plot area on the left, the legend
+// on the right, the notes underneath.
+namespace plot_layout {
+inline constexpr double kWidth = 1040.0;
+// The plot area's left and right.
+inline constexpr double kLeft = 90.0;
+inline constexpr double kRight = 700.0;
+// Title: centred, wrapped to the canvas less a margin on each side.
+inline constexpr double kTitleSize = 17.0;
+inline constexpr double kTitleBaseline = 30.0;
+inline constexpr double kTitleLine = 21.0;
+inline constexpr double kMargin = 24.0;
+// Legend: swatches from kLegendX, their texts from kLegendTextX to kLegendRight.
+inline constexpr double kLegendX = 725.0;
+inline constexpr double kLegendTextX = kLegendX + 38.0;
+inline constexpr double kLegendRight = kWidth - 14.0;
+inline constexpr double kLegendRow = 20.0;   // from one entry to the next
+inline constexpr double kLegendLine = 16.0;  // between the lines of one entry
+inline constexpr double kLegendSize = 13.0;
+// Notes under the plot, below the x-axis label and the legend.
+inline constexpr double kNotesBelowPlot = 80.0;
+inline constexpr double kNoteSize = 12.0;
+inline constexpr double kNoteLine = 16.0;
+inline constexpr double kNoteGap = 5.0;
+}  // namespace plot_layout
+
 // A plot of temperature (C, linear, upwards) against time (s, log10, to the
 // right) as SVG 1.1 text: a canvas of fixed width with the title on top, the
 // plot area on the left, the legend on the right and the notes underneath.

@@ -83,7 +83,7 @@ bool CsvReader::next(CsvRecord& record) {
     }
   };
   auto add = [&](int c) {
-    if (bytes <= CsvReader::kMaxRecordBytes) {
+    if (bytes <= max_record_bytes_) {
       field += static_cast<char>(c);
     }
   };
@@ -107,9 +107,9 @@ bool CsvReader::next(CsvRecord& record) {
       end_field();
       break;
     }
-    if (++bytes == CsvReader::kMaxRecordBytes + 1) {
+    if (++bytes == max_record_bytes_ + 1) {
       fault(CsvRecord::kWholeRecord,
-            "a row longer than " + std::to_string(CsvReader::kMaxRecordBytes) + " bytes");
+            "a row longer than " + std::to_string(max_record_bytes_) + " bytes");
       field.clear();
       record.fields.clear();
     }

@@ -28,14 +28,16 @@ struct CsvRecord {
 // and after a closing quote. Lines that hold nothing at all are skipped.
 // These are faults of their record: a quote inside an unquoted field, text
 // after a closing quote, a CR alone outside quotes, a line of nothing but
-// blanks, a record longer than kMaxRecordBytes (its text is not kept). A quote
+// blanks, a record longer than the reader's limit, by default kMaxRecordBytes
+// (its text is not kept). A quote
 // left open takes the rest of the text. A failure of the stream's buffer
 // propagates.
 class CsvReader {
  public:
   static constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
-  explicit CsvReader(std::istream& in) : in_(in.rdbuf()) {}
+  explicit CsvReader(std::istream& in, std::size_t max_record_bytes = kMaxRecordBytes)
+      : in_(in.rdbuf()), max_record_bytes_(max_record_bytes) {}
 
   // The next record, false at the end of the text.
   bool next(CsvRecord& record);
@@ -51,6 +53,7 @@ class CsvReader {
   int peek();
 
   std::streambuf* in_;
+  std::size_t max_record_bytes_;
   int pushed_back_ = -1;  // a byte taken and given back, or -1
   std::int32_t line_ = 1;
   std::int32_t unterminated_quote_line_ = 0;

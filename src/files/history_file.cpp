@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 #include <ferrokin/text.hpp>
 
@@ -39,6 +40,8 @@ std::optional<HistoryFault> read_header(const CsvRecord& record, std::vector<std
     return HistoryFault{record.line, "", record.fault};
   }
   std::vector<std::string> all;
+  std::unordered_set<std::string_view> seen;  // of `all`, whose strings stay where they are
+  all.reserve(record.fields.size());
   for (std::size_t i = 0; i < record.fields.size(); ++i) {
     std::string_view name = trimmed(record.fields[i]);
     if (i == 0 && name.starts_with(kByteOrderMark)) {
@@ -57,10 +60,11 @@ std::optional<HistoryFault> read_header(const CsvRecord& record, std::vector<std
                           "the first column must be time_s (then one temperature column in C "
                           "per history)"};
     }
-    if (std::find(all.begin(), all.end(), name) != all.end()) {
+    if (seen.count(name) != 0) {
       return HistoryFault{record.line, std::string(name), "named twice"};
     }
     all.emplace_back(name);
+    seen.insert(all.back());
   }
   if (all.size() < 2) {
     return HistoryFault{record.line, "",
@@ -81,7 +85,7 @@ std::string fault_text(const HistoryFault& fault) {
 }
 
 struct HistoryReader::State {
-  explicit State(std::istream& in) : csv(in) {}
+  explicit State(std::istream& in) : csv(in, kMaxHistoryRowBytes) {}
 
   // Reads one record into the chunk: a row, or the fault that ends the file.
   void read_row(const CsvRecord& record, HistoryChunk& chunk);

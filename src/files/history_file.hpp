@@ -20,6 +20,10 @@ struct HistoryFault {
 // "LINE: column 'NAME': message", or "LINE: message" for a whole row.
 std::string fault_text(const HistoryFault& fault);
 
+// The longest row of a history file: a finite-element file may have a column
+// for each of many thousand nodes.
+inline constexpr std::size_t kMaxHistoryRowBytes = 16 * 1024 * 1024;
+
 // About the most values a chunk holds, times and temperatures together: a
 // chunk of a file of many columns has fewer rows.
 inline constexpr std::size_t kHistoryChunkValues = 32768;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "files/csv_reader.hpp"
+
 namespace ferrokin {
 namespace {
 
@@ -55,6 +57,24 @@ TEST(HistoryReader, ChunksOfAnySizeGiveTheRowsOfTheWholeFile) {
     EXPECT_EQ(parts.all.lines, whole.all.lines);
     EXPECT_EQ(parts.all.celsius, whole.all.celsius);
   }
+}
+
+TEST(HistoryReader, TakesRowsLongerThanOtherFilesDo) {
+  // A column for each node of a finite-element model: far beyond a batch
+  // file's 64 KiB to a row.
+  constexpr std::size_t kNodes = 20000;
+  std::string header = "time_s";
+  std::string row = "0";
+  for (std::size_t i = 0; i < kNodes; ++i) {
+    header += ",node_" + std::to_string(i);
+    row += ",850.25";
+  }
+  ASSERT_GT(row.size(), CsvReader::kMaxRecordBytes);
+  const Read read = ReadAll(header + "\n" + row + "\n" + row + "\n", 1000);
+  EXPECT_EQ(read.columns.size(), kNodes);
+  EXPECT_EQ(read.columns.back(), "node_19999");
+  EXPECT_EQ(read.all.rows(), 2u);
+  EXPECT_EQ(read.all.celsius, std::vector<double>(2 * kNodes, 850.25));
 }
 
 TEST(HistoryReader, AFaultEndsTheFileWithWhatItsLineHeldBefore) {

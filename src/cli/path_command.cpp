@@ -164,12 +164,9 @@ class Progress {
   bool shown_any_ = false;
 };
 
+// The long table's header alone: its rows come a history at a time.
 void write_header(std::ostream& out) {
-  CsvWriter csv(out);
-  for (const std::string& column : history_columns()) {
-    csv.field(column);
-  }
-  csv.end_record();
+  write_csv(out, Table{history_columns(), {}});
 }
 
 }  // namespace

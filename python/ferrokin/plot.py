@@ -1,0 +1,130 @@
+"""The TTT and CCT diagrams drawn with matplotlib as the program's SVG files
+draw them: temperature against a log time axis, one curve per fraction, the Ms
+and Bs lines, the legend at the right and the steel in the title.
+
+    >>> ax = ferrokin.plot.ttt(steel.ttt())
+    >>> ax.figure.savefig("ttt.png")
+"""
+
+import math
+
+import numpy as np
+
+# The colours of the fractions' curves in the SVG diagrams, in order.
+PALETTE = ("#1f4e9c", "#c0392b", "#1e8449", "#7d3c98", "#d35400", "#117a65", "#884e2a",
+           "#2e4053")
+COOLING_COLOUR = "#8c8c8c"
+SHADE_COLOUR = "#9e9e9e"
+MS_DASH = (0, (8, 5))
+CRITICAL_DASH = (0, (3, 4))
+# The CCT time axis starts two decades below the fastest cooling.
+LEAD_DECADES_FACTOR = 100.0
+# Size of the SVG canvas at 100 dpi.
+FIGURE_SIZE = (9.8, 6.2)
+
+
+def _axes(ax):
+    if ax is not None:
+        return ax
+    import matplotlib.pyplot as plt
+
+    _, ax = plt.subplots(figsize=FIGURE_SIZE)
+    return ax
+
+
+def _decades(shortest, longest):
+    """Whole decades covering [shortest, longest] (s)."""
+    low = math.floor(math.log10(shortest))
+    high = max(math.ceil(math.log10(longest)), low + 1)
+    return 10.0 ** low, 10.0 ** high
+
+
+def _plottable(times):
+    times = np.asarray(times, dtype=float)
+    return np.where((times > 0) & np.isfinite(times), times, np.nan)
+
+
+def _celsius(value):
+    return f"{value:.1f} \u00b0C"
+
+
+def _finish(ax, title, legend_title):
+    ax.set_xscale("log")
+    ax.set_xlabel("Time (s)")
+    ax.set_ylabel("Temperature (\u00b0C)")
+    ax.set_title(title, fontsize=11)
+    ax.grid(True, which="major", color="#e3e3e3")
+    ax.legend(title=legend_title, loc="upper left", bbox_to_anchor=(1.02, 1.0), fontsize=9,
+              title_fontsize=9, frameon=False)
+    ax.figure.tight_layout()
+    return ax
+
+
+def ttt(df, ax=None):
+    """Draws a DataFrame of Steel.ttt() on `ax` (a new figure if None); returns the axes."""
+    attrs = df.attrs
+    ax = _axes(ax)
+    celsius = df["temperature_C"].to_numpy(dtype=float)
+    low, high = celsius.min(), celsius.max()
+    shown = [_plottable(df[column]) for column in attrs["time_columns"]]
+    everything = np.concatenate(shown) if shown else np.array([])
+    if np.isfinite(everything).any():
+        ax.set_xlim(*_decades(np.nanmin(everything), np.nanmax(everything)))
+    else:
+        ax.set_xlim(0.1, 1e5)
+    ax.set_ylim(low, high)
+
+    ms = attrs["Ms_C"]
+    ms_shown = low <= ms <= high
+    if ms_shown or ms > high:
+        ax.axhspan(low, min(ms, high), color=SHADE_COLOUR, alpha=0.22, lw=0, label="below Ms")
+    for i, (column, times) in enumerate(zip(attrs["time_columns"], shown)):
+        # The column's name holds the fraction as the library writes it.
+        ax.plot(times, celsius, color=PALETTE[i % len(PALETTE)], lw=2,
+                label=column[len("t_"):-len("_s")])
+    if ms_shown:
+        ax.axhline(ms, color="black", lw=1.3, ls=MS_DASH, label=f"Ms {_celsius(ms)}")
+    bs = attrs["Bs_C"]
+    if bs is not None and low <= bs <= high:
+        sign = "\u2265 " if attrs["Bs_status"] == "above_grid" else ""
+        ax.axhline(bs, color="black", lw=1.3, ls=MS_DASH, label=f"Bs {sign}{_celsius(bs)}")
+    if attrs["nose_C"] is not None:
+        ax.plot([attrs["nose_t_s"]], [attrs["nose_C"]], "o", ms=8, mfc="white", mec="black",
+                mew=2, label=f"nose {_celsius(attrs['nose_C'])}, {attrs['nose_t_s']:.3g} s")
+    return _finish(ax, f"TTT diagram of bainite: {attrs['steel']}",
+                   "Fraction of the\nattainable bainite")
+
+
+def cct(df, ax=None):
+    """Draws a DataFrame of Steel.cct() on `ax` (a new figure if None); returns the axes."""
+    attrs = df.attrs
+    start = attrs["request"]["start_C"]
+    finish = attrs["request"]["finish_C"]
+    ax = _axes(ax)
+    rows = df.sort_values("cooling_time_s", kind="stable")
+    cooling_times = rows["cooling_time_s"].to_numpy(dtype=float)
+    shortest = cooling_times[0] / LEAD_DECADES_FACTOR
+    ax.set_xlim(*_decades(shortest, cooling_times[-1]))
+    ax.set_ylim(finish, start)
+
+    for k, cooling_time in enumerate(cooling_times):
+        # The linear cooling from start to finish, on the log time axis.
+        times = np.geomspace(shortest, cooling_time, 200)
+        ax.plot(times, start - (start - finish) * times / cooling_time, color=COOLING_COLOUR,
+                lw=1, label="cooling curves" if k == 0 else None)
+        ax.annotate(f"{cooling_time:g} s", (cooling_time, finish), xytext=(2, 4),
+                    textcoords="offset points", fontsize=8, color="#555555", rotation=90)
+    for i, (time_column, celsius_column) in enumerate(attrs["reached_columns"]):
+        colour = PALETTE[i % len(PALETTE)]
+        ax.plot(_plottable(rows[time_column]), rows[celsius_column], color=colour, lw=2,
+                marker="o", ms=5, label=time_column[len("t_"):-len("_s")])
+    ms = attrs["Ms_C"]
+    if finish <= ms <= start:
+        ax.axhline(ms, color="black", lw=1.3, ls=MS_DASH, label=f"Ms {_celsius(ms)}")
+    if attrs["critical"] != "none":
+        sign = "\u2265 " if attrs["critical"] == "longest" else ""
+        critical = attrs["critical_cooling_time_s"]
+        ax.axvline(critical, color="black", lw=1.3, ls=CRITICAL_DASH,
+                   label=f"critical cooling time {sign}{critical:g} s")
+    return _finish(ax, f"CCT diagram of bainite: {attrs['steel']}, cooled from {start:g} to "
+                   f"{finish:g} \u00b0C", "Bainite, fraction\nof the specimen")

@@ -74,23 +74,27 @@ def ttt(df, ax=None):
         ax.set_xlim(0.1, 1e5)
     ax.set_ylim(low, high)
 
-    ms = attrs["Ms_C"]
-    ms_shown = low <= ms <= high
-    if ms_shown or ms > high:
-        ax.axhspan(low, min(ms, high), color=SHADE_COLOUR, alpha=0.22, lw=0, label="below Ms")
     for i, (column, times) in enumerate(zip(attrs["time_columns"], shown)):
         # The column's name holds the fraction as the library writes it.
         ax.plot(times, celsius, color=PALETTE[i % len(PALETTE)], lw=2,
                 label=column[len("t_"):-len("_s")])
+    ms = attrs["Ms_C"]
+    ms_shown = low <= ms <= high
     if ms_shown:
         ax.axhline(ms, color="black", lw=1.3, ls=MS_DASH, label=f"Ms {_celsius(ms)}")
-    bs = attrs["Bs_C"]
+    # Bainite at the top of the grid: Bs lies there or higher.
+    above = attrs["Bs_status"] == "above_grid"
+    bs = high if above else attrs["Bs_C"]
     if bs is not None and low <= bs <= high:
-        sign = "\u2265 " if attrs["Bs_status"] == "above_grid" else ""
+        sign = "\u2265 " if above else ""
         ax.axhline(bs, color="black", lw=1.3, ls=MS_DASH, label=f"Bs {sign}{_celsius(bs)}")
     if attrs["nose_C"] is not None:
         ax.plot([attrs["nose_t_s"]], [attrs["nose_C"]], "o", ms=8, mfc="white", mec="black",
                 mew=2, label=f"nose {_celsius(attrs['nose_C'])}, {attrs['nose_t_s']:.3g} s")
+    if ms_shown or ms > high:
+        # Under the curves, last in the legend.
+        ax.axhspan(low, min(ms, high), color=SHADE_COLOUR, alpha=0.22, lw=0, zorder=0,
+                   label="below Ms")
     return _finish(ax, f"TTT diagram of bainite: {attrs['steel']}",
                    "Fraction of the\nattainable bainite")
 

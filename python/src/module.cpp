@@ -228,7 +228,9 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
   attrs["steel"] = describe(steel);
   attrs["request"] = options_of(diagram.request, ttt_fields());
   attrs["Ms_C"] = diagram.ms_celsius;
-  attrs["Bs_C"] = optional_real(diagram.bs.kind != BainiteStart::Kind::none, diagram.bs.celsius);
+  // As the batch table has it: Bs_C only where refined; above_grid puts Bs at
+  // or above the top of the grid.
+  attrs["Bs_C"] = optional_real(diagram.bs.kind == BainiteStart::Kind::refined, diagram.bs.celsius);
   attrs["Bs_status"] = bs_status(diagram.bs.kind);
   attrs["nose_C"] = optional_real(diagram.nose.has_value(), diagram.nose ? diagram.nose->celsius : 0);
   attrs["nose_t_s"] = optional_real(diagram.nose.has_value(), diagram.nose ? diagram.nose->time : 0);

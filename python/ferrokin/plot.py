@@ -28,7 +28,8 @@ def _axes(ax):
         return ax
     import matplotlib.pyplot as plt
 
-    _, ax = plt.subplots(figsize=FIGURE_SIZE)
+    # The constrained layout keeps the legend at the right inside the figure.
+    _, ax = plt.subplots(figsize=FIGURE_SIZE, layout="constrained")
     return ax
 
 
@@ -44,8 +45,18 @@ def _plottable(times):
     return np.where((times > 0) & np.isfinite(times), times, np.nan)
 
 
+def _fraction(time_column):
+    """The fraction as the library writes it in its time column, t_<f>_s."""
+    return time_column[len("t_"):-len("_s")]
+
+
 def _celsius(value):
     return f"{value:.1f} \u00b0C"
+
+
+def _note(ax, text):
+    """A legend entry of text alone."""
+    ax.plot([], [], " ", label=text)
 
 
 def _finish(ax, title, legend_title):
@@ -56,7 +67,6 @@ def _finish(ax, title, legend_title):
     ax.grid(True, which="major", color="#e3e3e3")
     ax.legend(title=legend_title, loc="upper left", bbox_to_anchor=(1.02, 1.0), fontsize=9,
               title_fontsize=9, frameon=False)
-    ax.figure.tight_layout()
     return ax
 
 
@@ -75,22 +85,24 @@ def ttt(df, ax=None):
     ax.set_ylim(low, high)
 
     for i, (column, times) in enumerate(zip(attrs["time_columns"], shown)):
-        # The column's name holds the fraction as the library writes it.
-        ax.plot(times, celsius, color=PALETTE[i % len(PALETTE)], lw=2,
-                label=column[len("t_"):-len("_s")])
+        ax.plot(times, celsius, color=PALETTE[i % len(PALETTE)], lw=2, label=_fraction(column))
     ms = attrs["Ms_C"]
     ms_shown = low <= ms <= high
     if ms_shown:
         ax.axhline(ms, color="black", lw=1.3, ls=MS_DASH, label=f"Ms {_celsius(ms)}")
+    else:
+        _note(ax, f"Ms {_celsius(ms)} (off the plot)")
     # Bainite at the top of the grid: Bs lies there or higher.
     above = attrs["Bs_status"] == "above_grid"
     bs = high if above else attrs["Bs_C"]
     if bs is not None and low <= bs <= high:
         sign = "\u2265 " if above else ""
         ax.axhline(bs, color="black", lw=1.3, ls=MS_DASH, label=f"Bs {sign}{_celsius(bs)}")
+    else:
+        _note(ax, "Bs: no bainite on this grid")
     if attrs["nose_C"] is not None:
         ax.plot([attrs["nose_t_s"]], [attrs["nose_C"]], "o", ms=8, mfc="white", mec="black",
-                mew=2, label=f"nose {_celsius(attrs['nose_C'])}, {attrs['nose_t_s']:.3g} s")
+                mew=2, clip_on=False, zorder=3, label=f"nose {_celsius(attrs['nose_C'])}, {attrs['nose_t_s']:.3g} s")
     if ms_shown or ms > high:
         # Under the curves, last in the legend.
         ax.axhspan(low, min(ms, high), color=SHADE_COLOUR, alpha=0.22, lw=0, zorder=0,
@@ -121,14 +133,19 @@ def cct(df, ax=None):
     for i, (time_column, celsius_column) in enumerate(attrs["reached_columns"]):
         colour = PALETTE[i % len(PALETTE)]
         ax.plot(_plottable(rows[time_column]), rows[celsius_column], color=colour, lw=2,
-                marker="o", ms=5, label=time_column[len("t_"):-len("_s")])
+                marker="o", ms=5, label=_fraction(time_column))
     ms = attrs["Ms_C"]
     if finish <= ms <= start:
         ax.axhline(ms, color="black", lw=1.3, ls=MS_DASH, label=f"Ms {_celsius(ms)}")
-    if attrs["critical"] != "none":
+    else:
+        _note(ax, f"Ms {_celsius(ms)} (off the plot)")
+    if attrs["critical"] == "none":
+        first = _fraction(attrs["reached_columns"][0][0])
+        _note(ax, f"no critical cooling time:\nevery cooling reaches {first}")
+    else:
         sign = "\u2265 " if attrs["critical"] == "longest" else ""
         critical = attrs["critical_cooling_time_s"]
         ax.axvline(critical, color="black", lw=1.3, ls=CRITICAL_DASH,
                    label=f"critical cooling time {sign}{critical:g} s")
-    return _finish(ax, f"CCT diagram of bainite: {attrs['steel']}, cooled from {start:g} to "
+    return _finish(ax, f"CCT diagram of bainite: {attrs['steel']},\ncooled from {start:g} to "
                    f"{finish:g} \u00b0C", "Bainite, fraction\nof the specimen")

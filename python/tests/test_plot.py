@@ -25,7 +25,7 @@ def legend_texts(ax):
                   "below Ms"]),
     ("leanest", ["Ms 531.3 \u00b0C", "Bs \u2265 700.0 \u00b0C", "nose 200.0 \u00b0C, 124 s",
                  "below Ms"]),
-    ("1.2C-MnNiCr", []),
+    ("1.2C-MnNiCr", ["Ms -273.1 \u00b0C (off the plot)", "Bs: no bainite on this grid"]),
 ])
 def test_ttt(steel_name, lines):
     steel = ferrokin.Steel(**STEELS[steel_name])
@@ -44,7 +44,7 @@ def test_ttt(steel_name, lines):
 
 
 @pytest.mark.parametrize("steel_name, critical", [
-    ("0.4C-2Mn", None),
+    ("0.4C-2Mn", "no critical cooling time:\nevery cooling reaches 0.01"),
     ("1C-high-alloy", "critical cooling time 300 s"),
     ("1.2C-MnNiCr", "critical cooling time \u2265 30000 s"),
 ])
@@ -57,7 +57,7 @@ def test_cct(steel_name, critical):
     assert str(steel) in ax.get_title() and "cooled from 850 to 20" in ax.get_title()
     texts = legend_texts(ax)
     assert texts[:2] == ["cooling curves", "0.01"]
-    assert (critical in texts) if critical else not any("critical" in t for t in texts)
+    assert texts[-1] == critical
     cooling = [line for line in ax.get_lines() if line.get_color() == ferrokin.plot.COOLING_COLOUR]
     assert len(cooling) == len(df)
     # Each cooling curve ends at the finish temperature at its cooling time.

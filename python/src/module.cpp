@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,14 +37,17 @@ const double* reals_of(const Reals& array, const char* name) {
   return array.data();
 }
 
-// Within the temperatures the diagrams and histories accept, C; the index is
-// named for arrays of more than one.
+// Where a refused value lies, for arrays of more than one.
+std::string at_index(py::ssize_t i, py::ssize_t n) {
+  return n > 1 ? " (at index " + std::to_string(i) + ")" : std::string();
+}
+
+// Within the temperatures the diagrams and histories accept, C.
 void check_celsius(const double* celsius, py::ssize_t n, const char* routine) {
   for (py::ssize_t i = 0; i < n; ++i) {
     if (!(celsius[i] >= kLowestCelsius && celsius[i] <= kHighestCelsius)) {
       throw Error(ErrorKind::out_of_range, routine,
-                  "the temperature " + shortest_text(celsius[i]) + " C" +
-                      (n > 1 ? " (at index " + std::to_string(i) + ")" : std::string()) +
+                  "the temperature " + shortest_text(celsius[i]) + " C" + at_index(i, n) +
                       " lies outside " + shortest_text(kLowestCelsius) + " to " +
                       shortest_text(kHighestCelsius) + " C");
     }
@@ -118,8 +122,7 @@ py::list thermo(const Steel& steel, const Reals& celsius) {
 
 // The time to the fraction theta of the attainable bainite at each
 // temperature, as the TTT diagram computes its times; NaN where no bainite forms.
-py::array_t<double> isothermal_times(const Steel& steel, const Reals& celsius,
-                                     const Reals& theta) {
+py::array_t<double> isothermal_times(const Steel& steel, const Reals& celsius, const Reals& theta) {
   const double* t_in = reals_of(celsius, "temperature_C");
   const double* theta_in = reals_of(theta, "theta");
   const py::ssize_t n = celsius.size();
@@ -134,8 +137,7 @@ py::array_t<double> isothermal_times(const Steel& steel, const Reals& celsius,
     for (py::ssize_t i = 0; i < n; ++i) {
       if (!(theta_in[i] >= 0.0 && theta_in[i] < 1.0)) {
         throw Error(ErrorKind::out_of_range, "isothermal_time",
-                    "the fraction theta " + shortest_text(theta_in[i]) +
-                        (n > 1 ? " (at index " + std::to_string(i) + ")" : std::string()) +
+                    "the fraction theta " + shortest_text(theta_in[i]) + at_index(i, n) +
                         " lies outside 0 to 1 (0 included, 1 not)");
       }
     }
@@ -214,28 +216,40 @@ const char* critical_kind(CriticalCooling::Kind kind) {
   return "none";
 }
 
-// (columns, attrs) of the TTT diagram.
-py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
-  TttRequest request;
+// The diagram `compute` gives for the steel and the request the options set,
+// computed with the GIL released, and the attrs every diagram has.
+template <typename Request, typename Compute>
+auto diagram_of(const Steel& steel, const py::kwargs& options,
+                const std::vector<Field<Request>>& fields, const char* call, Compute compute) {
+  Request request;
   request.steel = steel;
-  apply_options(request, ttt_fields(), options, "ttt");
-  TttDiagram diagram;
+  apply_options(request, fields, options, call);
+  decltype(compute(request)) diagram;
   {
     py::gil_scoped_release release;
-    diagram = ttt(request);
+    diagram = compute(request);
   }
   py::dict attrs;
   attrs["steel"] = describe(steel);
-  attrs["request"] = options_of(diagram.request, ttt_fields());
+  attrs["request"] = options_of(diagram.request, fields);
   attrs["Ms_C"] = diagram.ms_celsius;
+  attrs["fractions"] = diagram.request.fractions;
+  return std::make_pair(std::move(diagram), attrs);
+}
+
+// (columns, attrs) of the TTT diagram.
+py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
+  const auto [diagram, attrs] =
+      diagram_of(steel, options, ttt_fields(), "ttt", [](const TttRequest& r) { return ttt(r); });
   // As the batch table has it: Bs_C only where refined; above_grid puts Bs at
   // or above the top of the grid.
   attrs["Bs_C"] = optional_real(diagram.bs.kind == BainiteStart::Kind::refined, diagram.bs.celsius);
   attrs["Bs_status"] = bs_status(diagram.bs.kind);
-  attrs["nose_C"] = optional_real(diagram.nose.has_value(), diagram.nose ? diagram.nose->celsius : 0);
-  attrs["nose_t_s"] = optional_real(diagram.nose.has_value(), diagram.nose ? diagram.nose->time : 0);
+  attrs["nose_C"] =
+      optional_real(diagram.nose.has_value(), diagram.nose ? diagram.nose->celsius : 0);
+  attrs["nose_t_s"] =
+      optional_real(diagram.nose.has_value(), diagram.nose ? diagram.nose->time : 0);
   attrs["times_outside_plot"] = diagram.times_outside_plot();
-  attrs["fractions"] = diagram.request.fractions;
   py::list time_columns;
   for (const double f : diagram.request.fractions) {
     time_columns.append(time_column(f));
@@ -245,24 +259,13 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
   return py::make_tuple(table_columns(ttt_table(diagram)), attrs);
 }
 
+// (columns, attrs) of the CCT diagram.
 py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
-  CctRequest request;
-  request.steel = steel;
-  apply_options(request, cct_fields(), options, "cct");
-  CctDiagram diagram;
-  {
-    py::gil_scoped_release release;
-    diagram = cct(request);
-  }
-  py::dict attrs;
-  attrs["steel"] = describe(steel);
-  attrs["request"] = options_of(diagram.request, cct_fields());
-  attrs["Ms_C"] = diagram.ms_celsius;
+  const auto [diagram, attrs] =
+      diagram_of(steel, options, cct_fields(), "cct", [](const CctRequest& r) { return cct(r); });
   attrs["critical"] = critical_kind(diagram.critical.kind);
-  attrs["critical_cooling_time_s"] =
-      optional_real(diagram.critical.kind != CriticalCooling::Kind::none,
-                    diagram.critical.cooling_time);
-  attrs["fractions"] = diagram.request.fractions;
+  attrs["critical_cooling_time_s"] = optional_real(
+      diagram.critical.kind != CriticalCooling::Kind::none, diagram.critical.cooling_time);
   py::list reached_columns;
   for (const double f : diagram.request.fractions) {
     reached_columns.append(py::make_tuple(time_column(f), "T_" + shortest_text(f) + "_C"));
@@ -309,91 +312,109 @@ py::list history_frame(const Steel& steel, const Reals& times, const Reals& cels
 // kCompositionLimits, the grain size, the measured Ms and Bs (NaN: none).
 constexpr py::ssize_t kBatchValues = static_cast<py::ssize_t>(kCompositionLimits.size()) + 3;
 
-// (columns, rows refused) of the batch table of every row in input order. A
-// row with a fault (given, or found by steel_fault) keeps its place: its id,
-// empty results and the fault in the column `status`, which is added after
-// the others where the batch table has none ("ok" in the rows computed).
+// The steels of a batch without fault, and the fault of each row: the one it
+// came with, else steel_fault's.
+struct BatchRows {
+  std::vector<BatchSteel> steels;
+  std::vector<std::optional<std::string>> faults;
+};
+
+BatchRows batch_rows(const std::vector<std::string>& ids, const double* values,
+                     std::vector<std::optional<std::string>> faults) {
+  constexpr std::size_t k = kCompositionLimits.size();
+  BatchRows rows;
+  rows.steels.reserve(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (faults[i]) {
+      continue;
+    }
+    const double* row = values + i * static_cast<std::size_t>(kBatchValues);
+    BatchSteel steel;
+    steel.id = ids[i];
+    for (std::size_t e = 0; e < k; ++e) {
+      steel.steel.composition.*kCompositionLimits[e].field = row[e];
+    }
+    steel.steel.grain_size = row[k];
+    if (!std::isnan(row[k + 1])) {
+      steel.measured_ms = row[k + 1];
+    }
+    if (!std::isnan(row[k + 2])) {
+      steel.measured_bs = row[k + 2];
+    }
+    faults[i] = steel_fault(steel.steel);
+    if (!faults[i]) {
+      rows.steels.push_back(std::move(steel));
+    }
+  }
+  rows.faults = std::move(faults);
+  return rows;
+}
+
+std::size_t column_index(const Table& table, std::string_view name) {
+  std::size_t c = 0;
+  while (c < table.columns.size() && table.columns[c] != name) {
+    ++c;
+  }
+  return c;
+}
+
+// The batch table of the rows without fault, with the refused rows put back in
+// their places: their id, empty results and the fault in the column `status`,
+// which is added after the others where the table has none ("ok" in the rows
+// computed).
+Table with_refused_rows(Table computed, const std::vector<std::string>& ids,
+                        const std::vector<std::optional<std::string>>& faults) {
+  Table table;
+  table.columns = std::move(computed.columns);
+  const std::size_t status = column_index(table, "status");
+  const bool added = status == table.columns.size();
+  if (added) {
+    table.columns.emplace_back("status");
+  }
+  const std::size_t id = column_index(table, "id");
+  table.rows.reserve(ids.size());
+  auto next = computed.rows.begin();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (faults[i]) {
+      std::vector<Table::Cell> row(table.columns.size());
+      if (id < table.columns.size()) {
+        row[id] = ids[i];
+      }
+      row[status] = *faults[i];
+      table.rows.push_back(std::move(row));
+      continue;
+    }
+    if (added) {
+      next->emplace_back(std::string("ok"));
+    }
+    table.rows.push_back(std::move(*next++));
+  }
+  return table;
+}
+
+// (columns, rows refused) of the batch table of every row in input order.
 py::tuple batch_frame(const std::vector<std::string>& ids,
-                     const py::array_t<double, py::array::c_style | py::array::forcecast>& values,
-                     const std::vector<std::optional<std::string>>& faults, bool measured,
-                     std::int32_t threads) {
-  const auto n = ids.size();
+                      const py::array_t<double, py::array::c_style | py::array::forcecast>& values,
+                      const std::vector<std::optional<std::string>>& faults, bool measured,
+                      std::int32_t threads) {
   if (values.ndim() != 2 || values.shape(1) != kBatchValues ||
-      static_cast<std::size_t>(values.shape(0)) != n || faults.size() != n) {
+      static_cast<std::size_t>(values.shape(0)) != ids.size() || faults.size() != ids.size()) {
     throw py::value_error("batch: ids, values and faults do not fit together");
   }
   if (threads < 0 || threads > kMaxThreads) {
-    throw py::value_error("threads: " + std::to_string(threads) + " is not a whole number from 0 to " +
-                          std::to_string(kMaxThreads));
+    throw py::value_error("threads: " + std::to_string(threads) +
+                          " is not a whole number from 0 to " + std::to_string(kMaxThreads));
   }
-  const double* v = values.data();
-  Table full;
+  Table table;
   std::size_t refused = 0;
   {
     py::gil_scoped_release release;
-    std::vector<BatchSteel> steels;
-    std::vector<std::optional<std::string>> row_faults(faults);
-    steels.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (row_faults[i]) {
-        continue;
-      }
-      const double* row = v + i * static_cast<std::size_t>(kBatchValues);
-      BatchSteel steel;
-      steel.id = ids[i];
-      for (std::size_t e = 0; e < kCompositionLimits.size(); ++e) {
-        steel.steel.composition.*kCompositionLimits[e].field = row[e];
-      }
-      const std::size_t k = kCompositionLimits.size();
-      steel.steel.grain_size = row[k];
-      if (!std::isnan(row[k + 1])) {
-        steel.measured_ms = row[k + 1];
-      }
-      if (!std::isnan(row[k + 2])) {
-        steel.measured_bs = row[k + 2];
-      }
-      row_faults[i] = steel_fault(steel.steel);
-      if (!row_faults[i]) {
-        steels.push_back(std::move(steel));
-      }
-    }
-    const std::vector<BatchResult> results = batch(steels, threads);
-    Table computed = batch_table(steels, results, measured);
-
-    full.columns = computed.columns;
-    std::size_t status = 0;
-    while (status < full.columns.size() && full.columns[status] != "status") {
-      ++status;
-    }
-    const bool added = status == full.columns.size();
-    if (added) {
-      full.columns.emplace_back("status");
-    }
-    std::size_t id = 0;
-    while (id < full.columns.size() && full.columns[id] != "id") {
-      ++id;
-    }
-    full.rows.reserve(n);
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (row_faults[i]) {
-        ++refused;
-        std::vector<Table::Cell> row(full.columns.size());
-        if (id < full.columns.size()) {
-          row[id] = ids[i];
-        }
-        row[status] = *row_faults[i];
-        full.rows.push_back(std::move(row));
-        continue;
-      }
-      std::vector<Table::Cell>& row = computed.rows[next++];
-      if (added) {
-        row.emplace_back(std::string("ok"));
-      }
-      full.rows.push_back(std::move(row));
-    }
+    const BatchRows rows = batch_rows(ids, values.data(), faults);
+    const std::vector<BatchResult> results = batch(rows.steels, threads);
+    table = with_refused_rows(batch_table(rows.steels, results, measured), ids, rows.faults);
+    refused = ids.size() - rows.steels.size();
   }
-  return py::make_tuple(table_columns(full), refused);
+  return py::make_tuple(table_columns(table), refused);
 }
 
 // ---- Errors

@@ -34,28 +34,21 @@ def command_options(options, names):
     return arguments
 
 
-@pytest.mark.parametrize("request_name", TTT_REQUESTS)
-@pytest.mark.parametrize("steel_name", STEELS)
-def test_ttt_is_the_programs_table(program, steel_name, request_name):
-    steel = ferrokin.Steel(**STEELS[steel_name])
-    options = TTT_REQUESTS[request_name]
-    header, rows, err = program.table("ttt", *steel_options(steel),
-                                      *command_options(options, TTT_OPTIONS), "--csv", "-")
-    df = steel.ttt(**options)
-    assert_same_table(df, header, rows)
-    assert err == f"ferrokin ttt: {df.attrs['summary']}\n"
+DIAGRAMS = {"ttt": (TTT_OPTIONS, TTT_REQUESTS), "cct": (CCT_OPTIONS, CCT_REQUESTS)}
 
 
-@pytest.mark.parametrize("request_name", CCT_REQUESTS)
+@pytest.mark.parametrize("command, request_name", [
+    (command, name) for command, (_, requests) in DIAGRAMS.items() for name in requests])
 @pytest.mark.parametrize("steel_name", STEELS)
-def test_cct_is_the_programs_table(program, steel_name, request_name):
+def test_diagram_is_the_programs_table(program, steel_name, command, request_name):
+    names, requests = DIAGRAMS[command]
+    options = requests[request_name]
     steel = ferrokin.Steel(**STEELS[steel_name])
-    options = CCT_REQUESTS[request_name]
-    header, rows, err = program.table("cct", *steel_options(steel),
-                                      *command_options(options, CCT_OPTIONS), "--csv", "-")
-    df = steel.cct(**options)
+    header, rows, err = program.table(command, *steel_options(steel),
+                                      *command_options(options, names), "--csv", "-")
+    df = getattr(steel, command)(**options)
     assert_same_table(df, header, rows)
-    assert err == f"ferrokin cct: {df.attrs['summary']}\n"
+    assert err == f"ferrokin {command}: {df.attrs['summary']}\n"
 
 
 def random_steels(n, seed):

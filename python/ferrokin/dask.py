@@ -50,5 +50,5 @@ def batch(steels, *, threads=1):
         raise TypeError(f"steels: a dask DataFrame, not {type(steels).__name__}")
     threads = _batch.check_threads(threads)
     _batch.check_columns(steels.columns)
-    return steels.map_partitions(_partition, threads, meta=_meta(steels.columns, steels._meta.index),
-                                 token="ferrokin-batch")
+    meta = _meta(steels.columns, steels._meta.index)
+    return steels.map_partitions(_partition, threads, meta=meta, token="ferrokin-batch")

@@ -23,6 +23,14 @@ LEAD_DECADES_FACTOR = 100.0
 FIGURE_SIZE = (9.8, 6.2)
 
 
+def _attrs(df, call, key):
+    """The attrs of a diagram's DataFrame, which say what to draw."""
+    if key not in df.attrs:
+        raise ValueError(f"ferrokin.plot.{call} draws a DataFrame of Steel.{call}(), whose attrs "
+                         "hold what the table does not (Ms, the request, ...)")
+    return df.attrs
+
+
 def _axes(ax):
     if ax is not None:
         return ax
@@ -72,7 +80,7 @@ def _finish(ax, title, legend_title):
 
 def ttt(df, ax=None):
     """Draws a DataFrame of Steel.ttt() on `ax` (a new figure if None); returns the axes."""
-    attrs = df.attrs
+    attrs = _attrs(df, "ttt", "time_columns")
     ax = _axes(ax)
     celsius = df["temperature_C"].to_numpy(dtype=float)
     low, high = celsius.min(), celsius.max()
@@ -101,8 +109,9 @@ def ttt(df, ax=None):
     else:
         _note(ax, "Bs: no bainite on this grid")
     if attrs["nose_C"] is not None:
-        ax.plot([attrs["nose_t_s"]], [attrs["nose_C"]], "o", ms=8, mfc="white", mec="black",
-                mew=2, clip_on=False, zorder=3, label=f"nose {_celsius(attrs['nose_C'])}, {attrs['nose_t_s']:.3g} s")
+        nose_C, nose_t = attrs["nose_C"], attrs["nose_t_s"]
+        ax.plot([nose_t], [nose_C], "o", ms=8, mfc="white", mec="black", mew=2, clip_on=False,
+                zorder=3, label=f"nose {_celsius(nose_C)}, {nose_t:.3g} s")
     if ms_shown or ms > high:
         # Under the curves, last in the legend.
         ax.axhspan(low, min(ms, high), color=SHADE_COLOUR, alpha=0.22, lw=0, zorder=0,
@@ -113,7 +122,7 @@ def ttt(df, ax=None):
 
 def cct(df, ax=None):
     """Draws a DataFrame of Steel.cct() on `ax` (a new figure if None); returns the axes."""
-    attrs = df.attrs
+    attrs = _attrs(df, "cct", "reached_columns")
     start = attrs["request"]["start_C"]
     finish = attrs["request"]["finish_C"]
     ax = _axes(ax)

@@ -63,3 +63,10 @@ def test_cct(steel_name, critical):
     # Each cooling curve ends at the finish temperature at its cooling time.
     ends = sorted((line.get_xdata()[-1], line.get_ydata()[-1]) for line in cooling)
     assert ends == [(t, 20.0) for t in sorted(df["cooling_time_s"])]
+
+
+@pytest.mark.parametrize("draw", [ferrokin.plot.ttt, ferrokin.plot.cct])
+def test_a_frame_without_the_diagrams_attrs_is_refused(draw):
+    steel = ferrokin.Steel(C=0.4, Mn=2.0, grain_size=50)
+    with pytest.raises(ValueError, match="draws a DataFrame of Steel"):
+        draw(steel.thermo([400.0, 500.0]))

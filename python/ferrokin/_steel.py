@@ -82,7 +82,9 @@ class Steel:
         return (tuple(self._core.contents), self._core.grain_size)
 
     def __eq__(self, other):
-        return isinstance(other, Steel) and self._key() == other._key()
+        if not isinstance(other, Steel):
+            return NotImplemented
+        return self._key() == other._key()
 
     def __hash__(self):
         return hash(self._key())

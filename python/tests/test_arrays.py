@@ -1,6 +1,8 @@
 """Values over arrays: the same bits as the diagrams that compute them, in the
 shape of the input."""
 
+import pickle
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -85,3 +87,12 @@ def test_path_options_reach_the_library():
         assert list(history["history"]) == ["linear", "linear"]
         converged = ferrokin.path(steel, [0.0, run.cooling_time_s], [start, finish])
         assert not same_bits(converged["bainite_fraction"].iloc[-1], run.end_fraction)
+
+
+def test_a_steel_is_a_value_its_repr_and_pickle_give_back():
+    steel = ferrokin.Steel(C=0.4, Si=0.2, Mn=0.7, Ni=1.8, Mo=0.25, Cr=0.8, grain_size=30)
+    assert repr(steel) == "Steel(C=0.4, Si=0.2, Mn=0.7, Ni=1.8, Mo=0.25, Cr=0.8, grain_size=30.0)"
+    assert str(steel) == "0.4 C, 0.2 Si, 0.7 Mn, 1.8 Ni, 0.25 Mo, 0.8 Cr (wt%), grain size 30 \u00b5m"
+    for copy in [eval(repr(steel), {"Steel": ferrokin.Steel}), pickle.loads(pickle.dumps(steel))]:
+        assert copy == steel and hash(copy) == hash(steel)
+    assert steel != ferrokin.Steel(C=0.4, grain_size=30) and steel != steel.composition

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -23,6 +24,13 @@ struct Table {
   std::vector<std::string> columns;
   std::vector<std::vector<Cell>> rows;  // each as long as `columns`
 };
+
+// How Bs was found, as the tables name it: "refined", "above_range", "none".
+FERROKIN_API std::string_view bs_status_name(BainiteStart::Kind kind);
+
+// What the critical cooling is, as the tables name it: "none", "bracketed",
+// "longest", "unresolved".
+FERROKIN_API std::string_view critical_kind_name(CriticalCooling::Kind kind);
 
 // Column name of a fraction's time, e.g. "t_0.01_s".
 FERROKIN_API std::string time_column(double fraction);
@@ -47,8 +55,8 @@ FERROKIN_API Table ttt_table(const TttDiagram& diagram);
 // time), cooling_rate_K_per_s and t8_5_s (the time from 800 to 500 C).
 FERROKIN_API Table cct_table(const CctDiagram& diagram);
 
-// id, Ms_C, Bs_C, Bs_status (refined, none: no bainite from -200 to 1500 C,
-// above_range: bainite at 1500 C, Bs_C then empty), nose_C, nose_t_0.01_s,
+// id, Ms_C, Bs_C, Bs_status (refined, none: no bainite from 1000 C down to
+// -200 C, above_range: bainite at 1000 C already, Bs_C then empty), nose_C, nose_t_0.01_s,
 // nose_xto, nose_xto400 (empty where the TTT diagram has no nose between Ms
 // and Bs); with `measured` also measured_Ms_C, Ms_difference_C, measured_Bs_C,
 // Bs_difference_C (computed minus measured; empty where either is missing);

@@ -192,30 +192,6 @@ const std::vector<Field<HistoryOptions>>& history_fields() {
   return fields;
 }
 
-const char* bs_status(BainiteStart::Kind kind) {
-  switch (kind) {
-    case BainiteStart::Kind::refined:
-      return "refined";
-    case BainiteStart::Kind::at_grid_top:
-      return "above_grid";
-    case BainiteStart::Kind::none:
-      break;
-  }
-  return "none";
-}
-
-const char* critical_kind(CriticalCooling::Kind kind) {
-  switch (kind) {
-    case CriticalCooling::Kind::bracketed:
-      return "bracketed";
-    case CriticalCooling::Kind::longest:
-      return "longest";
-    case CriticalCooling::Kind::none:
-      break;
-  }
-  return "none";
-}
-
 // The diagram `compute` gives for the steel and the request the options set,
 // computed with the GIL released, and the attrs every diagram has.
 template <typename Request, typename Compute>
@@ -244,7 +220,7 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
   // As the batch table has it: Bs_C only where refined; above_grid puts Bs at
   // or above the top of the grid.
   attrs["Bs_C"] = optional_real(diagram.bs.kind == BainiteStart::Kind::refined, diagram.bs.celsius);
-  attrs["Bs_status"] = bs_status(diagram.bs.kind);
+  attrs["Bs_status"] = std::string(bs_status_name(diagram.bs.kind));
   attrs["nose_C"] =
       optional_real(diagram.nose.has_value(), diagram.nose ? diagram.nose->celsius : 0);
   attrs["nose_t_s"] =
@@ -263,7 +239,7 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
 py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
   const auto [diagram, attrs] =
       diagram_of(steel, options, cct_fields(), "cct", [](const CctRequest& r) { return cct(r); });
-  attrs["critical"] = critical_kind(diagram.critical.kind);
+  attrs["critical"] = std::string(critical_kind_name(diagram.critical.kind));
   attrs["critical_cooling_time_s"] = optional_real(
       diagram.critical.kind != CriticalCooling::Kind::none, diagram.critical.cooling_time);
   py::list reached_columns;

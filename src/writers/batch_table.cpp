@@ -35,8 +35,14 @@ std::optional<double> bs_value(const BatchResult& result) {
   return std::nullopt;
 }
 
-const char* bs_status(const BainiteStart& bs) {
-  switch (bs.kind) {
+Table::Cell optional_cell(const std::optional<double>& value) {
+  return value ? Table::Cell(*value) : Table::Cell();
+}
+
+}  // namespace
+
+std::string_view bs_status_name(BainiteStart::Kind kind) {
+  switch (kind) {
     case BainiteStart::Kind::refined:
       return "refined";
     case BainiteStart::Kind::at_range_top:
@@ -46,12 +52,6 @@ const char* bs_status(const BainiteStart& bs) {
   }
   return "none";
 }
-
-Table::Cell optional_cell(const std::optional<double>& value) {
-  return value ? Table::Cell(*value) : Table::Cell();
-}
-
-}  // namespace
 
 Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<BatchResult>& results,
                   bool measured) {
@@ -74,7 +74,7 @@ Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<Batch
     row.emplace_back(steel.id);
     row.emplace_back(result.ms_celsius);
     row.push_back(optional_cell(bs_value(result)));
-    row.emplace_back(std::string(bs_status(result.bs)));
+    row.emplace_back(std::string(bs_status_name(result.bs.kind)));
     if (result.nose) {
       row.emplace_back(result.nose->celsius);
       row.emplace_back(result.nose->time);

@@ -22,6 +22,20 @@ const char* ending_name(CoolingEnding ending) {
 
 }  // namespace
 
+std::string_view critical_kind_name(CriticalCooling::Kind kind) {
+  switch (kind) {
+    case CriticalCooling::Kind::bracketed:
+      return "bracketed";
+    case CriticalCooling::Kind::longest:
+      return "longest";
+    case CriticalCooling::Kind::unresolved:
+      return "unresolved";
+    case CriticalCooling::Kind::none:
+      break;
+  }
+  return "none";
+}
+
 Table cct_table(const CctDiagram& diagram) {
   Table table;
   table.columns = {"cooling_time_s", "substeps"};

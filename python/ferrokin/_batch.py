@@ -99,9 +99,11 @@ def batch(steels, *, threads=0):
     The columns are those of a `ferrokin batch` file: id, C, Si, Mn, Ni, Mo,
     Cr, V (wt%), grain_size (micrometres) and optionally measured_Ms_C and
     measured_Bs_C; the result has the columns of `ferrokin batch`'s table, the
-    steels' index and their order. A row the library refuses keeps its place
-    with empty results and the reason in the column `status` ("ok" where
-    computed); one BatchWarning tells how many there were. The steels are
+    steels' index and their order. The column `status` says of each steel
+    computed "ok", "no_nose" (no nose between Ms and Bs: the nose columns
+    are empty) or "no_bainite" (no Bs). A row the library refuses keeps its
+    place with empty results and the reason in `status`; one BatchWarning
+    tells how many there were. The steels are
     computed on `threads` threads (0: one per core) with the GIL released.
     """
     result, refused = compute(steels, threads)

@@ -154,18 +154,38 @@ class Steel:
         columns, attrs = _core.cct(self._core, **options)
         return frame(columns, attrs=attrs)
 
-    ttt.__doc__ = f"""The TTT diagram of bainite as a DataFrame, the table of `ferrokin ttt`
-        (temperature_C, xbar, xto, xto400, dg_max_J_per_mol, vmax and one time
-        column t_<f>_s per fraction of the attainable bainite; NaN where no
-        bainite forms). df.attrs holds Ms_C, Bs_C, Bs_status, nose_C, nose_t_s,
-        the request and the summary line.
+    ttt.__doc__ = f"""The TTT diagram of bainite as a DataFrame, the table of `ferrokin ttt`:
+        one row per temperature from Ms (rounded down to step_C) to 50 K above
+        Bs unless from_C and to_C say otherwise; temperature_C, xbar, xto,
+        xto400, dg_max_J_per_mol, vmax, one time column t_<f>_s per fraction
+        (of the attainable bainite, or with fraction_of="specimen" of the
+        specimen; NaN where no bainite forms or the time is not positive and
+        finite) and the row's status.
+
+        df.attrs: Ms_C and its fit window Ms_fit_K; Bs_C (where refined),
+        Bs_status (refined, above_range, none) and the range searched,
+        Bs_range_C; nose_C and nose_t_s (None where the diagram has no nose
+        between Ms and Bs) and shortest_C, shortest_t_s (where the shortest
+        time to the first fraction above Ms lies); the grid used,
+        times_outside_plot, kinetics_in_range (False beyond the kinetic law's
+        carbon range), u_floor_C, fraction_of, the request and the summary line.
 
         Options (defaults): {_options_text(_core.TTT_OPTIONS)}
         """
     cct.__doc__ = f"""The CCT diagram of bainite as a DataFrame, the table of `ferrokin cct`:
-        one row per linear cooling from start_C to finish_C in cooling_time_s.
-        df.attrs holds Ms_C, the critical cooling time, the request and the
-        summary line.
+        one row per linear cooling from start_C to finish_C in cooling_time_s,
+        in steps of at most max_step_K, each step's fraction found by `search`
+        ("converged", or "exact": the dialogue programs' searches). Per
+        fraction (of the specimen, or with fraction_of="attainable" of the
+        attainable bainite) where it is reached, empty where it is not or
+        cannot be told; how the cooling ends, its status, stepping_uncertainty,
+        resolution (exact searches), cooling_rate_K_per_s and t8_5_s.
+
+        df.attrs: Ms_C, Ms_fit_K, Bs_C, Bs_status, Bs_range_C (the TTT
+        diagram's); the critical cooling (none, bracketed, longest,
+        unresolved), its critical_cooling_time_s and critical_row; reaching,
+        per row how each fraction stands (reached, not_reached, unresolved);
+        kinetics_in_range, fraction_of, the request and the summary line.
 
         Options (defaults): {_options_text(_core.CCT_OPTIONS)}
         """

@@ -169,6 +169,7 @@ const std::vector<Field<TttRequest>>& ttt_fields() {
       field("to_C", &TttRequest::grid, &TemperatureGrid::to),
       field("step_C", &TttRequest::grid, &TemperatureGrid::step),
       field("fractions", &TttRequest::fractions),
+      field("fraction_of", &TttRequest::fraction_of),
   };
   return fields;
 }
@@ -179,6 +180,9 @@ const std::vector<Field<CctRequest>>& cct_fields() {
       field("finish_C", &CctRequest::finish),
       field("cooling_times_s", &CctRequest::cooling_times),
       field("fractions", &CctRequest::fractions),
+      field("fraction_of", &CctRequest::fraction_of),
+      field("search", &CctRequest::search),
+      field("max_step_K", &CctRequest::max_step),
   };
   return fields;
 }
@@ -190,6 +194,14 @@ const std::vector<Field<HistoryOptions>>& history_fields() {
       field("substeps", &HistoryOptions::substeps),
   };
   return fields;
+}
+
+// Bs as the batch table has it: Bs_C only where refined, its status, and the
+// range searched (bainite at the top of it already: Bs lies there or higher).
+void add_bs(py::dict& attrs, const BainiteStart& bs) {
+  attrs["Bs_C"] = optional_real(bs.kind == BainiteStart::Kind::refined, bs.celsius);
+  attrs["Bs_status"] = std::string(bs_status_name(bs.kind));
+  attrs["Bs_range_C"] = py::make_tuple(kLowestCelsius, kBsSearchTop);
 }
 
 // The diagram `compute` gives for the steel and the request the options set,
@@ -209,23 +221,33 @@ auto diagram_of(const Steel& steel, const py::kwargs& options,
   attrs["steel"] = describe(steel);
   attrs["request"] = options_of(diagram.request, fields);
   attrs["Ms_C"] = diagram.ms_celsius;
+  attrs["Ms_fit_K"] = py::make_tuple(kSteelMsWindow.low, kSteelMsWindow.high);
+  add_bs(attrs, diagram.bs);
   attrs["fractions"] = diagram.request.fractions;
+  attrs["fraction_of"] = Value<FractionOf>::to(diagram.request.fraction_of);
   return std::make_pair(std::move(diagram), attrs);
+}
+
+// A value of the nose (or of the shortest time), None where there is none.
+py::object optional_of(const std::optional<Nose>& nose, double Nose::*value) {
+  return optional_real(nose.has_value(), nose ? (*nose).*value : 0.0);
 }
 
 // (columns, attrs) of the TTT diagram.
 py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
   const auto [diagram, attrs] =
       diagram_of(steel, options, ttt_fields(), "ttt", [](const TttRequest& r) { return ttt(r); });
-  // As the batch table has it: Bs_C only where refined; above_grid puts Bs at
-  // or above the top of the grid.
-  attrs["Bs_C"] = optional_real(diagram.bs.kind == BainiteStart::Kind::refined, diagram.bs.celsius);
-  attrs["Bs_status"] = std::string(bs_status_name(diagram.bs.kind));
-  attrs["nose_C"] =
-      optional_real(diagram.nose.has_value(), diagram.nose ? diagram.nose->celsius : 0);
-  attrs["nose_t_s"] =
-      optional_real(diagram.nose.has_value(), diagram.nose ? diagram.nose->time : 0);
+  // The grid used: the steel's bounds where the request left them unset.
+  attrs["grid"] = py::dict("from_C"_a = *diagram.grid.from, "to_C"_a = *diagram.grid.to,
+                           "step_C"_a = diagram.grid.step);
+  attrs["nose_C"] = optional_of(diagram.nose, &Nose::celsius);
+  attrs["nose_t_s"] = optional_of(diagram.nose, &Nose::time);
+  // Where the shortest time to the first fraction above Ms lies, nose or not.
+  attrs["shortest_C"] = optional_of(diagram.shortest, &Nose::celsius);
+  attrs["shortest_t_s"] = optional_of(diagram.shortest, &Nose::time);
   attrs["times_outside_plot"] = diagram.times_outside_plot();
+  attrs["kinetics_in_range"] = kinetics_in_range(composition_terms(steel.composition).xbar);
+  attrs["u_floor_C"] = kTemperatureFactorFloor;
   py::list time_columns;
   for (const double f : diagram.request.fractions) {
     time_columns.append(time_column(f));
@@ -235,18 +257,47 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
   return py::make_tuple(table_columns(ttt_table(diagram)), attrs);
 }
 
+const char* reaching_name(Reaching reaching) {
+  switch (reaching) {
+    case Reaching::reached:
+      return "reached";
+    case Reaching::not_reached:
+      return "not_reached";
+    case Reaching::unresolved:
+      break;
+  }
+  return "unresolved";
+}
+
 // (columns, attrs) of the CCT diagram.
 py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
   const auto [diagram, attrs] =
       diagram_of(steel, options, cct_fields(), "cct", [](const CctRequest& r) { return cct(r); });
-  attrs["critical"] = std::string(critical_kind_name(diagram.critical.kind));
-  attrs["critical_cooling_time_s"] = optional_real(
-      diagram.critical.kind != CriticalCooling::Kind::none, diagram.critical.cooling_time);
+  const CriticalCooling& critical = diagram.critical;
+  const bool named = critical.kind != CriticalCooling::Kind::none;
+  attrs["critical"] = std::string(critical_kind_name(critical.kind));
+  attrs["critical_cooling_time_s"] = optional_real(named, critical.cooling_time);
+  // The row of the critical cooling (bracketed, longest) or of the cooling
+  // that cannot tell (unresolved).
+  attrs["critical_row"] = named ? py::object(py::int_(critical.run)) : py::object(py::none());
   py::list reached_columns;
   for (const double f : diagram.request.fractions) {
     reached_columns.append(py::make_tuple(time_column(f), "T_" + shortest_text(f) + "_C"));
   }
   attrs["reached_columns"] = reached_columns;
+  // Per row, how each fraction stands: reached, not_reached, unresolved.
+  py::list reaching;
+  bool in_range = true;
+  for (const CctRun& run : diagram.runs) {
+    py::list row;
+    for (const Reaching r : run.reaching) {
+      row.append(reaching_name(r));
+    }
+    reaching.append(row);
+    in_range = in_range && run.kinetics_in_range;
+  }
+  attrs["reaching"] = reaching;
+  attrs["kinetics_in_range"] = in_range;
   attrs["summary"] = cct_summary(diagram);
   return py::make_tuple(table_columns(cct_table(diagram)), attrs);
 }
@@ -463,4 +514,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("cct", &cct_frame, "steel"_a);
   m.def("path", &history_frame, "steel"_a, "times_s"_a, "temperatures_C"_a, "name"_a);
   m.def("batch", &batch_frame, "ids"_a, "values"_a, "faults"_a, "measured"_a, "threads"_a);
+  // The numbers as the summaries and the SVG plots write them, for the plots' words.
+  m.def("shortest_text", &shortest_text, "value"_a);
+  m.def("significant_text", &significant_text, "value"_a, "digits"_a);
+  m.def("fixed_text", &fixed_text, "value"_a, "decimals"_a);
 }

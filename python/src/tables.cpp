@@ -107,21 +107,4 @@ py::list table_columns(const Table& table) {
   return columns;
 }
 
-Search Value<Search>::from(py::handle value) {
-  if (py::isinstance<py::str>(value)) {
-    const std::string name = value.cast<std::string>();
-    if (name == "exact") {
-      return Search::exact;
-    }
-    if (name == "converged") {
-      return Search::converged;
-    }
-  }
-  throw py::cast_error();
-}
-
-py::object Value<Search>::to(Search search) {
-  return py::str(search == Search::exact ? "exact" : "converged");
-}
-
 }  // namespace ferrokin::python

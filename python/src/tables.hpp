@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include <ferrokin/cooling.hpp>
 #include <ferrokin/table.hpp>
+#include <ferrokin/ttt.hpp>
 
 namespace ferrokin::python {
 
@@ -41,33 +43,91 @@ struct Value {
   static py::object to(const T& value) { return py::cast(value); }
 };
 
+// The names the options of an enumeration take in Python, as the command
+// line has them.
+template <typename T>
+struct Choice {
+  const char* name;
+  T value;
+};
+template <typename T>
+struct Choices;
 template <>
-struct Value<Search> {
-  static Search from(py::handle value);
-  static py::object to(Search search);
+struct Choices<Search> {
+  static constexpr std::array<Choice<Search>, 2> list{
+      {{"converged", Search::converged}, {"exact", Search::exact}}};
+};
+template <>
+struct Choices<FractionOf> {
+  static constexpr std::array<Choice<FractionOf>, 2> list{
+      {{"attainable", FractionOf::attainable}, {"specimen", FractionOf::specimen}}};
+};
+
+// The choices quoted and joined, e.g. "'converged' or 'exact'" with " or ".
+template <typename T>
+std::string choices_text(std::string_view joint) {
+  std::string text;
+  for (const Choice<T>& choice : Choices<T>::list) {
+    text += (text.empty() ? "'" : std::string(joint) + "'") + choice.name + "'";
+  }
+  return text;
+}
+
+// A text that names none of the choices of its field, e.g. "'converged' nor
+// 'exact'": a ValueError.
+struct NotAChoice {
+  std::string choices;
 };
 
 template <typename T>
-const char* expected();
+struct ChoiceValue {
+  // Not a str: py::cast_error; a str that names none of the choices: NotAChoice.
+  static T from(py::handle value) {
+    if (!py::isinstance<py::str>(value)) {
+      throw py::cast_error();
+    }
+    const std::string name = value.cast<std::string>();
+    for (const Choice<T>& choice : Choices<T>::list) {
+      if (name == choice.name) {
+        return choice.value;
+      }
+    }
+    throw NotAChoice{choices_text<T>(" nor ")};
+  }
+  static py::object to(T value) {
+    for (const Choice<T>& choice : Choices<T>::list) {
+      if (value == choice.value) {
+        return py::str(choice.name);
+      }
+    }
+    return py::none();
+  }
+};
 template <>
-inline const char* expected<double>() {
+struct Value<Search> : ChoiceValue<Search> {};
+template <>
+struct Value<FractionOf> : ChoiceValue<FractionOf> {};
+
+// For an enumeration, its choices.
+template <typename T>
+std::string expected() {
+  return choices_text<T>(" or ");
+}
+template <>
+inline std::string expected<double>() {
   return "a number";
 }
 template <>
-inline const char* expected<std::optional<double>>() {
+inline std::string expected<std::optional<double>>() {
   return "a number or None";
 }
 template <>
-inline const char* expected<std::int32_t>() {
+inline std::string expected<std::int32_t>() {
   return "a whole number";
 }
 template <>
-inline const char* expected<std::vector<double>>() {
+inline std::string expected<std::vector<double>>() {
   return "a sequence of numbers";
-}
-template <>
-inline const char* expected<Search>() {
-  return "'exact' or 'converged'";
 }
 
 // One keyword argument of a call and the request field it sets.
@@ -87,6 +147,9 @@ T field_value(const char* name, py::handle value) {
   } catch (const py::cast_error&) {
     throw py::type_error(std::string(name) + ": " + py::repr(value).cast<std::string>() +
                          " is not " + expected<T>());
+  } catch (const NotAChoice& e) {
+    throw py::value_error(std::string(name) + ": " + py::repr(value).cast<std::string>() +
+                          " is neither " + e.choices);
   }
 }
 

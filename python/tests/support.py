@@ -9,15 +9,19 @@ import subprocess
 
 import pandas as pd
 
-# Steels of every kind: bainite below a refined Bs, Bs at the top of the grid,
-# no bainite on the grid with a bracketed critical cooling time, none at all.
+# Steels of every kind: without a nose between Ms and Bs (most steels) and
+# with one, the leanest the limits admit, carbon beyond the kinetic law's range
+# (times that are not positive, coolings that cannot be told, Ms below the
+# grid), and no bainite anywhere (no Bs).
 STEELS = {
     "0.4C-2Mn": dict(C=0.4, Mn=2.0, grain_size=50),
     "0.4C-NiCrMo": dict(C=0.4, Si=0.2, Mn=0.7, Ni=1.8, Mo=0.25, Cr=0.8, grain_size=30),
     "0.25C-SiMnMoV": dict(C=0.25, Si=1.5, Mn=2.5, Mo=1.0, V=0.1, grain_size=5),
+    "0.36C-SiMo-nose": dict(C=0.36, Si=2.2, Mn=1.0, Ni=0.2, Mo=0.75, grain_size=130),
     "leanest": dict(C=0.0001, grain_size=1000),
     "1C-high-alloy": dict(C=1.0, Mn=2.5, Ni=4.0, Mo=0.5, Cr=3.0, grain_size=20),
     "1.2C-MnNiCr": dict(C=1.2, Mn=3.0, Ni=4.0, Cr=3.0, grain_size=20),
+    "1.8C-no-Bs": dict(C=1.8, Si=1.8, Mn=2.75, Cr=1.2, V=0.35, grain_size=50),
 }
 
 
@@ -63,8 +67,6 @@ def records(text):
     """(header, rows) of a CSV text."""
     rows = list(csv.reader(io.StringIO(text, newline="")))
     return rows[0], rows[1:]
-
-
 
 
 def bits(value):

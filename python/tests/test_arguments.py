@@ -59,8 +59,12 @@ def test_steel_of_wrong_types(arguments, message):
      "the fraction theta 1 lies outside 0 to 1 (0 included, 1 not)"),
     (lambda: STEEL.isothermal_time(400, [0.1, nan]),
      "the fraction theta nan (at index 1) lies outside 0 to 1 (0 included, 1 not)"),
-    (lambda: STEEL.ttt(step_C=0.0), "the temperature grid must hold 1 to 2000 temperatures"),
-    (lambda: STEEL.ttt(step_C=nan), "the temperature grid must hold 1 to 2000 temperatures"),
+    (lambda: STEEL.ttt(step_C=0.0), "the temperature step must be finite and above 0, not 0"),
+    (lambda: STEEL.ttt(step_C=nan), "the temperature step must be finite and above 0, not nan"),
+    (lambda: STEEL.ttt(from_C=500.0, to_C=400.0),
+     "the temperature grid must hold 1 to 2000 temperatures"),
+    (lambda: STEEL.ttt(from_C=-200.0, to_C=1500.0, step_C=0.5),
+     "the temperature grid must hold 1 to 2000 temperatures"),
     (lambda: STEEL.ttt(from_C=-300.0), "grid temperatures must lie within -200 to 1500 C"),
     (lambda: STEEL.ttt(fractions=[]), "1 to 100 fractions are needed"),
     (lambda: STEEL.ttt(fractions=[0.5, 1.0]),
@@ -71,6 +75,10 @@ def test_steel_of_wrong_types(arguments, message):
      "cooling times must be finite and above 0, not nan"),
     (lambda: STEEL.cct(cooling_times_s=[10.0, 10.0]), "the cooling time 10 s is listed twice"),
     (lambda: STEEL.cct(fractions=[nan]), "fractions must lie strictly between 0 and 1, not nan"),
+    (lambda: STEEL.cct(max_step_K=0.005),
+     "the largest step must be a finite 0.01 K or more, not 0.005 K"),
+    (lambda: STEEL.cct(max_step_K=math.inf),
+     "the largest step must be a finite 0.01 K or more, not inf K"),
     (lambda: ferrokin.path(STEEL, [0, 10], [800, 700], max_step_K=0.0),
      "the largest step must be a finite 0.001 K or more, not 0 K"),
     (lambda: ferrokin.path(STEEL, [0, 10, 5], [800, 700, 600]),
@@ -102,13 +110,31 @@ def test_values_the_library_refuses(call, message):
      "ttt() got an unexpected keyword argument 'step' (its options are from_C, to_C, step_C,"),
     (lambda: STEEL.ttt(fractions=0.5), TypeError, "fractions: 0.5 is not a sequence of numbers"),
     (lambda: STEEL.cct(start_C="hot"), TypeError, "start_C: 'hot' is not a number"),
-    (lambda: ferrokin.path(STEEL, [0], [800], search="fast"), TypeError,
-     "search: 'fast' is not 'exact' or 'converged'"),
+    (lambda: ferrokin.path(STEEL, [0], [800], search=1), TypeError,
+     "search: 1 is not 'converged' or 'exact'"),
+    (lambda: STEEL.cct(search=None), TypeError, "search: None is not 'converged' or 'exact'"),
+    (lambda: STEEL.ttt(fraction_of=0), TypeError,
+     "fraction_of: 0 is not 'attainable' or 'specimen'"),
+    (lambda: STEEL.cct(max_step_K="2 K"), TypeError, "max_step_K: '2 K' is not a number"),
     (lambda: ferrokin.path(STEEL, [0], [800], substeps=2.5), TypeError,
      "substeps: 2.5 is not a whole number"),
 ])
 def test_arguments_of_the_wrong_shape_or_type(call, error, message):
     with pytest.raises(error, match=re.escape(message)) as raised:
+        call()
+    assert not isinstance(raised.value, ferrokin.Error)
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda: ferrokin.path(STEEL, [0], [800], search="fast"),
+     "search: 'fast' is neither 'converged' nor 'exact'"),
+    (lambda: STEEL.cct(search="Exact"), "search: 'Exact' is neither 'converged' nor 'exact'"),
+    (lambda: STEEL.ttt(fraction_of="steel"),
+     "fraction_of: 'steel' is neither 'attainable' nor 'specimen'"),
+    (lambda: STEEL.cct(fraction_of=""), "fraction_of: '' is neither 'attainable' nor 'specimen'"),
+])
+def test_a_name_that_is_none_of_the_choices(call, message):
+    with pytest.raises(ValueError, match=f"^{re.escape(message)}$") as raised:
         call()
     assert not isinstance(raised.value, ferrokin.Error)
 
@@ -153,7 +179,8 @@ def test_batch_threads_refused(threads):
 def test_batch_row_refused_in_place(columns, status):
     with pytest.warns(ferrokin.BatchWarning, match="^ferrokin.batch: 1 of 3 rows refused"):
         result = ferrokin.batch(steels(**columns))
-    assert list(result["status"]) == ["ok", status, "ok"]
+    # The steels computed have no nose between Ms and Bs.
+    assert list(result["status"]) == ["no_nose", status, "no_nose"]
     assert list(result["id"])[::2] == ["a", "c"]
     assert result.drop(columns=["id", "status"]).iloc[1].isna().all()
     assert result.loc[[0, 2], "Ms_C"].notna().all()

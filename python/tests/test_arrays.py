@@ -72,21 +72,23 @@ def test_shapes_and_indexes_come_back():
                      steel.isothermal_time(strided.copy(), 0.5))
 
 
-def test_path_options_reach_the_library():
+@pytest.mark.parametrize("search, other", [("exact", "converged"), ("converged", "exact")])
+def test_path_options_reach_the_library(search, other):
     """A two-row history stepped as the CCT diagram steps its linear cooling
-    (its substeps, the exact search) ends where a run that keeps austenite
-    ends, to the bit."""
+    (its substeps, its search) ends where a run that keeps austenite ends, to
+    the bit; the other search does not."""
     steel = ferrokin.Steel(C=0.4, Mn=2.0, grain_size=50)
-    cct = steel.cct(cooling_times_s=[3000.0, 30000.0])
+    cct = steel.cct(cooling_times_s=[3000.0, 30000.0], search=search)
     start, finish = cct.attrs["request"]["start_C"], cct.attrs["request"]["finish_C"]
     for run in cct.itertuples():
         assert run.ending == "retained_austenite"
         history = ferrokin.path(steel, [0.0, run.cooling_time_s], [start, finish],
-                                search="exact", substeps=run.substeps, name="linear")
+                                search=search, substeps=run.substeps, name="linear")
         assert same_bits(history["bainite_fraction"].iloc[-1], run.end_fraction)
         assert list(history["history"]) == ["linear", "linear"]
-        converged = ferrokin.path(steel, [0.0, run.cooling_time_s], [start, finish])
-        assert not same_bits(converged["bainite_fraction"].iloc[-1], run.end_fraction)
+        different = ferrokin.path(steel, [0.0, run.cooling_time_s], [start, finish],
+                                  search=other, substeps=run.substeps)
+        assert not same_bits(different["bainite_fraction"].iloc[-1], run.end_fraction)
 
 
 def test_a_steel_is_a_value_its_repr_and_pickle_give_back():

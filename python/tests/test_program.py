@@ -10,28 +10,50 @@ from support import (STEELS, assert_same_table, bits, list_option, number_text, 
                      steel_options)
 
 TTT_OPTIONS = {"from_C": "--from", "to_C": "--to", "step_C": "--step",
-               "fractions": "--fractions"}
+               "fractions": "--fractions", "fraction_of": "--fraction-of"}
 CCT_OPTIONS = {"start_C": "--start", "finish_C": "--finish", "cooling_times_s": "--times",
-               "fractions": "--fractions"}
+               "fractions": "--fractions", "fraction_of": "--fraction-of", "search": "--search",
+               "max_step_K": "--max-step-K"}
 
 TTT_REQUESTS = {
     "default": {},
     "fine-grid": dict(from_C=300.0, to_C=650.0, step_C=0.7, fractions=[0.05, 0.3, 0.999]),
     "cold": dict(from_C=-200.0, to_C=100.0, step_C=25.0, fractions=[0.5]),
+    # Fractions of the specimen, the last above vmax in most steels.
+    "of-specimen": dict(fraction_of="specimen", fractions=[0.01, 0.3, 0.8]),
 }
 CCT_REQUESTS = {
     "default": {},
     "custom": dict(start_C=900.0, finish_C=100.0, cooling_times_s=[50000.0, 5.0, 500.0],
                    fractions=[0.02, 0.2]),
+    "exact-coarse": dict(search="exact", max_step_K=5.0, cooling_times_s=[1.0, 100.0, 3000.0]),
+    "attainable-fine": dict(fraction_of="attainable", search="converged", max_step_K=0.7,
+                            cooling_times_s=[30.0, 1000.0], fractions=[0.05, 0.9]),
 }
 
 
 def command_options(options, names):
     arguments = []
     for name, value in options.items():
-        text = list_option(value) if isinstance(value, list) else number_text(value)
+        if isinstance(value, list):
+            text = list_option(value)
+        elif isinstance(value, str):
+            text = value
+        else:
+            text = number_text(value)
         arguments += [names[name], text]
     return arguments
+
+
+def expected_warnings(command, attrs):
+    """The beginnings of the warnings the program gives before its summary,
+    from what the diagram's attrs say."""
+    if command == "ttt" and attrs["times_outside_plot"] > 0:
+        return [f"ferrokin ttt: warning: the kinetic law gives {attrs['times_outside_plot']} "
+                "times that are not positive or not finite"]
+    if command == "cct" and not attrs["kinetics_in_range"]:
+        return ["ferrokin cct: warning: the kinetic law gives times that are not positive"]
+    return []
 
 
 DIAGRAMS = {"ttt": (TTT_OPTIONS, TTT_REQUESTS), "cct": (CCT_OPTIONS, CCT_REQUESTS)}
@@ -48,7 +70,14 @@ def test_diagram_is_the_programs_table(program, steel_name, command, request_nam
                                       *command_options(options, names), "--csv", "-")
     df = getattr(steel, command)(**options)
     assert_same_table(df, header, rows)
-    assert err == f"ferrokin {command}: {df.attrs['summary']}\n"
+    *warnings, summary = err.splitlines()
+    assert summary == f"ferrokin {command}: {df.attrs['summary']}"
+    expected = expected_warnings(command, df.attrs)
+    assert len(warnings) == len(expected)
+    for warning, beginning in zip(warnings, expected):
+        assert warning.startswith(beginning), warning
+    assert df.attrs["request"] == {**getattr(ferrokin._core, f"{command.upper()}_OPTIONS"),
+                                   **options}
 
 
 def random_steels(n, seed):
@@ -137,6 +166,8 @@ def test_batch_is_the_programs_table_with_refused_rows_in_place(program, tmp_pat
             else:
                 assert bits(attrs[attr]) == bits(row[column]), (name, attr)
         assert attrs["Bs_status"] == row["Bs_status"]
+        assert row["status"] == ("no_bainite" if attrs["Bs_status"] == "none"
+                                 else "ok" if attrs["nose_C"] is not None else "no_nose")
 
 
 HISTORY = pd.DataFrame({"time_s": [0.0, 5.0, 20.0, 60.0, 200.0, 200.0, 600.0, 1200.0],

@@ -257,18 +257,6 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
   return py::make_tuple(table_columns(ttt_table(diagram)), attrs);
 }
 
-const char* reaching_name(Reaching reaching) {
-  switch (reaching) {
-    case Reaching::reached:
-      return "reached";
-    case Reaching::not_reached:
-      return "not_reached";
-    case Reaching::unresolved:
-      break;
-  }
-  return "unresolved";
-}
-
 // (columns, attrs) of the CCT diagram.
 py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
   const auto [diagram, attrs] =
@@ -291,7 +279,7 @@ py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
   for (const CctRun& run : diagram.runs) {
     py::list row;
     for (const Reaching r : run.reaching) {
-      row.append(reaching_name(r));
+      row.append(std::string(reaching_name(r)));
     }
     reaching.append(row);
     in_range = in_range && run.kinetics_in_range;

@@ -8,6 +8,9 @@ cannot tell.
     >>> ax.figure.savefig("ttt.png")
     >>> ferrokin.plot.cct(steel.cct(), measured=points)   # temperature_C, time_s, label
 
+On axes of your own (`ax=`) the legend stands to the right of them and the
+notes under them: leave room for both, e.g. with layout="constrained".
+
 The artists carry a gid naming what they are, as the SVG's classes do: "curve"
 (a fraction's curve), "ms-line", "bs-line", "u-floor-line", "below-ms" (the
 shade), "nose", "cooling", "critical-cooling", "reached" (where a cooling
@@ -24,7 +27,6 @@ from matplotlib.lines import Line2D
 from matplotlib.patches import Patch
 from matplotlib.textpath import TextToPath
 from matplotlib.ticker import MultipleLocator
-from matplotlib.transforms import blended_transform_factory
 
 from . import _core
 

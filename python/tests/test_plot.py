@@ -8,6 +8,7 @@ import re
 import xml.etree.ElementTree as ElementTree
 
 import matplotlib.pyplot as plt
+from matplotlib.text import Text
 import numpy as np
 import pandas as pd
 import pytest
@@ -309,8 +310,10 @@ def test_everything_lies_inside_the_figure(kind, steel_name, options):
     figure.canvas.draw()
     renderer = figure.canvas.get_renderer()
     box = figure.bbox
-    shown = [ax.get_legend(), ax.title, ax._left_title, ax.xaxis.label, ax.yaxis.label,
-             *ax.texts]
+    # The title, the notes, the labels and tags, the legend, the axis labels.
+    shown = [a for a in ax.get_children() if isinstance(a, Text) and a.get_text()]
+    shown += [ax.get_legend(), ax.xaxis.label, ax.yaxis.label]
+    assert len(shown) > len(ax.texts) + 3
     for artist in shown:
         extent = artist.get_window_extent(renderer)
         assert (extent.x0 >= box.x0 - 0.5 and extent.x1 <= box.x1 + 0.5

@@ -129,6 +129,16 @@ def test_ttt(steel_name, options, entries, shown):
     assert dashed == ({"-"} if df.attrs["kinetics_in_range"] else {"--"})
 
 
+def test_bs_at_the_top_of_its_search():
+    """No steel the limits admit forms bainite at 1000 C; a diagram that said
+    so would be drawn with Bs there or higher, off a plot that ends lower."""
+    df = diagram("ttt", "0.4C-2Mn")
+    df.attrs.update(Bs_C=None, Bs_status="above_range")
+    ax = ferrokin.plot.ttt(df)
+    assert "Bs at or above 1000 \u00b0C, off the plot" in legend_texts(ax)
+    assert not artists(ax, "bs-line")
+
+
 @pytest.mark.parametrize("steel_name", ["1C-high-alloy", "1.2C-MnNiCr"])
 def test_no_ttt_curve_passes_through_a_bad_time(steel_name):
     df = diagram("ttt", steel_name)

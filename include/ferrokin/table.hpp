@@ -32,6 +32,10 @@ FERROKIN_API std::string_view bs_status_name(BainiteStart::Kind kind);
 // "longest", "unresolved".
 FERROKIN_API std::string_view critical_kind_name(CriticalCooling::Kind kind);
 
+// How a fraction stands in a cooling, as the tables name it: "reached",
+// "not_reached", "unresolved".
+FERROKIN_API std::string_view reaching_name(Reaching reaching);
+
 // Column name of a fraction's time, e.g. "t_0.01_s".
 FERROKIN_API std::string time_column(double fraction);
 

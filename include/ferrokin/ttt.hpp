@@ -75,15 +75,20 @@ struct TttRow {
   std::uint32_t status = kRowOk;
 };
 
+// Where the search for Bs starts. Higher up the T0' solve of the model breaks
+// down (from about 1200 C its iterate stops short of zero and the isothermal
+// tests admit bainite again), and no bainite forms that high in any steel the
+// limits admit.
+inline constexpr double kBsSearchTop = 1000.0;  // C
+
 // The bainite-start temperature: the highest temperature at which bainite
-// forms by the isothermal tests, whatever the grid: searched from 1000 C down
-// in steps of 10 K and refined by bisection to 0.1 K. (Above about 1200 C the
-// model's T0' solve breaks down and would admit bainite there.)
+// forms by the isothermal tests, whatever the grid: searched from kBsSearchTop
+// down in steps of 10 K and refined by bisection to 0.1 K.
 struct BainiteStart {
   enum class Kind {
-    none,          // bainite forms nowhere from 1000 C down to kLowestCelsius
+    none,          // bainite forms nowhere from kBsSearchTop down to kLowestCelsius
     refined,       // celsius forms, celsius + 0.1 K or less does not
-    at_range_top,  // bainite forms at 1000 C already: Bs is there or higher
+    at_range_top,  // bainite forms at kBsSearchTop already: Bs is there or higher
   };
   Kind kind = Kind::none;
   double celsius = 0.0;

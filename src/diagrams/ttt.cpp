@@ -18,13 +18,9 @@ constexpr double kStepSlack = 1e-9;
 
 constexpr double kBsResolution = 0.1;  // K
 
-// Bs is searched from 1000 C down. Higher up the T0' solve of the model
-// breaks down (from about 1200 C its iterate stops short of zero and the
-// isothermal tests admit bainite again), and no bainite forms that high in
-// any steel the limits admit. The scan's step only has to be finer than a
+// The scan for Bs (from kBsSearchTop down) only has to step finer than a
 // bainite range; bisection refines what it finds.
-constexpr double kBsSearchTop = 1000.0;  // C
-constexpr double kBsScanStep = 10.0;     // K
+constexpr double kBsScanStep = 10.0;  // K
 
 // The default grid of a steel with no bainite anywhere, and the reach below
 // Bs of a grid whose Ms lies above Bs + 50 K (all its rows then lie below Ms).

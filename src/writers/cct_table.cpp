@@ -36,6 +36,18 @@ std::string_view critical_kind_name(CriticalCooling::Kind kind) {
   return "none";
 }
 
+std::string_view reaching_name(Reaching reaching) {
+  switch (reaching) {
+    case Reaching::reached:
+      return "reached";
+    case Reaching::not_reached:
+      return "not_reached";
+    case Reaching::unresolved:
+      break;
+  }
+  return "unresolved";
+}
+
 Table cct_table(const CctDiagram& diagram) {
   Table table;
   table.columns = {"cooling_time_s", "substeps"};

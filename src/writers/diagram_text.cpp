@@ -13,7 +13,8 @@ std::string ms_text(double ms_celsius) {
 std::string bs_text(const BainiteStart& bs) {
   switch (bs.kind) {
     case BainiteStart::Kind::none:
-      return "no Bs (no bainite from " + shortest_text(kLowestCelsius) + " to 1000 C)";
+      return "no Bs (no bainite from " + shortest_text(kLowestCelsius) + " to " +
+             shortest_text(kBsSearchTop) + " C)";
     case BainiteStart::Kind::at_range_top:
       return "Bs at or above " + shortest_text(bs.celsius) + " C";
     case BainiteStart::Kind::refined:

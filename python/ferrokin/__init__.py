@@ -1,0 +1,46 @@
+"""ferrokin: bainite kinetics, T0 limits, Ms and martensite of low-alloy steels.
+
+The library's calls for notebooks and batch runs: values come back as floats,
+numpy arrays and pandas DataFrames with the columns (and the bits) of the
+`ferrokin` program's CSV files.
+
+    >>> import ferrokin
+    >>> steel = ferrokin.Steel(C=0.4, Mn=2.0, grain_size=50)
+    >>> steel.ms()
+    >>> df = steel.ttt()              # ferrokin.plot.ttt(df) draws it
+    >>> results = ferrokin.batch(steels_df)
+
+Temperatures are in C (converted to K with 273, as the library does), contents
+in wt%, grain sizes in micrometres, times in s. A value outside the library's
+limits raises ferrokin.Error, a ValueError with the library's message.
+ferrokin.dask runs batches on a Dask cluster; ferrokin.plot draws the diagrams.
+"""
+
+import importlib
+
+from . import _core
+from ._batch import BatchWarning, batch
+from ._steel import ELEMENTS, Steel, Thermo, path
+
+Error = _core.Error
+__version__ = _core.VERSION
+
+# The limits the library checks: {symbol: (lower, upper)} in wt%; the grain
+# size must lie above GRAIN_SIZE_ABOVE micrometres; temperatures within
+# LOWEST_CELSIUS to HIGHEST_CELSIUS C.
+COMPOSITION_LIMITS = {symbol: (lower, upper)
+                      for symbol, _, lower, upper in _core.COMPOSITION_LIMITS}
+GRAIN_SIZE_ABOVE = _core.GRAIN_SIZE_ABOVE
+LOWEST_CELSIUS = _core.LOWEST_CELSIUS
+HIGHEST_CELSIUS = _core.HIGHEST_CELSIUS
+CELSIUS_OFFSET = _core.CELSIUS_OFFSET
+
+__all__ = ["BatchWarning", "COMPOSITION_LIMITS", "ELEMENTS", "Error", "Steel", "Thermo",
+           "batch", "path"]
+
+
+def __getattr__(name):
+    # ferrokin.plot and ferrokin.dask load matplotlib and dask only when used.
+    if name in ("plot", "dask"):
+        return importlib.import_module(f".{name}", __name__)
+    raise AttributeError(f"module 'ferrokin' has no attribute '{name}'")

@@ -1,0 +1,113 @@
+"""Batches of steels from a DataFrame with the columns of a batch file."""
+
+import operator
+import warnings
+
+import numpy as np
+import pandas as pd
+
+from . import _core
+from ._frames import frame
+from ._steel import ELEMENTS
+
+REQUIRED = ("id", *ELEMENTS, "grain_size")
+MEASURED = ("measured_Ms_C", "measured_Bs_C")
+# The numbers of a row in the order the module takes them.
+VALUES = (*ELEMENTS, "grain_size", *MEASURED)
+
+
+class BatchWarning(UserWarning):
+    """Rows of a batch were refused; the status column says why."""
+
+
+def check_threads(threads):
+    try:
+        count = operator.index(threads)
+    except TypeError:
+        count = -1
+    if not 0 <= count <= _core.MAX_THREADS:
+        raise ValueError(f"threads: {threads!r} is not a whole number from 0 to "
+                         f"{_core.MAX_THREADS}")
+    return count
+
+
+def check_columns(columns):
+    """Refuses the columns of a batch as the batch file reader does."""
+    names = [str(name) for name in columns]
+    for name in names:
+        if name not in REQUIRED and name not in MEASURED:
+            raise ValueError(f"unknown column '{name}' (the columns are "
+                             f"{', '.join(REQUIRED)}, and optionally {', '.join(MEASURED)})")
+        if names.count(name) > 1:
+            raise ValueError(f"column '{name}' named twice")
+    for name in REQUIRED:
+        if name not in names:
+            raise ValueError(f"no column '{name}'")
+
+
+def _numbers(series):
+    """The column as float64 (NaN where missing or not a number) and a mask of
+    the cells that hold something that is not a finite number."""
+    missing = series.isna().to_numpy()
+    if pd.api.types.is_numeric_dtype(series) and not pd.api.types.is_bool_dtype(series):
+        values = series.to_numpy(dtype=float, na_value=np.nan)
+    else:
+        values = pd.to_numeric(series, errors="coerce").to_numpy(dtype=float, na_value=np.nan)
+    return values, ~missing & ~np.isfinite(values), missing
+
+
+def compute(steels, threads):
+    """The result DataFrame of a batch and the number of rows refused."""
+    if not isinstance(steels, pd.DataFrame):
+        raise TypeError(f"steels: a pandas DataFrame, not {type(steels).__name__}")
+    threads = check_threads(threads)
+    check_columns(steels.columns)
+    steels = steels.rename(columns=str)
+    n = len(steels)
+    faults = [None] * n
+
+    def refuse(mask, message):
+        for i in np.flatnonzero(mask):
+            if faults[i] is None:
+                faults[i] = message(i)
+
+    ids = [str(value) for value in steels["id"]]
+    values = np.full((n, len(VALUES)), np.nan)
+    # Cell faults in column order, the first of a row kept, as a file row is read.
+    for name in steels.columns:
+        series = steels[name]
+        if name == "id":
+            blank = np.array([text.strip() == "" for text in ids], dtype=bool)
+            refuse(series.isna().to_numpy() | blank, lambda i: "no id")
+            continue
+        numbers, not_number, missing = _numbers(series)
+        refuse(not_number, lambda i, name=name, series=series:
+               f"{name}: '{series.iloc[i]}' is not a number")
+        if name in REQUIRED:
+            refuse(missing, lambda i, name=name: f"no value for {name}")
+        numbers[not_number] = np.nan
+        values[:, VALUES.index(name)] = numbers
+
+    measured = any(name in steels.columns for name in MEASURED)
+    columns, refused = _core.batch(ids, values, faults, measured, threads)
+    return frame(columns, index=steels.index), refused
+
+
+def batch(steels, *, threads=0):
+    """Ms, Bs and the nose of the TTT diagram for every steel of a DataFrame.
+
+    The columns are those of a `ferrokin batch` file: id, C, Si, Mn, Ni, Mo,
+    Cr, V (wt%), grain_size (micrometres) and optionally measured_Ms_C and
+    measured_Bs_C; the result has the columns of `ferrokin batch`'s table, the
+    steels' index and their order. The column `status` says of each steel
+    computed "ok", "no_nose" (no nose between Ms and Bs: the nose columns
+    are empty) or "no_bainite" (no Bs). A row the library refuses keeps its
+    place with empty results and the reason in `status`; one BatchWarning
+    tells how many there were. The steels are
+    computed on `threads` threads (0: one per core) with the GIL released.
+    """
+    result, refused = compute(steels, threads)
+    if refused:
+        warnings.warn(f"ferrokin.batch: {refused} of {len(result)} rows refused "
+                      "(the status column says why)", BatchWarning, stacklevel=2)
+    return result

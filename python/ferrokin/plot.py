@@ -1,0 +1,636 @@
+"""The TTT and CCT diagrams drawn with matplotlib, saying what the SVG plots of
+`ferrokin ttt|cct --svg` say (docs/diagrams.md): temperature against a log
+time axis, the legend at the right headed by what the fractions are fractions
+of, notes under the plot on what the model leaves out and what the numerics
+cannot tell.
+
+    >>> ax = ferrokin.plot.ttt(steel.ttt())
+    >>> ax.figure.savefig("ttt.png")
+    >>> ferrokin.plot.cct(steel.cct(), measured=points)   # temperature_C, time_s, label
+
+On axes of your own (`ax=`) the legend stands to the right of them and the
+notes under them: leave room for both, e.g. with layout="constrained".
+
+The artists carry a gid naming what they are, as the SVG's classes do: "curve"
+(a fraction's curve), "ms-line", "bs-line", "u-floor-line", "below-ms" (the
+shade), "nose", "cooling", "critical-cooling", "reached" (where a cooling
+reaches a fraction), "end" (what a cooling leaves), "measured",
+"measured-label", "line-label" and "note" (the notes under the plot).
+"""
+
+import math
+
+import numpy as np
+import pandas as pd
+from matplotlib.font_manager import FontProperties
+from matplotlib.lines import Line2D
+from matplotlib.patches import Patch
+from matplotlib.textpath import TextToPath
+from matplotlib.ticker import MultipleLocator
+
+from . import _core
+
+# The colours of the fractions' curves in the SVG diagrams, in order.
+PALETTE = ("#1f4e9c", "#c0392b", "#1e8449", "#7d3c98", "#d35400", "#117a65", "#884e2a",
+           "#2e4053")
+COOLING_COLOUR = "#8c8c8c"
+CRITICAL_COLOUR = "#000000"
+CRITICAL_WIDTH = 2.4
+SHADE_COLOUR = "#9e9e9e"
+MEASURED_COLOUR = "#ffd400"
+LABEL_COLOUR = "#555555"
+NOTE_COLOUR = "#333333"
+EMPHASIS_COLOUR = "#8b0000"
+MS_DASH = (0, (8, 5))
+CCT_BS_DASH = (0, (2, 4))
+UNTRUSTED_DASH = (0, (6, 4))
+FLOOR_STYLE = {"color": "#6d6d6d", "lw": 0.8, "ls": (0, (2, 3))}
+LINE_STYLE = {"color": "black", "lw": 1.3, "ls": MS_DASH}
+# The CCT time axis starts two decades below the fastest cooling: the cooling
+# curves leave the start temperature there.
+LEAD_DECADES_FACTOR = 100.0
+# The temperature axis: its tick spacings (C), the finest taken that gives no
+# more ticks than this.
+TEMPERATURE_TICKS = (1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500)
+MOST_TEMPERATURE_TICKS = 12
+# The time axis of a TTT diagram without a time to show.
+EMPTY_TIMES = (0.1, 1e5)
+# Size of the SVG canvas's plot and legend at 100 dpi.
+FIGURE_SIZE = (9.8, 6.2)
+# Legend entries and notes: their font size and the width an entry's text
+# wraps at, in points.
+FONT_SIZE = 9.0
+LEGEND_WIDTH = 205.0
+TITLE_SIZE = 11.0
+# The notes begin this far below the bottom of the axes, under the tick
+# labels and the axis label, in points; a line takes LINE_SPACING font sizes.
+NOTES_BELOW = 40.0
+LINE_SPACING = 1.25
+NOTE_GAP = 4.0
+
+_TO_PATH = TextToPath()
+
+
+# ---- Words, as the SVG plots write them
+
+def _celsius(value):
+    return f"{_core.fixed_text(value, 1)} \u00b0C"
+
+
+def _ms_text(attrs):
+    low, high = attrs["Ms_fit_K"]
+    return f"Ms of the steel {_celsius(attrs['Ms_C'])} (fit {low} to {high} K)"
+
+
+def _bs_celsius(attrs):
+    """Where the Bs line goes, None without bainite anywhere."""
+    if attrs["Bs_status"] == "refined":
+        return attrs["Bs_C"]
+    if attrs["Bs_status"] == "above_range":
+        return attrs["Bs_range_C"][1]
+    return None
+
+
+def _bs_text(attrs):
+    low, high = attrs["Bs_range_C"]
+    if attrs["Bs_status"] == "refined":
+        return f"Bs {_celsius(attrs['Bs_C'])}"
+    if attrs["Bs_status"] == "above_range":
+        return f"Bs at or above {_core.shortest_text(high)} \u00b0C"
+    return (f"no Bs (no bainite from {_core.shortest_text(low)} to "
+            f"{_core.shortest_text(high)} \u00b0C)")
+
+
+def _heading(attrs):
+    if attrs["fraction_of"] == "attainable":
+        return "Fraction of the attainable bainite (of vmax, not of the specimen)"
+    return "Bainite, fraction of the specimen"
+
+
+NOT_MODELLED = ("Only bainite (and martensite below Ms) is modelled: ferrite and pearlite, which "
+                "dominate slow coolings of many steels, are not, and neither is hardness.")
+
+
+def _count(n, one, many):
+    return f"{n} {one if n == 1 else many}"
+
+
+# ---- Text laid out to a width
+
+def _text_width(text, size, bold=False):
+    prop = FontProperties(size=size, weight="bold" if bold else "normal")
+    width, _, _ = _TO_PATH.get_text_width_height_descent(text, prop, ismath=False)
+    return width
+
+
+def _wrap(text, width, size=FONT_SIZE, bold=False):
+    """The text broken at its blanks into lines no wider than `width` points
+    (a word wider than that keeps a line of its own)."""
+    lines = []
+    for paragraph in text.split("\n"):
+        line = ""
+        for word in paragraph.split(" "):
+            trial = f"{line} {word}" if line else word
+            if line and _text_width(trial, size, bold) > width:
+                lines.append(line)
+                line = word
+            else:
+                line = trial
+        lines.append(line)
+    return "\n".join(lines)
+
+
+class _Legend:
+    """The legend's entries in order: (handle, wrapped text)."""
+
+    def __init__(self):
+        self.handles = []
+        self.labels = []
+
+    def add(self, handle, text):
+        self.handles.append(handle)
+        self.labels.append(_wrap(text, LEGEND_WIDTH))
+
+    def line(self, text, **style):
+        self.add(Line2D([], [], **style), text)
+
+    def marker(self, text, **style):
+        self.add(Line2D([], [], ls="none", **style), text)
+
+    def note(self, text):
+        self.add(Line2D([], [], ls="none"), text)
+
+    def gap(self):
+        self.note("")
+
+
+class _Notes:
+    """Paragraphs under the plot; emphasised ones in bold dark red."""
+
+    def __init__(self):
+        self.notes = []
+
+    def add(self, text, emphasis=False):
+        self.notes.append((text, emphasis))
+
+    def draw(self, ax):
+        figure_width = ax.figure.get_figwidth() * 72.0
+        # From the axes' left edge to the figure's right one, a margin kept.
+        width = (1.0 - ax.get_position().x0) * figure_width - 12.0
+        below = NOTES_BELOW
+        for text, emphasis in self.notes:
+            wrapped = _wrap(text, width, FONT_SIZE, emphasis)
+            ax.annotate(wrapped, (0.0, 0.0), xycoords="axes fraction", xytext=(0.0, -below),
+                        textcoords="offset points", ha="left", va="top", fontsize=FONT_SIZE,
+                        fontweight="bold" if emphasis else "normal",
+                        color=EMPHASIS_COLOUR if emphasis else NOTE_COLOUR,
+                        annotation_clip=False, gid="note")
+            below += (wrapped.count("\n") + 1) * FONT_SIZE * LINE_SPACING + NOTE_GAP
+
+
+# ---- Measured points
+
+def _number(value, row, name):
+    try:
+        number = float(value)
+    except (TypeError, ValueError):
+        raise ValueError(f"measured: row {row}: {name} {value!r} is not a number") from None
+    return number
+
+
+def _label(value):
+    if value is None or (isinstance(value, float) and math.isnan(value)):
+        return ""
+    return str(value)
+
+
+def _measured(measured):
+    """The measured points as a DataFrame of temperature_C, time_s (floats)
+    and label (str); none for None."""
+    columns = ("temperature_C", "time_s", "label")
+    if measured is None:
+        return pd.DataFrame({"temperature_C": [], "time_s": [], "label": []})
+    if isinstance(measured, pd.DataFrame):
+        missing = [name for name in columns[:2] if name not in measured.columns]
+        if missing:
+            raise ValueError(f"measured: no column {', '.join(map(repr, missing))} (the columns "
+                             "are temperature_C, time_s and optionally label)")
+        labels = measured["label"] if "label" in measured.columns else [""] * len(measured)
+        rows = zip(measured["temperature_C"], measured["time_s"], labels)
+    elif isinstance(measured, (str, bytes)) or not hasattr(measured, "__iter__"):
+        raise TypeError("measured: a DataFrame or a sequence of (temperature_C, time_s, label) "
+                        f"points, not {type(measured).__name__}")
+    else:
+        rows = []
+        for i, point in enumerate(measured):
+            if isinstance(point, dict):
+                point = tuple(point.get(name, "") for name in columns)
+            if isinstance(point, (str, bytes)) or len(point) not in (2, 3):
+                raise ValueError(f"measured: row {i}: {point!r} is not a point (temperature_C, "
+                                 "time_s[, label])")
+            rows.append((*point, "") if len(point) == 2 else tuple(point))
+    points = [(_number(t, i, "temperature_C"), _number(s, i, "time_s"), _label(label))
+              for i, (t, s, label) in enumerate(rows)]
+    return pd.DataFrame(points, columns=list(columns)).astype(
+        {"temperature_C": float, "time_s": float, "label": object})
+
+
+def _drawable(points):
+    return (np.isfinite(points["time_s"]) & (points["time_s"] > 0)
+            & np.isfinite(points["temperature_C"])).to_numpy()
+
+
+def _widen(extent, points):
+    """(shortest, longest, lowest, highest) widened to the drawable points."""
+    shown = points[_drawable(points)]
+    if shown.empty:
+        return extent
+    shortest, longest, lowest, highest = extent
+    return (min(shortest, shown["time_s"].min()), max(longest, shown["time_s"].max()),
+            min(lowest, shown["temperature_C"].min()), max(highest, shown["temperature_C"].max()))
+
+
+def _draw_measured(ax, points, legend, notes):
+    shown = points[_drawable(points)]
+    style = {"marker": "D", "ms": 7, "mfc": MEASURED_COLOUR, "mec": "black", "mew": 1.3}
+    if not shown.empty:
+        ax.plot(shown["time_s"], shown["temperature_C"], ls="none", zorder=4, clip_on=False,
+                gid="measured", **style)
+    for row in shown.itertuples():
+        if row.label:
+            ax.annotate(row.label, (row.time_s, row.temperature_C), xytext=(6, 4),
+                        textcoords="offset points", fontsize=8, parse_math=False,
+                        gid="measured-label")
+    if len(points):
+        legend.marker(f"measured ({_count(len(points), 'point', 'points')})", **style)
+    left_out = len(points) - len(shown)
+    if left_out:
+        notes.add(f"{_count(left_out, 'measured point', 'measured points')} not drawn: a time "
+                  "must be finite and above 0 s for the log time axis.")
+
+
+# ---- Axes
+
+def _attrs(df, call, key):
+    """The attrs of a diagram's DataFrame, which say what to draw."""
+    if key not in df.attrs:
+        raise ValueError(f"ferrokin.plot.{call} draws a DataFrame of Steel.{call}(), whose attrs "
+                         "hold what the table does not (Ms, the request, ...)")
+    return df.attrs
+
+
+def _axes(ax):
+    if ax is not None:
+        return ax
+    import matplotlib.pyplot as plt
+
+    # The constrained layout keeps the legend at the right and the notes
+    # underneath inside the figure.
+    _, ax = plt.subplots(figsize=FIGURE_SIZE, layout="constrained")
+    return ax
+
+
+def _decades(shortest, longest):
+    """Whole decades covering [shortest, longest] (s)."""
+    low = math.floor(math.log10(shortest))
+    high = max(math.ceil(math.log10(longest)), low + 1)
+    return 10.0 ** low, 10.0 ** high
+
+
+def _limits(ax, extent):
+    """The axes set to whole decades of time and to whole temperature ticks
+    (the finest of TEMPERATURE_TICKS that gives no more than
+    MOST_TEMPERATURE_TICKS) covering the extent; the temperature limits."""
+    shortest, longest, lowest, highest = extent
+    ax.set_xscale("log")
+    ax.set_xlim(*_decades(shortest, longest))
+    if not highest > lowest:
+        # A single temperature: a band around it.
+        lowest, highest = lowest - 10.0, highest + 10.0
+    tick = next((tick for tick in TEMPERATURE_TICKS
+                 if (highest - lowest) / tick <= MOST_TEMPERATURE_TICKS), TEMPERATURE_TICKS[-1])
+    lowest, highest = math.floor(lowest / tick) * tick, math.ceil(highest / tick) * tick
+    ax.set_ylim(lowest, highest)
+    ax.yaxis.set_major_locator(MultipleLocator(tick))
+    return lowest, highest
+
+
+def _plottable(times):
+    times = np.asarray(times, dtype=float)
+    return np.where((times > 0) & np.isfinite(times), times, np.nan)
+
+
+def _line(ax, celsius, label, gid, style, right=True):
+    """A horizontal line across the plot, labelled above it at one end."""
+    ax.axhline(celsius, gid=gid, **style)
+    ax.text(0.99 if right else 0.01, celsius, f" {label} ", transform=ax.get_yaxis_transform(),
+            ha="right" if right else "left", va="bottom", fontsize=8, color=LABEL_COLOUR,
+            gid="line-label")
+
+
+def _finish(ax, title, heading, legend, notes):
+    ax.set_xlabel("Time (s)")
+    ax.set_ylabel("Temperature (\u00b0C)")
+    width = (1.0 - ax.get_position().x0) * ax.figure.get_figwidth() * 72.0 - 12.0
+    ax.set_title(_wrap(title, width, TITLE_SIZE), fontsize=TITLE_SIZE, loc="left")
+    ax.grid(True, which="major", color="#e3e3e3")
+    ax.legend(legend.handles, legend.labels, title=_wrap(heading, LEGEND_WIDTH),
+              loc="upper left", bbox_to_anchor=(1.02, 1.0), fontsize=FONT_SIZE,
+              title_fontsize=FONT_SIZE, frameon=False, alignment="left", handlelength=3.0)
+    notes.add(NOT_MODELLED)
+    notes.draw(ax)
+    return ax
+
+
+# ---- The TTT diagram
+
+def _shortest_place(df, attrs):
+    """Where the shortest time of a diagram without a nose lies, in words."""
+    celsius = df["temperature_C"].to_numpy(dtype=float)
+    found = np.flatnonzero(celsius == attrs["shortest_C"])
+    if found.size == 0:
+        return None
+    row = int(found[0])
+    bainite = df["vmax"].notna().to_numpy()
+    below_ms = ["below_ms" in str(status).split(";") for status in df["status"]]
+    if row + 1 == len(df):
+        return "at the top of the grid"
+    if not bainite[row + 1]:
+        return "at the top of the bainite range, just below Bs"
+    if row == 0 or below_ms[row - 1]:
+        return "at the lowest temperature above Ms"
+    return "beside a temperature without a usable time"
+
+
+def ttt(df, ax=None, *, measured=None):
+    """Draws a DataFrame of Steel.ttt() on `ax` (a new figure if None), with
+    `measured` points (a DataFrame or sequence of temperature_C, time_s and
+    optionally label) over it; returns the axes.
+
+    One curve per fraction through the temperatures where its time is
+    positive and finite (dashed beyond the kinetic law's carbon range), the
+    Ms of the steel with the shade below it, Bs, the u floor at 300 C, the
+    nose where the diagram has one and else where the shortest time lies.
+    """
+    attrs = _attrs(df, "ttt", "time_columns")
+    points = _measured(measured)
+    celsius = df["temperature_C"].to_numpy(dtype=float)
+    curves = [_plottable(df[column]) for column in attrs["time_columns"]]
+    times = np.concatenate(curves) if curves else np.array([])
+    times = times[np.isfinite(times)]
+    shortest, longest = (times.min(), times.max()) if times.size else EMPTY_TIMES
+    ax = _axes(ax)
+    low, high = _limits(ax, _widen((shortest, longest, celsius.min(), celsius.max()), points))
+    legend, notes = _Legend(), _Notes()
+
+    ms = attrs["Ms_C"]
+    shaded = ms > low
+    if shaded:
+        ax.axhspan(low, min(ms, high), color=SHADE_COLOUR, alpha=0.22, lw=0, zorder=0,
+                   gid="below-ms")
+    trusted = attrs["kinetics_in_range"]
+    fractions = []
+    for i, (fraction, times) in enumerate(zip(attrs["fractions"], curves)):
+        colour = PALETTE[i % len(PALETTE)]
+        style = {"color": colour, "lw": 2, "ls": "-" if trusted else UNTRUSTED_DASH}
+        ax.plot(times, celsius, gid="curve", **style)
+        fractions.append((_core.shortest_text(fraction), style))
+
+    ms_shown = low <= ms <= high
+    if ms_shown:
+        _line(ax, ms, f"Ms of the steel {_celsius(ms)}", "ms-line", LINE_STYLE)
+    bs = _bs_celsius(attrs)
+    bs_shown = bs is not None and low <= bs <= high
+    if bs_shown:
+        _line(ax, bs, _bs_text(attrs), "bs-line", LINE_STYLE)
+    floor = attrs["u_floor_C"]
+    floor_inside = attrs["grid"]["from_C"] < floor
+    floor_shown = floor_inside and low <= floor <= high
+    if floor_shown:
+        _line(ax, floor, "u floor", "u-floor-line", FLOOR_STYLE, right=False)
+    nose = attrs["nose_C"] is not None
+    nose_style = {"marker": "o", "ms": 8, "mfc": "white", "mec": "black", "mew": 2}
+    if nose:
+        ax.plot([attrs["nose_t_s"]], [attrs["nose_C"]], ls="none", clip_on=False, zorder=3,
+                gid="nose", **nose_style)
+        ax.annotate("nose", (attrs["nose_t_s"], attrs["nose_C"]), xytext=(8, 6),
+                    textcoords="offset points", fontsize=8, gid="line-label")
+
+    for text, style in fractions:
+        legend.line(text, **style)
+    legend.gap()
+    if ms_shown:
+        legend.line(_ms_text(attrs), **LINE_STYLE)
+    else:
+        legend.note(f"{_ms_text(attrs)}, {'below' if ms < low else 'above'} the plot")
+    if bs_shown:
+        legend.line(_bs_text(attrs), **LINE_STYLE)
+    else:
+        legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
+    if shaded:
+        legend.add(Patch(color=SHADE_COLOUR, alpha=0.22, lw=0), "below Ms: martensite forms first")
+    first = _core.shortest_text(attrs["fractions"][0])
+    if nose:
+        legend.marker(f"nose {_celsius(attrs['nose_C'])}, "
+                      f"{_core.significant_text(attrs['nose_t_s'], 3)} s", **nose_style)
+    elif attrs["shortest_C"] is not None:
+        place = _shortest_place(df, attrs)
+        legend.note(f"No nose between Ms and Bs: the shortest time to {first}, "
+                    f"{_core.significant_text(attrs['shortest_t_s'], 3)} s, lies at "
+                    f"{_celsius(attrs['shortest_C'])}" + (f", {place}." if place else "."))
+    else:
+        legend.note(f"No nose: no time to {first} above Ms.")
+    if floor_shown:
+        legend.line(f"u floor at {_celsius(floor)}: below it the curves' shape follows the floor "
+                    "0.3 of the kinetic law's temperature factor, not the steel", **FLOOR_STYLE)
+    elif floor_inside:
+        legend.note(f"The whole grid lies below {_celsius(floor)}, where the kinetic law's "
+                    "temperature factor is held at its floor 0.3: the curves' shape follows the "
+                    "floor, not the steel.")
+    _draw_measured(ax, points, legend, notes)
+    if any("beyond_vmax" in str(status).split(";") for status in df["status"]):
+        legend.note("A fraction of the specimen above vmax is never reached: its curve stops "
+                    "there.")
+    outside = attrs["times_outside_plot"]
+    if outside:
+        legend.note(f"{_count(outside, 'time', 'times')} not positive or not finite: left out "
+                    "of the curves.")
+    if not trusted:
+        notes.add("This steel's carbon lies beyond the kinetic law's range (about 0.7 wt% C): "
+                  "its times are outside the law's range of validity and not to be trusted; the "
+                  "curves are dashed.", emphasis=True)
+    return _finish(ax, f"TTT diagram of bainite: {attrs['steel']}", _heading(attrs), legend,
+                   notes)
+
+
+# ---- The CCT diagram
+
+def _percent(share):
+    """A share of the specimen in percent: one decimal below 10 %, else whole;
+    a trace that one decimal would show as none is "<0.1"."""
+    p = 100.0 * share
+    if 0.0 < p < 0.05:
+        return "<0.1"
+    return _core.fixed_text(p, 1 if p < 10.0 else 0)
+
+
+def _percent_range(name, a, b):
+    low, high = _percent(min(a, b)), _percent(max(a, b))
+    return f"{name} {low} %" if low == high else f"{name} {low}-{high} %"
+
+
+def _end_text(row):
+    """What the cooling leaves at its end: the bainite, and the martensite of
+    the two estimates where martensite starts, else the retained austenite."""
+    text = f"{_core.shortest_text(row['cooling_time_s'])} s"
+    if row["status"] == "kinetics_out_of_range":
+        return text  # the note says why there is nothing to tell
+    text += f": B {_percent(row['end_fraction'])} %"
+    if row["ending"] == "martensite_starts":
+        text += ", " + _percent_range("M", row["martensite_iteration"],
+                                      row["martensite_exponential"])
+    elif row["ending"] == "retained_austenite":
+        text += f", RA {_percent(row['retained_austenite'])} %"
+    return text
+
+
+def _rate_text(row):
+    """The mean rate and t8/5 of a cooling, e.g. "8.3 K/s, t8/5 36.1 s"."""
+    text = f"{_core.significant_text(row['cooling_rate_K_per_s'], 3)} K/s"
+    if not pd.isna(row["t8_5_s"]):
+        text += f", t8/5 {_core.significant_text(row['t8_5_s'], 3)} s"
+    return text
+
+
+def _critical_text(attrs, row):
+    first = _core.shortest_text(attrs["fractions"][0])
+    time = f"{_core.shortest_text(attrs['critical_cooling_time_s'])} s"
+    if attrs["critical"] == "bracketed":
+        return (f"critical cooling {time} ({_rate_text(row)}): it and faster coolings stay "
+                f"below {first}")
+    return (f"slowest cooling {time} ({_rate_text(row)}) stays below {first}: the critical "
+            "cooling is this slow or slower")
+
+
+def _bs_note(df, attrs):
+    text = ("Why bainite forms above Bs on cooling: Bs is the isothermal limit (the TTT "
+            "diagram's), where bainite also needs XBAR \u2264 XTO400; continuous cooling in "
+            "this model admits bainite wherever XTO400 is not 0, which reaches higher.")
+    reached = df[[celsius for _, celsius in attrs["reached_columns"]]].to_numpy(dtype=float)
+    reached = reached[np.isfinite(reached)]
+    if reached.size and reached.max() > attrs["Bs_C"]:
+        highest = reached.max()
+        text += (f" Here a fraction is reached up to {_celsius(highest)}, "
+                 f"{_core.fixed_text(highest - attrs['Bs_C'], 0)} K above Bs.")
+    return text
+
+
+def cct(df, ax=None, *, measured=None):
+    """Draws a DataFrame of Steel.cct() on `ax` (a new figure if None), with
+    `measured` points (a DataFrame or sequence of temperature_C, time_s and
+    optionally label) over it; returns the axes.
+
+    Each cooling in grey, ending with what it leaves (B bainite, M martensite
+    as the range of the two estimates, or RA retained austenite, in % of the
+    specimen); the critical cooling drawn as its cooling, in heavy black, its
+    rate and t8/5 in the legend; per fraction the points where the coolings
+    reach it, those the numerics cannot tell left out and counted in a note;
+    the Ms of the steel and the TTT diagram's Bs.
+    """
+    attrs = _attrs(df, "cct", "reached_columns")
+    if len(df) != len(attrs["reaching"]):
+        raise ValueError(f"ferrokin.plot.cct draws the whole DataFrame of Steel.cct(): this one "
+                         f"has {len(df)} of its {len(attrs['reaching'])} rows")
+    points = _measured(measured)
+    start = attrs["request"]["start_C"]
+    finish = attrs["request"]["finish_C"]
+    order = np.argsort(df["cooling_time_s"].to_numpy(dtype=float), kind="stable")
+    rows = df.iloc[order]
+    cooling_times = rows["cooling_time_s"].to_numpy(dtype=float)
+    ax = _axes(ax)
+    low, high = _limits(ax, _widen((cooling_times[0] / LEAD_DECADES_FACTOR, cooling_times[-1],
+                                    finish, start), points))
+    legend, notes = _Legend(), _Notes()
+
+    critical = attrs["critical"]
+    highlighted = critical in ("bracketed", "longest")
+    left, _ = ax.get_xlim()
+    for position in order:
+        row = df.iloc[position]
+        cooling_time = row["cooling_time_s"]
+        # The linear cooling from start to finish, curved by the log time axis.
+        times = np.geomspace(left, cooling_time, 200)
+        temperatures = start - (start - finish) * times / cooling_time
+        if highlighted and position == attrs["critical_row"]:
+            ax.plot(times, temperatures, color=CRITICAL_COLOUR, lw=CRITICAL_WIDTH, zorder=3,
+                    gid="critical-cooling")
+        else:
+            ax.plot(times, temperatures, color=COOLING_COLOUR, lw=1, gid="cooling")
+        ax.annotate(_end_text(row), (cooling_time, finish), xytext=(2, 4),
+                    textcoords="offset points", fontsize=8, color=LABEL_COLOUR, rotation=90,
+                    ha="left", va="bottom", gid="end")
+    fractions = []
+    for i, (fraction, (time_column, celsius_column)) in enumerate(
+            zip(attrs["fractions"], attrs["reached_columns"])):
+        colour = PALETTE[i % len(PALETTE)]
+        ax.plot(_plottable(rows[time_column]), rows[celsius_column].to_numpy(dtype=float),
+                color=colour, lw=2, marker="o", ms=5, zorder=4, gid="reached")
+        fractions.append((_core.shortest_text(fraction), colour))
+
+    ms = attrs["Ms_C"]
+    ms_shown = low <= ms <= high
+    if ms_shown:
+        _line(ax, ms, f"Ms of the steel {_celsius(ms)}", "ms-line", LINE_STYLE)
+    bs = _bs_celsius(attrs)
+    bs_shown = bs is not None and low <= bs <= high
+    bs_style = {"color": "black", "lw": 1.3, "ls": CCT_BS_DASH}
+    if bs_shown:
+        _line(ax, bs, f"{_bs_text(attrs)} (TTT)", "bs-line", bs_style)
+
+    for text, colour in fractions:
+        legend.line(text, color=colour, lw=2)
+    legend.marker("where a cooling reaches it", marker="o", ms=5, color=PALETTE[0])
+    legend.gap()
+    legend.line("cooling curves, ending with what they leave: B bainite, M martensite (the two "
+                "estimates), or else RA retained austenite", color=COOLING_COLOUR, lw=1)
+    first = _core.shortest_text(attrs["fractions"][0])
+    if highlighted:
+        legend.line(_critical_text(attrs, df.iloc[attrs["critical_row"]]),
+                    color=CRITICAL_COLOUR, lw=CRITICAL_WIDTH)
+    elif critical == "none":
+        legend.note(f"No critical cooling: every cooling reaches {first}.")
+    else:
+        legend.note(f"Critical cooling unresolved: the cooling in "
+                    f"{_core.shortest_text(attrs['critical_cooling_time_s'])} s cannot tell "
+                    f"{first}.")
+    if ms_shown:
+        legend.line(_ms_text(attrs), **LINE_STYLE)
+    else:
+        legend.note(f"{_ms_text(attrs)}, off the plot")
+    if bs_shown:
+        legend.line(f"{_bs_text(attrs)} of the TTT diagram (isothermal)", **bs_style)
+    else:
+        legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
+    _draw_measured(ax, points, legend, notes)
+
+    if not attrs["kinetics_in_range"]:
+        notes.add("This steel's carbon lies beyond the kinetic law's range (about 0.7 wt% C): "
+                  "its times are outside the law's range of validity, so no fraction can be told "
+                  "and none is drawn.", emphasis=True)
+    else:
+        unresolved = sum(row.count("unresolved") for row in attrs["reaching"])
+        if unresolved:
+            every = len(df) * len(attrs["fractions"])
+            notes.add(f"{unresolved} of {every} fractions of the coolings are unresolved: the "
+                      "numerics' share of the result is too large to tell whether they are "
+                      "reached, and they are not drawn.")
+    resolution = df["resolution"].iloc[0]
+    if not pd.isna(resolution):
+        notes.add(f"Exact searches: the same steps taken in no time give "
+                  f"{_core.significant_text(resolution, 3)} of bainite, the resolution of these "
+                  "coolings; a fraction must be exceeded by more than that to count as reached.")
+    if attrs["Bs_status"] == "refined":
+        notes.add(_bs_note(df, attrs))
+    return _finish(ax, f"CCT diagram of bainite: {attrs['steel']}, cooled from "
+                   f"{_core.shortest_text(start)} to {_core.shortest_text(finish)} \u00b0C",
+                   _heading(attrs), legend, notes)

@@ -1,0 +1,509 @@
+// ferrokin._core: the public C++ calls for the Python package `ferrokin`.
+// Loops over arrays and batches run here with the GIL released; the Python
+// side turns what comes back into DataFrames.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <ferrokin/ferrokin.hpp>
+
+#include "tables.hpp"
+
+namespace ferrokin::python {
+namespace {
+
+using namespace pybind11::literals;
+
+// A 1-D array of reals as the loops take it: contiguous float64, converted if
+// need be.
+using Reals = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+// ---- Arguments
+
+const double* reals_of(const Reals& array, const char* name) {
+  if (array.ndim() != 1) {
+    throw py::value_error(std::string(name) + " must be one-dimensional");
+  }
+  return array.data();
+}
+
+// Where a refused value lies, for arrays of more than one.
+std::string at_index(py::ssize_t i, py::ssize_t n) {
+  return n > 1 ? " (at index " + std::to_string(i) + ")" : std::string();
+}
+
+// Within the temperatures the diagrams and histories accept, C.
+void check_celsius(const double* celsius, py::ssize_t n, const char* routine) {
+  for (py::ssize_t i = 0; i < n; ++i) {
+    if (!(celsius[i] >= kLowestCelsius && celsius[i] <= kHighestCelsius)) {
+      throw Error(ErrorKind::out_of_range, routine,
+                  "the temperature " + shortest_text(celsius[i]) + " C" + at_index(i, n) +
+                      " lies outside " + shortest_text(kLowestCelsius) + " to " +
+                      shortest_text(kHighestCelsius) + " C");
+    }
+  }
+}
+
+Steel make_steel(const std::vector<double>& contents, double grain_size) {
+  if (contents.size() != kCompositionLimits.size()) {
+    throw py::value_error("a steel takes " + std::to_string(kCompositionLimits.size()) +
+                          " contents");
+  }
+  Steel steel;
+  for (std::size_t i = 0; i < kCompositionLimits.size(); ++i) {
+    steel.composition.*kCompositionLimits[i].field = contents[i];
+  }
+  steel.grain_size = grain_size;
+  validate(steel);
+  return steel;
+}
+
+std::vector<double> contents_of(const Steel& steel) {
+  std::vector<double> contents;
+  for (const CompositionLimit& limit : kCompositionLimits) {
+    contents.push_back(steel.composition.*limit.field);
+  }
+  return contents;
+}
+
+// ---- Values at temperatures
+
+// The columns of thermo() after temperature_C, in ThermoResult's order.
+const std::vector<std::pair<const char*, double ThermoResult::*>>& thermo_fields() {
+  static const std::vector<std::pair<const char*, double ThermoResult::*>> fields{
+      {"xbar", &ThermoResult::xbar},
+      {"xto", &ThermoResult::xto},
+      {"xto400", &ThermoResult::xto400},
+      {"dg_max_J_per_mol", &ThermoResult::dg_max},
+      {"omega_gamma_J_per_mol", &ThermoResult::omega_gamma},
+      {"omega_alpha_J_per_mol", &ThermoResult::omega_alpha},
+      {"dt_nm", &ThermoResult::dt_nm},
+      {"dt_mag", &ThermoResult::dt_mag},
+  };
+  return fields;
+}
+
+py::list thermo(const Steel& steel, const Reals& celsius) {
+  const double* in = reals_of(celsius, "temperature_C");
+  const py::ssize_t n = celsius.size();
+  const auto& fields = thermo_fields();
+  std::vector<py::array_t<double>> columns;
+  std::vector<double*> out;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    columns.emplace_back(n);
+    out.push_back(columns.back().mutable_data());
+  }
+  {
+    py::gil_scoped_release release;
+    check_celsius(in, n, "thermo");
+    for (py::ssize_t i = 0; i < n; ++i) {
+      const ThermoResult r = thermo_at(steel.composition, kCelsiusOffset + in[i]);
+      for (std::size_t f = 0; f < fields.size(); ++f) {
+        out[f][i] = r.*fields[f].second;
+      }
+    }
+  }
+  py::list result;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    result.append(py::make_tuple(fields[f].first, columns[f]));
+  }
+  return result;
+}
+
+// The time to the fraction theta of the attainable bainite at each
+// temperature, as the TTT diagram computes its times; NaN where no bainite forms.
+py::array_t<double> isothermal_times(const Steel& steel, const Reals& celsius, const Reals& theta) {
+  const double* t_in = reals_of(celsius, "temperature_C");
+  const double* theta_in = reals_of(theta, "theta");
+  const py::ssize_t n = celsius.size();
+  if (theta.size() != n) {
+    throw py::value_error("temperature_C and theta differ in length");
+  }
+  py::array_t<double> times(n);
+  double* out = times.mutable_data();
+  {
+    py::gil_scoped_release release;
+    check_celsius(t_in, n, "isothermal_time");
+    for (py::ssize_t i = 0; i < n; ++i) {
+      if (!(theta_in[i] >= 0.0 && theta_in[i] < 1.0)) {
+        throw Error(ErrorKind::out_of_range, "isothermal_time",
+                    "the fraction theta " + shortest_text(theta_in[i]) + at_index(i, n) +
+                        " lies outside 0 to 1 (0 included, 1 not)");
+      }
+    }
+    for (py::ssize_t i = 0; i < n; ++i) {
+      const double kelvin = kCelsiusOffset + t_in[i];
+      const ThermoResult r = thermo_at(steel.composition, kelvin);
+      if (!bainite_forms(r)) {
+        out[i] = std::numeric_limits<double>::quiet_NaN();
+        continue;
+      }
+      const double vmax = bainite_limit(kelvin, r.xto, r.xbar);
+      const IsothermalKinetics kinetics(kelvin, r.dg_max, vmax, steel.grain_size, kModelConstants,
+                                        r.xbar);
+      out[i] = kinetics.time(theta_in[i]);
+    }
+  }
+  return times;
+}
+
+// ---- Diagrams
+
+py::object optional_real(bool present, double value) {
+  return present ? py::object(py::float_(value)) : py::object(py::none());
+}
+
+const std::vector<Field<TttRequest>>& ttt_fields() {
+  static const std::vector<Field<TttRequest>> fields{
+      field("from_C", &TttRequest::grid, &TemperatureGrid::from),
+      field("to_C", &TttRequest::grid, &TemperatureGrid::to),
+      field("step_C", &TttRequest::grid, &TemperatureGrid::step),
+      field("fractions", &TttRequest::fractions),
+      field("fraction_of", &TttRequest::fraction_of),
+  };
+  return fields;
+}
+
+const std::vector<Field<CctRequest>>& cct_fields() {
+  static const std::vector<Field<CctRequest>> fields{
+      field("start_C", &CctRequest::start),
+      field("finish_C", &CctRequest::finish),
+      field("cooling_times_s", &CctRequest::cooling_times),
+      field("fractions", &CctRequest::fractions),
+      field("fraction_of", &CctRequest::fraction_of),
+      field("search", &CctRequest::search),
+      field("max_step_K", &CctRequest::max_step),
+  };
+  return fields;
+}
+
+const std::vector<Field<HistoryOptions>>& history_fields() {
+  static const std::vector<Field<HistoryOptions>> fields{
+      field("search", &HistoryOptions::search),
+      field("max_step_K", &HistoryOptions::max_step),
+      field("substeps", &HistoryOptions::substeps),
+  };
+  return fields;
+}
+
+// Bs as the batch table has it: Bs_C only where refined, its status, and the
+// range searched (bainite at the top of it already: Bs lies there or higher).
+void add_bs(py::dict& attrs, const BainiteStart& bs) {
+  attrs["Bs_C"] = optional_real(bs.kind == BainiteStart::Kind::refined, bs.celsius);
+  attrs["Bs_status"] = std::string(bs_status_name(bs.kind));
+  attrs["Bs_range_C"] = py::make_tuple(kLowestCelsius, kBsSearchTop);
+}
+
+// The diagram `compute` gives for the steel and the request the options set,
+// computed with the GIL released, and the attrs every diagram has.
+template <typename Request, typename Compute>
+auto diagram_of(const Steel& steel, const py::kwargs& options,
+                const std::vector<Field<Request>>& fields, const char* call, Compute compute) {
+  Request request;
+  request.steel = steel;
+  apply_options(request, fields, options, call);
+  decltype(compute(request)) diagram;
+  {
+    py::gil_scoped_release release;
+    diagram = compute(request);
+  }
+  py::dict attrs;
+  attrs["steel"] = describe(steel);
+  attrs["request"] = options_of(diagram.request, fields);
+  attrs["Ms_C"] = diagram.ms_celsius;
+  attrs["Ms_fit_K"] = py::make_tuple(kSteelMsWindow.low, kSteelMsWindow.high);
+  add_bs(attrs, diagram.bs);
+  attrs["fractions"] = diagram.request.fractions;
+  attrs["fraction_of"] = Value<FractionOf>::to(diagram.request.fraction_of);
+  return std::make_pair(std::move(diagram), attrs);
+}
+
+// A value of the nose (or of the shortest time), None where there is none.
+py::object optional_of(const std::optional<Nose>& nose, double Nose::*value) {
+  return optional_real(nose.has_value(), nose ? (*nose).*value : 0.0);
+}
+
+// (columns, attrs) of the TTT diagram.
+py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
+  const auto [diagram, attrs] =
+      diagram_of(steel, options, ttt_fields(), "ttt", [](const TttRequest& r) { return ttt(r); });
+  // The grid used: the steel's bounds where the request left them unset.
+  attrs["grid"] = py::dict("from_C"_a = *diagram.grid.from, "to_C"_a = *diagram.grid.to,
+                           "step_C"_a = diagram.grid.step);
+  attrs["nose_C"] = optional_of(diagram.nose, &Nose::celsius);
+  attrs["nose_t_s"] = optional_of(diagram.nose, &Nose::time);
+  // Where the shortest time to the first fraction above Ms lies, nose or not.
+  attrs["shortest_C"] = optional_of(diagram.shortest, &Nose::celsius);
+  attrs["shortest_t_s"] = optional_of(diagram.shortest, &Nose::time);
+  attrs["times_outside_plot"] = diagram.times_outside_plot();
+  attrs["kinetics_in_range"] = kinetics_in_range(composition_terms(steel.composition).xbar);
+  attrs["u_floor_C"] = kTemperatureFactorFloor;
+  py::list time_columns;
+  for (const double f : diagram.request.fractions) {
+    time_columns.append(time_column(f));
+  }
+  attrs["time_columns"] = time_columns;
+  attrs["summary"] = ttt_summary(diagram);
+  return py::make_tuple(table_columns(ttt_table(diagram)), attrs);
+}
+
+// (columns, attrs) of the CCT diagram.
+py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
+  const auto [diagram, attrs] =
+      diagram_of(steel, options, cct_fields(), "cct", [](const CctRequest& r) { return cct(r); });
+  const CriticalCooling& critical = diagram.critical;
+  const bool named = critical.kind != CriticalCooling::Kind::none;
+  attrs["critical"] = std::string(critical_kind_name(critical.kind));
+  attrs["critical_cooling_time_s"] = optional_real(named, critical.cooling_time);
+  // The row of the critical cooling (bracketed, longest) or of the cooling
+  // that cannot tell (unresolved).
+  attrs["critical_row"] = named ? py::object(py::int_(critical.run)) : py::object(py::none());
+  py::list reached_columns;
+  for (const double f : diagram.request.fractions) {
+    reached_columns.append(py::make_tuple(time_column(f), "T_" + shortest_text(f) + "_C"));
+  }
+  attrs["reached_columns"] = reached_columns;
+  // Per row, how each fraction stands: reached, not_reached, unresolved.
+  py::list reaching;
+  bool in_range = true;
+  for (const CctRun& run : diagram.runs) {
+    py::list row;
+    for (const Reaching r : run.reaching) {
+      row.append(std::string(reaching_name(r)));
+    }
+    reaching.append(row);
+    in_range = in_range && run.kinetics_in_range;
+  }
+  attrs["reaching"] = reaching;
+  attrs["kinetics_in_range"] = in_range;
+  attrs["summary"] = cct_summary(diagram);
+  return py::make_tuple(table_columns(cct_table(diagram)), attrs);
+}
+
+// The long table of one thermal history; a row the history refuses is an
+// Error naming the row.
+py::list history_frame(const Steel& steel, const Reals& times, const Reals& celsius,
+                       const std::string& name, const py::kwargs& options) {
+  const double* t_in = reals_of(times, "times_s");
+  const double* c_in = reals_of(celsius, "temperatures_C");
+  const py::ssize_t n = times.size();
+  if (celsius.size() != n) {
+    throw py::value_error("times_s and temperatures_C differ in length");
+  }
+  HistoryOptions history_options;
+  apply_options(history_options, history_fields(), options, "path");
+  Table table;
+  table.columns = history_columns();
+  {
+    py::gil_scoped_release release;
+    ThermalHistory history(steel, history_options);
+    table.rows.reserve(static_cast<std::size_t>(n));
+    for (py::ssize_t i = 0; i < n; ++i) {
+      HistoryRow row;
+      try {
+        row = history.add(t_in[i], c_in[i]);
+      } catch (const Error& e) {
+        throw Error(e.kind(), e.routine(), "row " + std::to_string(i) + ": " + e.what());
+      }
+      table.rows.push_back(history_cells(name, row));
+    }
+  }
+  return table_columns(table);
+}
+
+// ---- Batches
+
+// The columns of `values` in a batch: the contents in the order of
+// kCompositionLimits, the grain size, the measured Ms and Bs (NaN: none).
+constexpr py::ssize_t kBatchValues = static_cast<py::ssize_t>(kCompositionLimits.size()) + 3;
+
+// The steels of a batch without fault, and the fault of each row: the one it
+// came with, else steel_fault's.
+struct BatchRows {
+  std::vector<BatchSteel> steels;
+  std::vector<std::optional<std::string>> faults;
+};
+
+BatchRows batch_rows(const std::vector<std::string>& ids, const double* values,
+                     std::vector<std::optional<std::string>> faults) {
+  constexpr std::size_t k = kCompositionLimits.size();
+  BatchRows rows;
+  rows.steels.reserve(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (faults[i]) {
+      continue;
+    }
+    const double* row = values + i * static_cast<std::size_t>(kBatchValues);
+    BatchSteel steel;
+    steel.id = ids[i];
+    for (std::size_t e = 0; e < k; ++e) {
+      steel.steel.composition.*kCompositionLimits[e].field = row[e];
+    }
+    steel.steel.grain_size = row[k];
+    if (!std::isnan(row[k + 1])) {
+      steel.measured_ms = row[k + 1];
+    }
+    if (!std::isnan(row[k + 2])) {
+      steel.measured_bs = row[k + 2];
+    }
+    faults[i] = steel_fault(steel.steel);
+    if (!faults[i]) {
+      rows.steels.push_back(std::move(steel));
+    }
+  }
+  rows.faults = std::move(faults);
+  return rows;
+}
+
+std::size_t column_index(const Table& table, std::string_view name) {
+  std::size_t c = 0;
+  while (c < table.columns.size() && table.columns[c] != name) {
+    ++c;
+  }
+  return c;
+}
+
+// The batch table of the rows without fault, with the refused rows put back in
+// their places: their id, empty results and the fault in the column `status`,
+// which is added after the others where the table has none ("ok" in the rows
+// computed).
+Table with_refused_rows(Table computed, const std::vector<std::string>& ids,
+                        const std::vector<std::optional<std::string>>& faults) {
+  Table table;
+  table.columns = std::move(computed.columns);
+  const std::size_t status = column_index(table, "status");
+  const bool added = status == table.columns.size();
+  if (added) {
+    table.columns.emplace_back("status");
+  }
+  const std::size_t id = column_index(table, "id");
+  table.rows.reserve(ids.size());
+  auto next = computed.rows.begin();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (faults[i]) {
+      std::vector<Table::Cell> row(table.columns.size());
+      if (id < table.columns.size()) {
+        row[id] = ids[i];
+      }
+      row[status] = *faults[i];
+      table.rows.push_back(std::move(row));
+      continue;
+    }
+    if (added) {
+      next->emplace_back(std::string("ok"));
+    }
+    table.rows.push_back(std::move(*next++));
+  }
+  return table;
+}
+
+// (columns, rows refused) of the batch table of every row in input order.
+py::tuple batch_frame(const std::vector<std::string>& ids,
+                      const py::array_t<double, py::array::c_style | py::array::forcecast>& values,
+                      const std::vector<std::optional<std::string>>& faults, bool measured,
+                      std::int32_t threads) {
+  if (values.ndim() != 2 || values.shape(1) != kBatchValues ||
+      static_cast<std::size_t>(values.shape(0)) != ids.size() || faults.size() != ids.size()) {
+    throw py::value_error("batch: ids, values and faults do not fit together");
+  }
+  if (threads < 0 || threads > kMaxThreads) {
+    throw py::value_error("threads: " + std::to_string(threads) +
+                          " is not a whole number from 0 to " + std::to_string(kMaxThreads));
+  }
+  Table table;
+  std::size_t refused = 0;
+  {
+    py::gil_scoped_release release;
+    const BatchRows rows = batch_rows(ids, values.data(), faults);
+    const std::vector<BatchResult> results = batch(rows.steels, threads);
+    table = with_refused_rows(batch_table(rows.steels, results, measured), ids, rows.faults);
+    refused = ids.size() - rows.steels.size();
+  }
+  return py::make_tuple(table_columns(table), refused);
+}
+
+// ---- Errors
+
+// ferrokin.Error, a ValueError with the library's message and the error's
+// kind and routine as attributes.
+void register_error(py::module_& m) {
+  // Kept for the life of the process: the translator may run until the end.
+  static const py::handle error_type = py::exception<Error>(m, "Error", PyExc_ValueError).release();
+  error_type.attr("__module__") = "ferrokin";
+  error_type.attr("__doc__") =
+      "The library refused a value: the message names it and its limits; `kind` "
+      "(e.g. 'out_of_range') and `routine` (e.g. 'validate') say more.";
+  py::register_exception_translator([](std::exception_ptr raised) {
+    try {
+      if (raised) {
+        std::rethrow_exception(raised);
+      }
+    } catch (const Error& e) {
+      py::object instance = py::reinterpret_borrow<py::object>(error_type)(e.what());
+      instance.attr("kind") = std::string(kind_name(e.kind()));
+      instance.attr("routine") = e.routine();
+      PyErr_SetObject(error_type.ptr(), instance.ptr());
+    }
+  });
+}
+
+}  // namespace
+}  // namespace ferrokin::python
+
+PYBIND11_MODULE(_core, m) {
+  using namespace ferrokin;
+  using namespace ferrokin::python;
+  using namespace pybind11::literals;
+
+  m.doc() = "The ferrokin library's public calls; use the package ferrokin instead.";
+  register_error(m);
+
+  m.attr("VERSION") = FERROKIN_VERSION_STRING;
+  m.attr("CELSIUS_OFFSET") = kCelsiusOffset;
+  m.attr("LOWEST_CELSIUS") = kLowestCelsius;
+  m.attr("HIGHEST_CELSIUS") = kHighestCelsius;
+  m.attr("GRAIN_SIZE_ABOVE") = kGrainSizeAbove;
+  m.attr("MAX_THREADS") = kMaxThreads;
+  py::list limits;
+  for (const CompositionLimit& limit : kCompositionLimits) {
+    limits.append(py::make_tuple(limit.symbol, limit.name, limit.lower, limit.upper));
+  }
+  m.attr("COMPOSITION_LIMITS") = limits;
+  py::list thermo_columns;
+  for (const auto& f : thermo_fields()) {
+    thermo_columns.append(f.first);
+  }
+  m.attr("THERMO_COLUMNS") = thermo_columns;
+  m.attr("TTT_OPTIONS") = options_of(TttRequest{}, ttt_fields());
+  m.attr("CCT_OPTIONS") = options_of(CctRequest{}, cct_fields());
+  m.attr("PATH_OPTIONS") = options_of(HistoryOptions{}, history_fields());
+
+  py::class_<Steel>(m, "Steel", "A validated steel: contents in wt% and grain size in micrometres.")
+      .def(py::init(&make_steel), "contents"_a, "grain_size"_a)
+      .def_property_readonly("contents", &contents_of)
+      .def_property_readonly("grain_size", [](const Steel& s) { return s.grain_size; })
+      .def("describe", &describe);
+
+  m.def("thermo", &thermo, "steel"_a, "temperature_C"_a);
+  m.def(
+      "ms", [](const Steel& steel) { return steel_ms(steel.composition).ms; }, "steel"_a);
+  m.def("isothermal_time", &isothermal_times, "steel"_a, "temperature_C"_a, "theta"_a);
+  m.def("ttt", &ttt_frame, "steel"_a);
+  m.def("cct", &cct_frame, "steel"_a);
+  m.def("path", &history_frame, "steel"_a, "times_s"_a, "temperatures_C"_a, "name"_a);
+  m.def("batch", &batch_frame, "ids"_a, "values"_a, "faults"_a, "measured"_a, "threads"_a);
+  // The numbers as the summaries and the SVG plots write them, for the plots' words.
+  m.def("shortest_text", &shortest_text, "value"_a);
+  m.def("significant_text", &significant_text, "value"_a, "digits"_a);
+  m.def("fixed_text", &fixed_text, "value"_a, "decimals"_a);
+}

@@ -17,6 +17,7 @@
 
 #include <ferrokin/ferrokin.hpp>
 
+#include "starts.hpp"
 #include "tables.hpp"
 
 namespace ferrokin::python {
@@ -463,4 +464,5 @@ PYBIND11_MODULE(_core, m) {
   m.def("cct", &cct_frame, "steel"_a);
   m.def("path", &history_frame, "steel"_a, "times_s"_a, "temperatures_C"_a, "name"_a);
   m.def("batch", &batch_frame, "ids"_a, "values"_a, "faults"_a, "measured"_a, "threads"_a);
+  register_starts(m);
 }

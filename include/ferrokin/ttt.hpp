@@ -77,7 +77,8 @@ struct TttRow {
 
 // A start temperature of bainite: the highest temperature at which a test
 // admits bainite, whatever the grid: searched from 1000 C down in steps of
-// 10 K and refined by bisection to 0.1 K.
+// 10 K and refined by bisection to 0.1 K. A range where the test holds that
+// lies between two steps of the scan, narrower than 10 K, is stepped over.
 struct BainiteStart {
   enum class Kind {
     none,          // the test holds nowhere from 1000 C down to kLowestCelsius

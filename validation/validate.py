@@ -99,7 +99,7 @@ MS = DataSet(
     ("no", "ref", "grade", "C", "Mn", "Si", "Cr", "Ni", "Mo", "V", "measured_Ms_C",
      "van_bohemen_2012_Ms_C", "jmatpro_Ms_C"),
     "no", "measured_Ms_C",
-    (("van_bohemen_2012_Ms_C", "van Bohemen (2012) formula, listed"),
+    (("van_bohemen_2012_Ms_C", "van Bohemen (2012), listed: fitted to data with these steels"),
      ("jmatpro_Ms_C", "commercial program (JMatPro), listed")))
 BS = DataSet(
     "bs", "bs_schuscha_2025.csv",

@@ -28,6 +28,19 @@ FERROKIN_API double bainite_limit(double temperature_k, double xto, double xbar)
 // XTO400 (a not-a-number passes both tests).
 FERROKIN_API bool bainite_forms(const ThermoResult& thermo);
 
+// The nucleation term GN of the kinetic law at temperature_k (K), J/mol:
+// 3.636 (T - 273.15) - 2540, the least (most negative) driving force at which
+// bainite nucleates displacively. The kinetic law's activation term G is
+// (dg_max - GN) K2 / (21117.56 T): negative where the driving force is below GN.
+FERROKIN_API double nucleation_term(double temperature_k);
+
+// Whether bainite can nucleate at temperature_k (K) by the kinetic law's
+// nucleation condition: the nucleation driving force dg_max (J/mol) below GN,
+// and GN below 0. GN rises through 0 at 971.7 K (698.7 C); above that it
+// would admit a nucleus whose formation raises the free energy, which is no
+// nucleation, so the condition holds nowhere there. A not-a-number fails it.
+FERROKIN_API bool bainite_nucleates(double temperature_k, double dg_max);
+
 // Whether the kinetic law's carbon term 1 - Lambda2 xbar stays above 0, the
 // range where its times are positive: carbon mole fractions below 1/Lambda2
 // (0.033, about 0.7 wt% C). Beyond it the law gives times that are negative or

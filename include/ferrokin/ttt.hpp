@@ -75,27 +75,39 @@ struct TttRow {
   std::uint32_t status = kRowOk;
 };
 
-// Where the search for Bs starts. Higher up the T0' solve of the model breaks
-// down (from about 1200 C its iterate stops short of zero and the isothermal
-// tests admit bainite again), and no bainite forms that high in any steel the
-// limits admit.
+// Where the search for a start temperature begins. Higher up the T0' solve of
+// the model breaks down (from about 1200 C its iterate stops short of zero and
+// the isothermal tests admit bainite again), and no bainite forms that high in
+// any steel the limits admit.
 inline constexpr double kBsSearchTop = 1000.0;  // C
 
-// The bainite-start temperature: the highest temperature at which bainite
-// forms by the isothermal tests, whatever the grid: searched from kBsSearchTop
-// down in steps of 10 K and refined by bisection to 0.1 K.
+// A start temperature of bainite: the highest temperature at which a test
+// admits bainite, whatever the grid: searched from kBsSearchTop down in steps
+// of 10 K and refined by bisection to 0.1 K. A range where the test holds that
+// lies between two steps of the scan, narrower than 10 K, is stepped over.
 struct BainiteStart {
   enum class Kind {
-    none,          // bainite forms nowhere from kBsSearchTop down to kLowestCelsius
-    refined,       // celsius forms, celsius + 0.1 K or less does not
-    at_range_top,  // bainite forms at kBsSearchTop already: Bs is there or higher
+    none,          // the test holds nowhere from kBsSearchTop down to kLowestCelsius
+    refined,       // the test holds at celsius, not at celsius + 0.1 K or less
+    at_range_top,  // the test holds at kBsSearchTop already: the start is there or higher
   };
   Kind kind = Kind::none;
   double celsius = 0.0;
 };
 
-// Bs of the steel.
+// Bs of the steel: the start by the isothermal tests (bainite_forms: XTO400,
+// the T0' test with 400 J/mol stored in the ferrite, not 0 and XBAR not above
+// it), which decide every row of a TTT diagram. (Above about 1200 C the
+// model's T0' solve breaks down and would admit bainite there.)
 FERROKIN_API BainiteStart bainite_start(const AlloyComposition& composition);
+
+// The start by the kinetic law's nucleation condition (bainite_nucleates: the
+// driving force dg_max below the nucleation term GN, which is below 0), the
+// temperature where the law's activation term G changes sign. Not part of
+// the isothermal tests: Bs and the diagrams do not depend on it; the lower of
+// it and Bs is where both the nucleation and the growth of bainite are
+// admitted.
+FERROKIN_API BainiteStart nucleation_start(const AlloyComposition& composition);
 
 // The row of the shortest time to the first fraction among the rows above Ms
 // whose time is positive and finite; on a tie the lower temperature.

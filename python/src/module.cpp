@@ -17,6 +17,7 @@
 
 #include <ferrokin/ferrokin.hpp>
 
+#include "starts.hpp"
 #include "tables.hpp"
 
 namespace ferrokin::python {
@@ -506,4 +507,5 @@ PYBIND11_MODULE(_core, m) {
   m.def("shortest_text", &shortest_text, "value"_a);
   m.def("significant_text", &significant_text, "value"_a, "digits"_a);
   m.def("fixed_text", &fixed_text, "value"_a, "decimals"_a);
+  register_starts(m);
 }

@@ -16,12 +16,6 @@ namespace {
 // rounding error below a whole number; far less than this still counts as it.
 constexpr double kStepSlack = 1e-9;
 
-constexpr double kBsResolution = 0.1;  // K
-
-// The scan for Bs (from kBsSearchTop down) only has to step finer than a
-// bainite range; bisection refines what it finds.
-constexpr double kBsScanStep = 10.0;  // K
-
 // The default grid of a steel with no bainite anywhere, and the reach below
 // Bs of a grid whose Ms lies above Bs + 50 K (all its rows then lie below Ms).
 constexpr double kNoBainiteFrom = kTttFrom;    // C
@@ -30,10 +24,6 @@ constexpr double kBelowBsWhenMsAbove = 250.0;  // K
 
 [[noreturn]] void refuse(ErrorKind kind, const std::string& message) {
   throw Error(kind, "ttt", message);
-}
-
-bool forms_at(const AlloyComposition& composition, double kelvin) {
-  return bainite_forms(thermo_at(composition, kelvin));
 }
 
 // Both bounds of the grid: those given, and those taken from Ms and Bs.
@@ -157,33 +147,6 @@ std::string ttt_status_text(std::uint32_t status) {
     }
   }
   return text.empty() ? "ok" : text;
-}
-
-BainiteStart bainite_start(const AlloyComposition& composition) {
-  // Down from the top to the first temperature that forms bainite, then
-  // bisection between it and the one above, which does not, until the two
-  // are 0.1 K apart; the one that forms is kept.
-  double not_forms = kCelsiusOffset + kBsSearchTop;
-  if (forms_at(composition, not_forms)) {
-    return {BainiteStart::Kind::at_range_top, kBsSearchTop};
-  }
-  double forms = not_forms;
-  do {
-    not_forms = forms;
-    forms = not_forms - kBsScanStep;
-    if (forms < kCelsiusOffset + kLowestCelsius) {
-      return {BainiteStart::Kind::none, 0.0};
-    }
-  } while (!forms_at(composition, forms));
-  while (not_forms - forms > kBsResolution) {
-    const double middle = 0.5 * (forms + not_forms);
-    if (forms_at(composition, middle)) {
-      forms = middle;
-    } else {
-      not_forms = middle;
-    }
-  }
-  return {BainiteStart::Kind::refined, forms - kCelsiusOffset};
 }
 
 std::int64_t TttDiagram::times_outside_plot() const {

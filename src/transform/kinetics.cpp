@@ -17,6 +17,11 @@ bool bainite_forms(const ThermoResult& thermo) {
   return thermo.xto400 != 0.0 && !(thermo.xbar > thermo.xto400);
 }
 
+bool bainite_nucleates(double temperature_k, double dg_max) {
+  const double gn = nucleation_term(temperature_k);
+  return dg_max < gn && gn < 0.0;
+}
+
 bool kinetics_in_range(double xbar, const ModelConstants& constants) {
   return 1.0 - constants.lambda2 * xbar > 0.0;
 }

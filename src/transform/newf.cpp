@@ -14,7 +14,7 @@ constexpr double kUOrigin = 528.0;  // K
 constexpr double kUScale = 150.0;   // K
 constexpr double kUFloor = single(0.3f);
 
-// Nucleation term GN = 3.636 (T - 273.15) - 2540, J/mol.
+// Nucleation term GN = 3.636 (T - 273.15) - 2540, J/mol (nucleation_term).
 constexpr double kNucleationSlope = single(3.636f);  // J/(mol K)
 constexpr double kNucleationZero = single(273.15f);  // K
 constexpr double kNucleationOffset = 2540.0;         // J/mol
@@ -67,6 +67,10 @@ double funct_literal(double z) {
 
 }  // namespace
 
+double nucleation_term(double temperature_k) {
+  return kNucleationSlope * (temperature_k - kNucleationZero) - kNucleationOffset;
+}
+
 double fact(std::int32_t n) {
   return factorial(n);
 }
@@ -91,7 +95,7 @@ IsoTime newf_literal(double t, double dg_max, double theta, double vmax, double 
   const double u = temperature_factor(t);
   const double k = constants.k1_over_u / u;
   const double beta = constants.lambda1 * (1.0 - constants.lambda2 * xbar);
-  const double gn = kNucleationSlope * (t - kNucleationZero) - kNucleationOffset;
+  const double gn = nucleation_term(t);
   const double a = 1.0 / ((vmax * grain_size) * k);
   const double c = vmax * beta;
   const double g = (dg_max - gn) * constants.k2 / (kDrivingForceScale * t);
@@ -110,7 +114,7 @@ IsothermalKinetics::IsothermalKinetics(double t, double dg_max, double vmax, dou
   u_ = temperature_factor(t);
   const double k = constants.k1_over_u / u_;
   const double beta = constants.lambda1 * (1.0 - constants.lambda2 * xbar);
-  const double gn = kNucleationSlope * (t - kNucleationZero) - kNucleationOffset;
+  const double gn = nucleation_term(t);
   const double a = 1.0 / ((vmax * grain_size) * k);
   c_ = vmax * beta;
   g_ = (dg_max - gn) * constants.k2 / (kDrivingForceScale * t);

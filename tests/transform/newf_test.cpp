@@ -123,6 +123,61 @@ TEST(Newf, TimeGrowsWithoutBoundTowardsAllTheAttainableBainite) {
   EXPECT_TRUE(std::isnan(r.at(1.5).time));
 }
 
+// ---------------------------------------------------------------- nucleation term
+
+TEST(NucleationTerm, IsTheLineOfTheKineticLaw) {
+  // 3.636 and 273.15 in single precision: -2540 J/mol at 273.15 K (single).
+  EXPECT_EQ(nucleation_term(single(273.15f)), -2540.0);
+  EXPECT_EQ(nucleation_term(773.0), single(3.636f) * (773.0 - single(273.15f)) - 2540.0);
+  EXPECT_NEAR(nucleation_term(773.0), -722.5, 0.05);
+  // It reaches 0 at 971.7 K (698.7 C).
+  EXPECT_LT(nucleation_term(971.7), 0.0);
+  EXPECT_GT(nucleation_term(971.8), 0.0);
+  EXPECT_TRUE(std::isnan(nucleation_term(kNaN)));
+}
+
+TEST(NucleationTerm, IsWhereTheLawsActivationTermVanishes) {
+  // With dg_max at GN the law's G is 0: both series vanish and the time is
+  // P (ln(1 + c theta) - ln(1 - theta)), P = exp(E) / (a (1 + c)).
+  Reaction r;
+  r.dg_max = nucleation_term(r.t);
+  const ModelConstants& k = kModelConstants;
+  const double u = (r.t - 528.0) / 150.0;
+  const double a = 1.0 / (r.vmax * r.grain_size * (k.k1_over_u / u));
+  const double c = r.vmax * k.lambda1 * (1.0 - k.lambda2 * r.xbar);
+  const double e = r.dg_max * k.k2 / (21117.56 * r.t) + k.k2 / (8.314 * r.t);
+  const double p = std::exp(e) / (a * (1.0 + c));
+  for (const double theta : {0.01, 0.5, 0.9}) {
+    const double expected = p * (std::log(1.0 + c * theta) - std::log(1.0 - theta));
+    EXPECT_NEAR(r.at(theta).time / expected, 1.0, 1e-12) << theta;
+  }
+}
+
+// clang-format off
+struct NucleationCase {
+  const char* name;
+  double t;       // K
+  double dg_max;  // J/mol
+  bool nucleates;
+};
+
+class BainiteNucleatesTest : public ::testing::TestWithParam<NucleationCase> {};
+
+TEST_P(BainiteNucleatesTest, NeedsTheDrivingForceBelowANegativeNucleationTerm) {
+  EXPECT_EQ(bainite_nucleates(GetParam().t, GetParam().dg_max), GetParam().nucleates);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BainiteNucleatesTest, ::testing::Values(
+    NucleationCase{"Below",                 773.0,  -800.0,                 true},
+    NucleationCase{"AtTheTerm",             773.0,  nucleation_term(773.0), false},
+    NucleationCase{"Above",                 773.0,  -700.0,                 false},
+    NucleationCase{"JustBelowTermZero",     971.7,  -1e6,                   true},
+    NucleationCase{"TermAboveZero",         971.8,  -1e6,                   false},
+    NucleationCase{"HighUpWithAnyForce",    1273.0, -1e6,                   false},
+    NucleationCase{"NotANumber",            773.0,  kNaN,                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 // ---------------------------------------------------------------- split kinetics
 
 // Inputs drawn over and beyond the physical range, with the special values the

@@ -1,0 +1,80 @@
+// The two start temperatures of bainite: Bs by the isothermal tests and the
+// start by the kinetic law's nucleation condition, each the highest
+// temperature of the scan from 1000 C where its test holds, refined to 0.1 K.
+#include <ferrokin/kinetics.hpp>
+#include <ferrokin/thermo.hpp>
+#include <ferrokin/ttt.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace ferrokin {
+namespace {
+
+bool nucleates_at(const AlloyComposition& composition, double celsius) {
+  const double kelvin = 273.0 + celsius;
+  return bainite_nucleates(kelvin, thermo_at(composition, kelvin).dg_max);
+}
+
+bool forms_at(const AlloyComposition& composition, double celsius) {
+  return bainite_forms(thermo_at(composition, 273.0 + celsius));
+}
+
+// What makes `start` the highest temperature where `holds`: it holds there,
+// not 0.1 K above, and at no temperature of the scan above it.
+void ExpectHighestStart(const BainiteStart& start,
+                        const std::function<bool(double celsius)>& holds) {
+  ASSERT_EQ(start.kind, BainiteStart::Kind::refined);
+  EXPECT_TRUE(holds(start.celsius));
+  EXPECT_FALSE(holds(start.celsius + 0.1));
+  for (double celsius = 1000.0; celsius > start.celsius + 10.0; celsius -= 10.0) {
+    EXPECT_FALSE(holds(celsius)) << celsius;
+  }
+}
+
+struct StartCase {
+  const char* name;
+  AlloyComposition composition;  // C, Si, Mn, Ni, Mo, Cr, V
+  double bs;                     // C
+  double nucleation;             // C
+};
+
+// The lower of the two limits bainite: the T0' test in the 0.4 C 2 Mn steel;
+// the nucleation condition in nearly pure iron, where only the nucleation
+// term's reaching 0 at 698.7 C stops it, and in a 3 Cr 2.5 Mn steel.
+const StartCase kStarts[] = {
+    {"C04Mn2", {0.4, 0, 2.0, 0, 0, 0, 0}, 462.3, 530.2},
+    {"C00001", {0.0001, 0, 0, 0, 0, 0, 0}, 710.5, 698.7},
+    {"C03Mn25Cr3", {0.3, 0, 2.5, 0.97, 0.43, 2.95, 0}, 373.7, 242.0},
+};
+
+class StartTemperatures : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartTemperatures, AreTheHighestTemperaturesWhereTheirTestsHold) {
+  const AlloyComposition& composition = GetParam().composition;
+  const BainiteStart bs = bainite_start(composition);
+  const BainiteStart nucleation = nucleation_start(composition);
+  ExpectHighestStart(bs, [&](double c) { return forms_at(composition, c); });
+  ExpectHighestStart(nucleation, [&](double c) { return nucleates_at(composition, c); });
+  EXPECT_NEAR(bs.celsius, GetParam().bs, 0.05);
+  EXPECT_NEAR(nucleation.celsius, GetParam().nucleation, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steels, StartTemperatures, ::testing::ValuesIn(kStarts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NucleationStart, NoneWhereTheConditionHoldsNowhere) {
+  // So much of every solute that the driving force stays above GN from
+  // 1000 C down to the lowest temperature accepted.
+  const AlloyComposition composition{1.0, 0, 3.5, 4.5, 1.5, 3.5, 1.5};
+  const BainiteStart start = nucleation_start(composition);
+  EXPECT_EQ(start.kind, BainiteStart::Kind::none);
+  for (double celsius = 1000.0; celsius >= -200.0; celsius -= 10.0) {
+    EXPECT_FALSE(nucleates_at(composition, celsius)) << celsius;
+  }
+}
+
+}  // namespace
+}  // namespace ferrokin

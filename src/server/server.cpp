@@ -296,15 +296,16 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
           body.append(data, size);
           return body.size() <= kMaxBodyBytes;
         });
-        if (!whole && serving != nullptr && serving->overdue()) {
-          send(response, error_reply(408, too_slow(deadline)));
-          return;
-        }
         if (!whole) {
-          // Over the size as announced (the library of HTTP has set 413) or as sent.
+          // Over the size as announced (the library of HTTP has set 413) or
+          // as sent; else cut short by the deadline, or not readable. The
+          // size comes first: the library skips a body announced too large,
+          // which may last past the deadline.
           const bool large = response.status == 413 || body.size() > kMaxBodyBytes;
-          send(response, large ? error_reply(413, body_too_large())
-                               : error_reply(400, "the body cannot be read"));
+          const bool overdue = serving != nullptr && serving->overdue();
+          send(response, large     ? error_reply(413, body_too_large())
+                         : overdue ? error_reply(408, too_slow(deadline))
+                                   : error_reply(400, "the body cannot be read"));
           return;
         }
         const Load::Share share = load.share();

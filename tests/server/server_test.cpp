@@ -794,21 +794,31 @@ std::string BodyOf(const std::string& answer) {
   return head == std::string::npos ? "" : answer.substr(head + 4);
 }
 
-TEST(Deadlines, ARequestLeftUnfinishedIsAnswered408AndTheConnectionClosed) {
+TEST(Deadlines, ARequestLeftUnfinishedIsAnsweredAndItsConnectionClosed) {
   const RunningServer server(Hurried());
-  for (const char* start : {
-           "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\n",
-           // A body that the library of HTTP reads (to answer 405 once it is
-           // in), and one that the batch reads.
-           "POST /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nC=1",
-           "POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nid,C\n",
-       }) {
+  struct Case {
+    std::string start;
+    std::string status;
+    std::string error;
+  };
+  const std::string late = "the request took more than 1 s to arrive";
+  const std::vector<Case> cases{
+      {"GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\n", "408", late},
+      // A body that the library of HTTP reads (to answer 405 once it is in),
+      // and one that the batch reads.
+      {"POST /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nC=1", "408", late},
+      {"POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nid,C\n", "408", late},
+      // Announced over the size, which tells more than the time.
+      {"POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 70000\r\n\r\nid,C\n", "413",
+       "the body is larger than 65536 bytes"},
+  };
+  for (const Case& c : cases) {
     // Exchange waits for the server to close the connection.
-    const std::string answer = Exchange(server.port(), start);
-    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 408") << answer;
+    const std::string answer = Exchange(server.port(), c.start);
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + c.status) << answer;
     EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos) << answer;
     EXPECT_EQ(answer.find("Keep-Alive"), std::string::npos) << answer;
-    EXPECT_EQ(BodyOf(answer), "{\"error\":\"the request took more than 1 s to arrive\"}");
+    EXPECT_EQ(BodyOf(answer), "{\"error\":\"" + c.error + "\"}");
   }
 }
 

@@ -18,12 +18,12 @@ inline constexpr std::int32_t kDefaultTimeout = 5;
 inline constexpr std::int32_t kKeepAliveTimeout = 2;
 // Requests answered on one connection before it is closed.
 inline constexpr std::int32_t kKeepAliveRequests = 100;
-// How long a client has for each phase of an exchange as a whole, s: from
-// its connection, or from the start of the answer before, to the end of its
-// request's head; for the body; and for taking the answer and sending the
-// next head (the same phase). The server's own work on a request is not
-// counted (it is bounded by the request's sizes). Past it the connection is
-// closed, a request cut short answered 408 first.
+// How long a client has for each phase of an exchange as a whole, s: to send
+// a request's head (from when a thread takes up its connection), to send the
+// body, and to take the answer and send the next head (one phase, from the
+// start of the answer). The server's own work on a request is not counted
+// (the request's sizes bound it). Past it the connection is closed, a
+// request cut short answered 408 first.
 inline constexpr std::int32_t kDefaultRequestDeadline = 10;
 
 struct ServerOptions {

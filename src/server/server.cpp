@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -134,7 +135,8 @@ thread_local TimedStream* serving = nullptr;
 // TimedStream. Its loop over a connection's requests is replaced by one that
 // does the same on that stream: at most the keep-alive count of requests,
 // each awaited for the keep-alive time, none once the server stops; the
-// socket shut down and closed at the end.
+// socket shut down and closed at the end. (The library's own is private, so
+// it cannot be wrapped, and its stream knows no deadline.)
 class TimedServer final : public httplib::Server {
  public:
   void set_request_deadline(std::int32_t seconds) { deadline_ = std::chrono::seconds(seconds); }

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,7 @@
 
 #include "server/api.hpp"
 #include "server/page.hpp"
+#include "server/timed_stream.hpp"
 
 namespace ferrokin::server {
 namespace {
@@ -56,6 +58,10 @@ std::string query_too_long() {
 
 std::string body_too_large() {
   return "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+}
+
+std::string too_slow(std::int32_t deadline) {
+  return "the request took more than " + std::to_string(deadline) + " s to arrive";
 }
 
 std::string page_path(const PageFile& file) {
@@ -121,6 +127,45 @@ class Load {
   std::atomic<std::int32_t> busy_{0};
 };
 
+// The connection this thread serves, whose phases the handlers start: the
+// library of HTTP calls them on the thread that reads and writes it.
+thread_local TimedStream* serving = nullptr;
+
+// The library of HTTP with each connection read and written through a
+// TimedStream. Its loop over a connection's requests is replaced by one that
+// does the same on that stream: at most the keep-alive count of requests,
+// each awaited for the keep-alive time, none once the server stops; the
+// socket shut down and closed at the end. (The library's own is private, so
+// it cannot be wrapped, and its stream knows no deadline.)
+class TimedServer final : public httplib::Server {
+ public:
+  void set_request_deadline(std::int32_t seconds) { deadline_ = std::chrono::seconds(seconds); }
+
+ private:
+  bool process_and_close_socket(socket_t socket) override {
+    TimedStream stream(socket, std::chrono::seconds(read_timeout_sec_), deadline_);
+    serving = &stream;
+    bool answered = false;
+    for (std::size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET;
+         --left) {
+      if (!stream.await_request(std::chrono::seconds(keep_alive_timeout_sec_))) {
+        break;
+      }
+      bool client_closes = false;
+      answered = process_request(stream, left == 1, client_closes, nullptr);
+      if (!answered || client_closes || stream.overdue() || stream.broken()) {
+        break;
+      }
+    }
+    serving = nullptr;
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+    return answered;
+  }
+
+  std::chrono::milliseconds deadline_{std::chrono::seconds(kDefaultRequestDeadline)};
+};
+
 }  // namespace
 
 bool is_loopback(std::string_view host) {
@@ -140,7 +185,7 @@ bool is_loopback(std::string_view host) {
 
 struct Server::State {
   ServerOptions options;
-  httplib::Server http;
+  TimedServer http;
   Load load;
   std::atomic<bool> stop_asked{false};
   std::atomic<bool> in_run{false};
@@ -158,12 +203,19 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
     throw Error(ErrorKind::out_of_range, "serve",
                 "timeout: " + std::to_string(options.timeout) + " s is not at least 1 s");
   }
+  if (options.request_deadline < 1) {
+    throw Error(
+        ErrorKind::out_of_range, "serve",
+        "request_deadline: " + std::to_string(options.request_deadline) + " s is not at least 1 s");
+  }
   state_->options = std::move(options);
   // A client that goes away while it is being answered must not end the
   // process: writing to its socket then fails instead.
   std::signal(SIGPIPE, SIG_IGN);
-  httplib::Server& http = state_->http;
+  TimedServer& http = state_->http;
   const std::int32_t threads = state_->options.threads;
+  const std::int32_t deadline = state_->options.request_deadline;
+  http.set_request_deadline(deadline);
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   // Reuse of an address left in TIME_WAIT, but no second server on a port
   // that is taken (the library of HTTP would also allow SO_REUSEPORT).
@@ -184,11 +236,29 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
       {{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
 
   http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+    // The head is in; the body, if any, has a phase of its own, whether the
+    // library of HTTP reads it or the handler does.
+    if (serving != nullptr) {
+      serving->start_phase();
+    }
     if (query_string(request.target).size() > kMaxQueryBytes) {
       send(response, error_reply(413, query_too_long()));
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  // The library of HTTP calls this once the answer is made, before it writes
+  // any of it: writing it and receiving the next head is a phase of its own.
+  http.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+    if (serving == nullptr) {
+      return;
+    }
+    serving->start_phase();
+    if (serving->overdue() && !response.has_header("Connection")) {
+      response.headers.erase("Keep-Alive");
+      response.set_header("Connection", "close");
+    }
   });
 
   for (const PageFile& file : page_files()) {
@@ -216,32 +286,38 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
   });
   // The body is read here, not by the library of HTTP, which would take a
   // form's fields for parameters.
-  http.Post("/api/batch", [&load](const httplib::Request& request, httplib::Response& response,
-                                  const httplib::ContentReader& read) {
-    if (request.is_multipart_form_data()) {
-      send(response, error_reply(415, "a batch is sent as the CSV text itself, not as a form"));
-      return;
-    }
-    std::string body;
-    const bool whole = read([&body](const char* data, size_t size) {
-      body.append(data, size);
-      return body.size() <= kMaxBodyBytes;
-    });
-    if (!whole) {
-      // Over the size as announced (the library of HTTP has set 413) or as sent.
-      const bool large = response.status == 413 || body.size() > kMaxBodyBytes;
-      send(response, large ? error_reply(413, body_too_large())
-                           : error_reply(400, "the body cannot be read"));
-      return;
-    }
-    const Load::Share share = load.share();
-    send(response, batch_reply(parameters(request), body, share.threads()));
-  });
+  http.Post(
+      "/api/batch", [&load, deadline](const httplib::Request& request, httplib::Response& response,
+                                      const httplib::ContentReader& read) {
+        if (request.is_multipart_form_data()) {
+          send(response, error_reply(415, "a batch is sent as the CSV text itself, not as a form"));
+          return;
+        }
+        std::string body;
+        const bool whole = read([&body](const char* data, size_t size) {
+          body.append(data, size);
+          return body.size() <= kMaxBodyBytes;
+        });
+        if (!whole) {
+          // Over the size as announced (the library of HTTP has set 413) or
+          // as sent; else cut short by the deadline, or not readable. The
+          // size comes first: the library skips a body announced too large,
+          // which may last past the deadline.
+          const bool large = response.status == 413 || body.size() > kMaxBodyBytes;
+          const bool overdue = serving != nullptr && serving->overdue();
+          send(response, large     ? error_reply(413, body_too_large())
+                         : overdue ? error_reply(408, too_slow(deadline))
+                                   : error_reply(400, "the body cannot be read"));
+          return;
+        }
+        const Load::Share share = load.share();
+        send(response, batch_reply(parameters(request), body, share.threads()));
+      });
 
   // Every answer of 400 or above passes here; those the library of HTTP
   // gives without a body get a JSON one.
   http.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request& request, httplib::Response& response) {
+      [deadline](const httplib::Request& request, httplib::Response& response) {
         if (!response.body.empty()) {
           return httplib::Server::HandlerResponse::Unhandled;
         }
@@ -266,6 +342,14 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
             response.status = 413;
             message = query_too_long();
             break;
+          case 400:
+            // A head or a body cut short by its deadline.
+            if (serving != nullptr && serving->overdue()) {
+              response.status = 408;
+              message = too_slow(deadline);
+              break;
+            }
+            [[fallthrough]];
           default:
             message =
                 "the request cannot be read (HTTP status " + std::to_string(response.status) + ")";

@@ -9,15 +9,21 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <ferrokin/cct.hpp>
@@ -115,37 +121,124 @@ JsonValue Json(const Answer& answer) {
   return *json;
 }
 
+// A connection made by hand, to send and take bytes as slowly as a test
+// needs. Each read waits up to 30 s.
+class RawConnection {
+ public:
+  // With `receive_buffer` above 0, the system holds about that much for the
+  // client before it reads, and no more.
+  explicit RawConnection(std::int32_t port, int receive_buffer = 0)
+      : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (receive_buffer > 0) {
+      ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    }
+    timeval patience{30, 0};
+    ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (!connected_) {
+      ADD_FAILURE() << "cannot connect to port " << port;
+    }
+  }
+  ~RawConnection() { ::close(socket_); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  // False once the server has ended the connection (or never took it).
+  bool Send(std::string_view bytes) {
+    return connected_ && ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+                             static_cast<ssize_t>(bytes.size());
+  }
+
+  // Whether the server has sent something, or ended the connection, within `wait`.
+  bool HeardWithin(std::chrono::milliseconds wait) {
+    pollfd socket{socket_, POLLIN, 0};
+    return ::poll(&socket, 1, static_cast<int>(wait.count())) > 0;
+  }
+
+  // Closes with a reset, not an orderly close, when destroyed.
+  void ResetOnClose() {
+    linger now{1, 0};
+    ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  }
+
+  // The next answer: its head and the body its Content-Length announces, or
+  // what came of them before the connection ended.
+  std::string Answer() {
+    std::size_t head = 0;
+    while ((head = taken_.find("\r\n\r\n")) == std::string::npos && Take()) {
+    }
+    if (head == std::string::npos) {
+      return std::exchange(taken_, "");
+    }
+    const std::string field = "\r\nContent-Length: ";
+    const std::size_t length = taken_.find(field);
+    const std::size_t size =
+        head + 4 + (length < head ? std::stoul(taken_.substr(length + field.size())) : 0);
+    while (taken_.size() < size && Take()) {
+    }
+    std::string answer = taken_.substr(0, size);
+    taken_.erase(0, size);
+    return answer;
+  }
+
+  // All the server sends until it ends the connection; a mark at the end if
+  // it did not within 30 s.
+  std::string Rest() {
+    while (Take()) {
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      taken_ += "<no end: the server kept the connection open>";
+    }
+    return std::exchange(taken_, "");
+  }
+
+ private:
+  // Reads what comes next; false at the end of the connection (errno 0),
+  // on a reset, or after 30 s.
+  bool Take() {
+    char buffer[65536];
+    errno = 0;
+    const ssize_t n = connected_ ? ::recv(socket_, buffer, sizeof buffer, 0) : 0;
+    if (n > 0) {
+      taken_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return n > 0;
+  }
+
+  int socket_;
+  bool connected_ = false;
+  std::string taken_;  // received, not yet given out
+};
+
 // Sends `request` as it is on a connection of its own and reads until the
 // server closes it; with `hang_up` closes at once instead, reading nothing.
 std::string Exchange(std::int32_t port, const std::string& request, bool hang_up = false) {
-  const int socket_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  timeval patience{30, 0};
-  ::setsockopt(socket_fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-  std::string answer;
-  if (::connect(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    ::send(socket_fd, request.data(), request.size(), MSG_NOSIGNAL);
-    if (hang_up) {
-      linger now{1, 0};  // a reset, not an orderly close
-      ::setsockopt(socket_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-    } else {
-      char buffer[4096];
-      ssize_t n = 0;
-      while ((n = ::recv(socket_fd, buffer, sizeof buffer, 0)) > 0) {
-        answer.append(buffer, static_cast<std::size_t>(n));
-      }
-      if (n < 0) {
-        answer += "<no end: the server kept the connection open>";
-      }
-    }
-  } else {
-    ADD_FAILURE() << "cannot connect to port " << port;
+  RawConnection connection(port);
+  connection.Send(request);
+  if (hang_up) {
+    connection.ResetOnClose();
+    return "";
   }
-  ::close(socket_fd);
-  return answer;
+  return connection.Rest();
+}
+
+// Sends `bytes` one at a time, `gap` apart, for as long as the server neither
+// answers nor ends the connection; returns how many were sent.
+std::size_t Trickle(RawConnection& connection, std::string_view bytes,
+                    std::chrono::milliseconds gap) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (!connection.Send(bytes.substr(i, 1))) {
+      return i;
+    }
+    if (connection.HeardWithin(gap)) {
+      return i + 1;
+    }
+  }
+  return bytes.size();
 }
 
 // The command line's standard output for `args` (a CSV when --csv is not
@@ -685,6 +778,158 @@ TEST(Robustness, AConnectionThatSendsNothingIsClosed) {
             "{\"error\":\"the request cannot be read (HTTP status 400)\"}");
 }
 
+// A server whose clients have 1 s for each phase of an exchange, while a
+// wait for the next bytes may last a minute: what ends a slow client below is
+// the deadline, not the timeout.
+ServerOptions Hurried(std::int32_t threads = kDefaultThreads) {
+  ServerOptions options = RunningServer::Loopback();
+  options.request_deadline = 1;
+  options.timeout = 60;
+  options.threads = threads;
+  return options;
+}
+
+std::string BodyOf(const std::string& answer) {
+  const std::size_t head = answer.find("\r\n\r\n");
+  return head == std::string::npos ? "" : answer.substr(head + 4);
+}
+
+TEST(Deadlines, ARequestLeftUnfinishedIsAnsweredAndItsConnectionClosed) {
+  const RunningServer server(Hurried());
+  struct Case {
+    std::string start;
+    std::string status;
+    std::string error;
+  };
+  const std::string late = "the request took more than 1 s to arrive";
+  const std::vector<Case> cases{
+      {"GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\n", "408", late},
+      // A body that the library of HTTP reads (to answer 405 once it is in),
+      // and one that the batch reads.
+      {"POST /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nC=1", "408", late},
+      {"POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nid,C\n", "408", late},
+      // Announced over the size, which tells more than the time.
+      {"POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 70000\r\n\r\nid,C\n", "413",
+       "the body is larger than 65536 bytes"},
+  };
+  for (const Case& c : cases) {
+    // Exchange waits for the server to close the connection.
+    const std::string answer = Exchange(server.port(), c.start);
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + c.status) << answer;
+    EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("Keep-Alive"), std::string::npos) << answer;
+    EXPECT_EQ(BodyOf(answer), "{\"error\":\"" + c.error + "\"}");
+  }
+}
+
+TEST(Deadlines, AClientThatTricklesItsRequestIsCutOffAndItsWorkerFreed) {
+  struct Case {
+    std::string at_once;
+    std::string trickled;  // a byte every 300 ms: 45 s or more in all
+  };
+  const std::vector<Case> cases{
+      {"",
+       "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\nX-Padding: " + std::string(120, 'a') + "\r\n\r\n"},
+      {"POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 150\r\n\r\n", BatchOfSize(150)},
+  };
+  for (const Case& c : cases) {
+    // One worker: another client is answered only once the slow one is let go.
+    const RunningServer server(Hurried(1));
+    std::promise<void> connected;
+    std::size_t sent = 0;
+    std::string cut;
+    std::thread slow([&] {
+      RawConnection connection(server.port());
+      connection.Send(c.at_once + c.trickled.substr(0, 1));
+      connected.set_value();
+      sent = 1 + Trickle(connection, std::string_view(c.trickled).substr(1),
+                         std::chrono::milliseconds(300));
+      cut = connection.Rest();
+    });
+    connected.get_future().wait();
+    const Answer other = Get(server, "/api/ms?C=0.4");
+    slow.join();
+    EXPECT_EQ(other.status, 200);
+    EXPECT_LT(sent, c.trickled.size()) << c.trickled;
+    // Answered 408, unless a byte that came as the server closed made it
+    // reset the connection instead.
+    if (!cut.empty()) {
+      EXPECT_EQ(cut.substr(0, 12), "HTTP/1.1 408") << cut;
+    }
+  }
+}
+
+TEST(Deadlines, AClientThatDoesNotTakeItsAnswerIsDroppedAndItsWorkerFreed) {
+  const RunningServer server(Hurried(1));
+  // About 4 MB: a TTT diagram of 2000 temperatures and 100 fractions with its
+  // picture. Asked for ten times at once, far more than the system holds for
+  // a client that reads nothing.
+  std::string fractions = "0.005";
+  for (int i = 1; i < 100; ++i) {
+    fractions += "," + std::to_string(0.005 + 0.0099 * i);
+  }
+  const std::string target =
+      "/api/ttt?C=0.4&grain_size=50&from=-190&to=1500&step=0.85&svg=1&fractions=" + fractions;
+  const std::size_t size = Get(server, target).body.size();
+  ASSERT_GT(size, 1'000'000u);
+  std::string requests;
+  for (int i = 0; i < 10; ++i) {
+    requests += "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  }
+  RawConnection reads_nothing(server.port(), 4096);
+  ASSERT_TRUE(reads_nothing.Send(requests));
+
+  // The server's timeout is a minute: this client would wait that long but
+  // for the deadline.
+  httplib::Client client = server.Client();
+  client.set_read_timeout(20);
+  const httplib::Result other = client.Get("/api/ms?C=0.4");
+  ASSERT_TRUE(other) << httplib::to_string(other.error());
+  EXPECT_EQ(other->status, 200);
+  EXPECT_LT(reads_nothing.Rest().size(), 10 * size);
+}
+
+TEST(Deadlines, AClientThatKeepsItsConnectionIsNotCutOff) {
+  const RunningServer server(Hurried());
+  const std::string batch = BatchOfSize(200);
+  const std::vector<std::string> requests{
+      "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\n\r\n",
+      "GET /api/ttt?C=0.4&grain_size=50&step=1&svg=1 HTTP/1.1\r\nHost: x\r\n\r\n",
+      "POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 200\r\n\r\n" + batch,
+  };
+  // 1 s for each phase, 2 s or more in all on the one connection.
+  RawConnection connection(server.port());
+  for (std::size_t i = 0; i < 40; ++i) {
+    ASSERT_TRUE(connection.Send(requests[i % requests.size()])) << i;
+    const std::string answer = connection.Answer();
+    ASSERT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << i << ": " << answer.substr(0, 200);
+    EXPECT_EQ(answer.find("Connection: close"), std::string::npos) << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// The server starts the phase of an answer in its post-routing handler, so
+// the library of HTTP has to call that before it writes any of the answer.
+TEST(Deadlines, TheLibraryCallsPostRoutingBeforeItWritesTheAnswer) {
+  httplib::Server http;
+  http.Get("/", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("body", "text/plain");
+  });
+  http.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+    response.set_header("X-Post-Routing", "before");
+  });
+  const int port = http.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { http.listen_after_bind(); });
+  httplib::Client client("127.0.0.1", port);
+  const httplib::Result result = client.Get("/");
+  http.stop();
+  serving.join();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->get_header_value("X-Post-Routing"), "before");
+  EXPECT_EQ(result->body, "body");
+}
+
 TEST(Lifetime, StopBeforeRunAndAPortInUse) {
   Server first(RunningServer::Loopback());
   const std::int32_t port = first.bind();
@@ -700,14 +945,23 @@ TEST(Lifetime, StopBeforeRunAndAPortInUse) {
 }
 
 TEST(Lifetime, OptionsOutsideTheirLimitsAreRefused) {
-  for (const std::int32_t threads : {0, kMostThreads + 1}) {
+  struct Case {
+    std::int32_t ServerOptions::*option;
+    std::int32_t value;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {&ServerOptions::threads, 0, "threads: 0 is not a whole number from 1 to 1024"},
+      {&ServerOptions::threads, kMostThreads + 1,
+       "threads: 1025 is not a whole number from 1 to 1024"},
+      {&ServerOptions::timeout, 0, "timeout: 0 s is not at least 1 s"},
+      {&ServerOptions::request_deadline, 0, "request_deadline: 0 s is not at least 1 s"},
+  };
+  for (const Case& c : cases) {
     ServerOptions options = RunningServer::Loopback();
-    options.threads = threads;
-    EXPECT_THROW(Server{options}, Error) << threads;
+    options.*c.option = c.value;
+    testing::ExpectError([&] { Server{options}; }, ErrorKind::out_of_range, "serve", c.message);
   }
-  ServerOptions options = RunningServer::Loopback();
-  options.timeout = 0;
-  EXPECT_THROW(Server{options}, Error);
 }
 
 TEST(Loopback, OnlyAddressesOfThisMachineCount) {

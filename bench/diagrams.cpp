@@ -41,6 +41,20 @@ void BM_CctDefault(benchmark::State& state) {
 }
 BENCHMARK(BM_CctDefault)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The coolings of the diagram with the dialogue programs' searches and steps of
+// at most 1 K: 8 coolings of 830 steps, each followed again in 1660 for its
+// stepping uncertainty, and the floor in 830.
+void BM_CctExact1K(benchmark::State& state) {
+  ferrokin::CctRequest request;
+  request.steel = kSteel;
+  request.search = ferrokin::Search::exact;
+  request.max_step = 1.0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ferrokin::cct(request, static_cast<std::int32_t>(state.range(0))));
+  }
+}
+BENCHMARK(BM_CctExact1K)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Steels spread over the usual low-alloy ranges by a fixed linear congruential
 // sequence, so that every run measures the same 10,000.
 std::vector<BatchSteel> GeneratedSteels(std::size_t n) {

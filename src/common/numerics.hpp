@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace ferrokin {
@@ -24,6 +25,30 @@ constexpr double ipow(double x, std::int32_t n) {
     }
   }
   return result;
+}
+
+// x^0 .. x^N, each x^n with the bits of ipow(x, n). ipow multiplies the squares
+// x^2, x^4, ... into its result lowest bit first, so x^n is x^(n less its top
+// bit) times the square of the top bit, exactly the product ipow ends with:
+// each power of the table costs one product and one squaring per doubling
+// instead of a fresh run of squarings (a series of N terms does about N
+// products rather than N log N). x^0 is 1.
+template <std::int32_t N>
+constexpr std::array<double, N + 1> ipow_table(double x) {
+  static_assert(N >= 1);
+  std::array<double, N + 1> powers{};
+  powers[0] = 1.0;
+  double square = x;     // x^top
+  std::int32_t top = 1;  // the largest power of 2 not above n
+  for (std::int32_t n = 1; n <= N; ++n) {
+    if (n == 2 * top) {
+      square *= square;
+      top = n;
+    }
+    const auto k = static_cast<std::size_t>(n);
+    powers[k] = n == top ? square : powers[k - static_cast<std::size_t>(top)] * square;
+  }
+  return powers;
 }
 
 }  // namespace ferrokin

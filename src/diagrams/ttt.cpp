@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "diagrams/ttt_rows.hpp"
+
 namespace ferrokin {
 namespace {
 
@@ -34,8 +36,37 @@ constexpr double kBelowBsWhenMsAbove = 250.0;  // K
   throw Error(kind, "ttt", message);
 }
 
-bool forms_at(const AlloyComposition& composition, double kelvin) {
-  return bainite_forms(thermo_at(composition, kelvin));
+// The isothermal tests need XBAR and XTO400 only.
+bool forms_at(const ThermoResult& terms, double kelvin) {
+  return bainite_forms(t0_prime_at(terms, kelvin));
+}
+
+// Bs of the steel whose composition terms are `terms`.
+BainiteStart bainite_start_of(const ThermoResult& terms) {
+  // Down from the top to the first temperature that forms bainite, then
+  // bisection between it and the one above, which does not, until the two
+  // are 0.1 K apart; the one that forms is kept.
+  double not_forms = kCelsiusOffset + kBsSearchTop;
+  if (forms_at(terms, not_forms)) {
+    return {BainiteStart::Kind::at_range_top, kBsSearchTop};
+  }
+  double forms = not_forms;
+  do {
+    not_forms = forms;
+    forms = not_forms - kBsScanStep;
+    if (forms < kCelsiusOffset + kLowestCelsius) {
+      return {BainiteStart::Kind::none, 0.0};
+    }
+  } while (!forms_at(terms, forms));
+  while (not_forms - forms > kBsResolution) {
+    const double middle = 0.5 * (forms + not_forms);
+    if (forms_at(terms, middle)) {
+      forms = middle;
+    } else {
+      not_forms = middle;
+    }
+  }
+  return {BainiteStart::Kind::refined, forms - kCelsiusOffset};
 }
 
 // Both bounds of the grid: those given, and those taken from Ms and Bs.
@@ -171,30 +202,7 @@ std::string ttt_status_text(std::uint32_t status) {
 }
 
 BainiteStart bainite_start(const AlloyComposition& composition) {
-  // Down from the top to the first temperature that forms bainite, then
-  // bisection between it and the one above, which does not, until the two
-  // are 0.1 K apart; the one that forms is kept.
-  double not_forms = kCelsiusOffset + kBsSearchTop;
-  if (forms_at(composition, not_forms)) {
-    return {BainiteStart::Kind::at_range_top, kBsSearchTop};
-  }
-  double forms = not_forms;
-  do {
-    not_forms = forms;
-    forms = not_forms - kBsScanStep;
-    if (forms < kCelsiusOffset + kLowestCelsius) {
-      return {BainiteStart::Kind::none, 0.0};
-    }
-  } while (!forms_at(composition, forms));
-  while (not_forms - forms > kBsResolution) {
-    const double middle = 0.5 * (forms + not_forms);
-    if (forms_at(composition, middle)) {
-      forms = middle;
-    } else {
-      not_forms = middle;
-    }
-  }
-  return {BainiteStart::Kind::refined, forms - kCelsiusOffset};
+  return bainite_start_of(composition_terms(composition));
 }
 
 std::int64_t TttDiagram::times_outside_plot() const {
@@ -218,12 +226,17 @@ TemperatureGrid ttt_grid(const TttRequest& request) {
 }
 
 TttDiagram ttt(const TttRequest& request) {
+  return ttt(request, RowThermo::every_row);
+}
+
+TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
   check(request);
   TttDiagram diagram;
   diagram.request = request;
   const AlloyComposition& composition = request.steel.composition;
+  const ThermoResult terms = composition_terms(composition);
   diagram.ms_celsius = steel_ms(composition).ms;
-  diagram.bs = bainite_start(composition);
+  diagram.bs = bainite_start_of(terms);
   diagram.grid = resolve(request.grid, diagram.ms_celsius, diagram.bs);
   check_grid(diagram.grid);
 
@@ -233,8 +246,18 @@ TttDiagram ttt(const TttRequest& request) {
     TttRow row;
     row.celsius = celsius;
     const double t = kCelsiusOffset + celsius;
-    row.thermo = thermo_at(composition, t);
+    // Above Bs bainite seldom forms: where only the nose is wanted, the T0'
+    // test comes first there and the rest of the thermodynamics only where it
+    // passes.
+    const bool test_first =
+        row_thermo == RowThermo::where_bainite_forms &&
+        (diagram.bs.kind == BainiteStart::Kind::none ||
+         (diagram.bs.kind == BainiteStart::Kind::refined && celsius > diagram.bs.celsius));
+    row.thermo = test_first ? t0_prime_at(terms, t) : thermo_at(terms, t);
     row.bainite = bainite_forms(row.thermo);
+    if (test_first && row.bainite) {
+      row.thermo = thermo_at(terms, t);
+    }
     if (celsius < diagram.ms_celsius) {
       row.status |= kRowBelowMs;
     }

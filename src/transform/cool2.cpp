@@ -4,8 +4,14 @@
 #include <ferrokin/text.hpp>
 #include <ferrokin/units.hpp>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
+#include "common/exact_memo.hpp"
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"
 #include "transform/mv.hpp"
@@ -27,6 +33,7 @@ class SplitKinetics {
       : vmax(vmax), kinetics_(t, dg_max, vmax, grain_size, constants, xbar) {}
 
   IsoTime at(double theta) const { return {kinetics_.time(theta), kinetics_.u()}; }
+  double u() const { return kinetics_.u(); }
 
   double vmax;
 
@@ -48,6 +55,7 @@ class WholeKinetics {
   IsoTime at(double theta) const {
     return newf_literal(t_, dg_max_, theta, vmax, grain_size_, *constants_, xbar_);
   }
+  double u() const { return at(0.0).u; }
 
   double vmax;
 
@@ -152,24 +160,74 @@ bool converge(const Kinetics& kinetics, double equivalent_time, double duration,
   return true;
 }
 
+// The kinetics of a step with the time of every trial fraction kept: the
+// coolings that pass one temperature try many of the same fractions (the
+// exact searches' grids of 0.01 and 0.0001, and the fraction formed, which the
+// fine search meets again), and a fraction tried again gets the time it got
+// the first time.
 template <typename Kinetics>
-StepResult step(SoluteState& state, MaterialPoint& point, const AlloyComposition& alloy,
-                double grain_size, double t, double duration, const ModelConstants& constants,
-                Search search) {
-  StepResult result;
-  result.thermo = pelm(state, alloy, t);
-  const ThermoResult& thermo = result.thermo;
-  if (thermo.xto400 == 0.0) {  // no bainite can form at this step
-    return result;
+class RememberedKinetics {
+ public:
+  struct Theta {
+    std::uint64_t bits = 0;
+    bool operator==(const Theta&) const = default;
+    std::uint64_t hash() const { return bits; }
+  };
+  using Memo = ExactMemo<Theta, double>;
+
+  RememberedKinetics(const Kinetics& kinetics, Memo& memo)
+      : vmax(kinetics.vmax), kinetics_(kinetics), memo_(memo) {}
+
+  IsoTime at(double theta) const {
+    const double time = memo_.get(Theta{std::bit_cast<std::uint64_t>(theta)},
+                                  [&] { return kinetics_.at(theta).time; });
+    return {time, kinetics_.u()};
   }
-  result.bainite_possible = true;
-  result.vmax = mv(t, thermo.xto, thermo.xbar);
-  const Kinetics kinetics(t, thermo.dg_max, result.vmax, grain_size, constants, thermo.xbar);
-  const IsoTime equivalent = kinetics.at(point.fraction / result.vmax);
+
+  double vmax;
+
+ private:
+  const Kinetics& kinetics_;
+  Memo& memo_;
+};
+
+// What a step's temperature gives every material point that passes it: the
+// thermodynamics, whether bainite can form, vmax and the kinetics there.
+template <typename Kinetics>
+struct StepAt {
+  StepAt(const ThermoResult& terms, double grain_size, double t, const ModelConstants& constants)
+      : thermo(pelm_at(terms, t)) {
+    if (thermo.xto400 == 0.0) {  // no bainite can form at this step
+      return;
+    }
+    bainite_possible = true;
+    vmax = mv(t, thermo.xto, thermo.xbar);
+    kinetics.emplace(t, thermo.dg_max, vmax, grain_size, constants, thermo.xbar);
+  }
+
+  ThermoResult thermo;
+  bool bainite_possible = false;
+  double vmax = 0.0;
+  std::optional<Kinetics> kinetics;
+};
+
+// Advances the point over a step of `duration` with the step's kinetics;
+// true where the search met vmax first.
+template <typename Kinetics>
+bool search_fraction(const Kinetics& kinetics, MaterialPoint& point, double duration,
+                     Search search) {
+  const IsoTime equivalent = kinetics.at(point.fraction / kinetics.vmax);
   point.u = equivalent.u;
-  result.maximum_reached = search == Search::exact
-                               ? !rough(kinetics, equivalent.time + duration, point.fraction)
-                               : !converge(kinetics, equivalent.time, duration, point.fraction);
+  return search == Search::exact ? !rough(kinetics, equivalent.time + duration, point.fraction)
+                                 : !converge(kinetics, equivalent.time, duration, point.fraction);
+}
+
+template <typename Kinetics>
+StepResult step_result(const StepAt<Kinetics>& at) {
+  StepResult result;
+  result.thermo = at.thermo;
+  result.bainite_possible = at.bainite_possible;
+  result.vmax = at.vmax;
   return result;
 }
 
@@ -181,12 +239,8 @@ void check_duration(double duration, Search search) {
   }
 }
 
-template <typename Kinetics>
-CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
-                            const ModelConstants& constants, double austenite_fraction,
-                            const CoolingPath& path, Search search) {
+CoolingTrace empty_trace(std::size_t n) {
   CoolingTrace trace;
-  const std::size_t n = path.size();
   trace.step_count = static_cast<std::int32_t>(n);
   for (auto* column : {&trace.time, &trace.temperature, &trace.ctemp, &trace.fraction, &trace.u,
                        &trace.xbar, &trace.xto, &trace.xto400, &trace.vmax}) {
@@ -194,26 +248,102 @@ CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
   }
   trace.bainite_possible.resize(n);
   trace.maximum_reached.resize(n);
-  SoluteState state;
-  MaterialPoint& point = trace.final_point;
-  for (std::size_t k = 0; k < n; ++k) {
-    const PathPoint& at = path[k];
-    check_duration(at.duration, search);
-    const StepResult result = step<Kinetics>(state, point, alloy, grain_size, at.temperature,
-                                             at.duration, constants, search);
-    trace.time[k] = at.time;
-    trace.temperature[k] = at.temperature;
-    trace.ctemp[k] = at.temperature - kCelsiusOffset;
-    trace.fraction[k] = result.bainite_possible ? point.fraction * austenite_fraction : 0.0;
-    trace.u[k] = point.u;
-    trace.xbar[k] = result.thermo.xbar;
-    trace.xto[k] = result.thermo.xto;
-    trace.xto400[k] = result.thermo.xto400;
-    trace.vmax[k] = result.vmax;
-    trace.bainite_possible[k] = result.bainite_possible ? 1 : 0;
-    trace.maximum_reached[k] = result.maximum_reached ? 1 : 0;
-  }
   return trace;
+}
+
+void record(CoolingTrace& trace, std::size_t k, const PathPoint& at, const StepResult& result,
+            double austenite_fraction) {
+  const MaterialPoint& point = trace.final_point;
+  trace.time[k] = at.time;
+  trace.temperature[k] = at.temperature;
+  trace.ctemp[k] = at.temperature - kCelsiusOffset;
+  trace.fraction[k] = result.bainite_possible ? point.fraction * austenite_fraction : 0.0;
+  trace.u[k] = point.u;
+  trace.xbar[k] = result.thermo.xbar;
+  trace.xto[k] = result.thermo.xto;
+  trace.xto400[k] = result.thermo.xto400;
+  trace.vmax[k] = result.vmax;
+  trace.bainite_possible[k] = result.bainite_possible ? 1 : 0;
+  trace.maximum_reached[k] = result.maximum_reached ? 1 : 0;
+}
+
+// The temperature the next round takes: the highest next temperature of the
+// coolings not yet at their end (a not-a-number first), so that coolings
+// that fall through the same temperatures meet there. Any order gives the
+// same results; this one keeps the work of only one temperature at a time.
+std::optional<double> next_temperature(std::span<const CoolingPath> paths,
+                                       const std::vector<std::size_t>& next) {
+  std::optional<double> chosen;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (next[i] >= paths[i].size()) {
+      continue;
+    }
+    const double t = paths[i][next[i]].temperature;
+    if (!chosen || std::isnan(t) || (!std::isnan(*chosen) && t > *chosen)) {
+      chosen = t;
+    }
+  }
+  return chosen;
+}
+
+// Every path followed from nothing formed, one advance per point in order;
+// where points of several paths have the temperature of one round to the
+// bit, the work of that temperature is done once for all of them.
+template <typename Kinetics>
+std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double grain_size,
+                                          const ModelConstants& constants,
+                                          double austenite_fraction,
+                                          std::span<const CoolingPath> paths, Search search) {
+  for (const CoolingPath& path : paths) {
+    for (const PathPoint& at : path) {
+      check_duration(at.duration, search);
+    }
+  }
+  std::vector<CoolingTrace> traces;
+  traces.reserve(paths.size());
+  for (const CoolingPath& path : paths) {
+    traces.push_back(empty_trace(path.size()));
+  }
+  SoluteState state;
+  const ThermoResult terms = pelm_terms(state, alloy);
+  typename RememberedKinetics<Kinetics>::Memo memo;
+  std::vector<std::size_t> next(paths.size(), 0);
+  for (std::optional<double> t = next_temperature(paths, next); t;
+       t = next_temperature(paths, next)) {
+    const StepAt<Kinetics> at(terms, grain_size, *t, constants);
+    memo.clear();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (next[i] >= paths[i].size() ||
+          std::bit_cast<std::uint64_t>(paths[i][next[i]].temperature) !=
+              std::bit_cast<std::uint64_t>(*t)) {
+        continue;
+      }
+      const std::size_t k = next[i]++;
+      const PathPoint& point_at = paths[i][k];
+      CoolingTrace& trace = traces[i];
+      StepResult result = step_result(at);
+      if (at.bainite_possible) {
+        // The converged search's trials seldom meet again: its bracket
+        // narrows from the fraction each cooling has formed.
+        result.maximum_reached =
+            search == Search::exact
+                ? search_fraction(RememberedKinetics<Kinetics>(*at.kinetics, memo),
+                                  trace.final_point, point_at.duration, search)
+                : search_fraction(*at.kinetics, trace.final_point, point_at.duration, search);
+      }
+      record(trace, k, point_at, result, austenite_fraction);
+    }
+  }
+  return traces;
+}
+
+template <typename Kinetics>
+CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
+                            const ModelConstants& constants, double austenite_fraction,
+                            const CoolingPath& path, Search search) {
+  return std::move(follow_coolings<Kinetics>(alloy, grain_size, constants, austenite_fraction,
+                                             std::span<const CoolingPath>(&path, 1), search)
+                       .front());
 }
 
 }  // namespace
@@ -223,8 +353,13 @@ StepResult advance(MaterialPoint& point, const AlloyComposition& composition, do
                    const ModelConstants& constants) {
   check_duration(duration, search);
   SoluteState state;
-  return step<SplitKinetics>(state, point, composition, grain_size, temperature_k, duration,
-                             constants, search);
+  const StepAt<SplitKinetics> at(pelm_terms(state, composition), grain_size, temperature_k,
+                                 constants);
+  StepResult result = step_result(at);
+  if (at.bainite_possible) {
+    result.maximum_reached = search_fraction(*at.kinetics, point, duration, search);
+  }
+  return result;
 }
 
 CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
@@ -245,6 +380,13 @@ CoolingTrace cool(const AlloyComposition& composition, double grain_size, double
                   const CoolingPath& path, Search search, const ModelConstants& constants) {
   return follow_cooling<SplitKinetics>(composition, grain_size, constants, austenite_fraction, path,
                                        search);
+}
+
+std::vector<CoolingTrace> cool_all(const AlloyComposition& composition, double grain_size,
+                                   double austenite_fraction, std::span<const CoolingPath> paths,
+                                   Search search, const ModelConstants& constants) {
+  return follow_coolings<SplitKinetics>(composition, grain_size, constants, austenite_fraction,
+                                        paths, search);
 }
 
 }  // namespace ferrokin

@@ -82,8 +82,11 @@ double residual_ms(const ThermoResult& thermo, double austenite_fraction, double
                    double temperature_k, MsWindow window, ResidualMsMemo& memo) {
   return residual_ms_by(
       thermo, austenite_fraction, bainite_fraction, temperature_k, [&](double carbon) {
-        return memo.get({std::bit_cast<std::uint64_t>(carbon), window.low, window.high},
-                        [&] { return martensite_start(thermo, window, carbon).ms; });
+        return memo.ms.get({std::bit_cast<std::uint64_t>(carbon), window.low, window.high}, [&] {
+          return mstart(thermo.dt_nm, thermo.dt_mag, thermo.omega_gamma, thermo.omega_alpha,
+                        window.low, window.high, carbon, &memo.rungs)
+              .ms;
+        });
       });
 }
 

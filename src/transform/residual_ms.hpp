@@ -6,6 +6,7 @@
 #include <ferrokin/thermo.hpp>
 
 #include "common/exact_memo.hpp"
+#include "transform/mstart.hpp"
 
 namespace ferrokin {
 
@@ -22,9 +23,12 @@ struct ResidualMsKey {
   }
 };
 
-// Ms values (C) of one steel by their key; only for the composition terms
-// they were computed with.
-using ResidualMsMemo = ExactMemo<ResidualMsKey, double>;
+// Ms values (C) of one steel by their key, and the rungs of their ladders;
+// only for the composition terms they were computed with.
+struct ResidualMsMemo {
+  ExactMemo<ResidualMsKey, double> ms;
+  RungMemo rungs;
+};
 
 // residual_ms, the Ms of an austenite whose carbon and window the memo has
 // seen taken from it.

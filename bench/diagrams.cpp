@@ -13,8 +13,8 @@
 #include <ferrokin/cooling.hpp>
 #include <ferrokin/cooling_table.hpp>
 #include <ferrokin/martensite_start.hpp>
-#include <ferrokin/units.hpp>
 #include <ferrokin/ttt.hpp>
+#include <ferrokin/units.hpp>
 
 #include "diagrams/parallel.hpp"
 
@@ -71,8 +71,7 @@ void BM_CctEightCoolingsExact1K(benchmark::State& state) {
     benchmark::DoNotOptimize(ferrokin::bainite_start(kSteel.composition));
     std::vector<ferrokin::CoolingPath> paths;
     for (const double t : ferrokin::kCctCoolingTimes) {
-      const ferrokin::ScheduleRow rows[] = {{0.0, ferrokin::kCctStart},
-                                            {t, ferrokin::kCctFinish}};
+      const ferrokin::ScheduleRow rows[] = {{0.0, ferrokin::kCctStart}, {t, ferrokin::kCctFinish}};
       paths.push_back(ferrokin::schedule_path(rows, substeps));
     }
     const std::vector<ferrokin::CoolingTrace> traces =

@@ -18,17 +18,12 @@ void add_batch(CLI::App& app, BatchOptions& options) {
                    "CSV with the columns id, C, Si, Mn, Ni, Mo, Cr, V, grain_size and "
                    "optionally measured_Ms_C, measured_Bs_C")
       ->required();
-  command->add_option("--threads", options.threads, "threads to use (default 0: one per core)")
-      ->type_name("N");
+  add_threads_option(*command, options.threads);
   add_output_options(*command, options.output, false);
 }
 
 int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
-  const double threads = number_option("--threads", options.threads);
-  if (threads < 0 || threads > kMaxThreads || threads != static_cast<std::int32_t>(threads)) {
-    throw UsageError{"--threads: " + in_quotes(options.threads) +
-                     " is not a whole number from 0 to " + std::to_string(kMaxThreads)};
-  }
+  const std::int32_t threads = threads_option(options.threads);
   const Targets targets = check_outputs(options.output);
   if (lands_in(targets.csv, options.file)) {
     throw UsageError{"--csv: " + in_quotes(options.output.csv) + " is the input file"};
@@ -40,8 +35,8 @@ int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err)
                     reader.refused()->message};
   }
   OutputFile csv(targets.csv, out);
-  const BatchTotals totals = stream_batch(
-      reader, static_cast<std::int32_t>(threads), csv.stream(), [&](const BatchFault& fault) {
+  const BatchTotals totals =
+      stream_batch(reader, threads, csv.stream(), [&](const BatchFault& fault) {
         err << "ferrokin batch: " << printable(options.file) << ":" << fault.line << ": "
             << fault.message << " (row skipped)\n";
       });

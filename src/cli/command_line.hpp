@@ -50,6 +50,12 @@ std::string in_quotes(std::string_view text);
 // A finite number, or UsageError naming the option.
 double number_option(std::string_view option, const std::string& text);
 
+// --threads: a whole number from 0 (one per core) to kMaxThreads, or UsageError.
+std::int32_t threads_option(const std::string& text);
+
+// The --threads option of a command, with its help.
+void add_threads_option(CLI::App& command, std::string& threads);
+
 // A temperature (C) within the accepted range, or UsageError naming the option.
 double temperature_option(std::string_view option, const std::string& text);
 

@@ -52,7 +52,8 @@ constexpr std::array<double, N + 1> ipow_table(double x) {
           powers[k] = k == top ? powers[k / 2] * powers[k / 2] : powers[k - top] * powers[top];
         }(),
         ...);
-  }(std::make_index_sequence<static_cast<std::size_t>(N) - 1>());
+  }
+  (std::make_index_sequence<static_cast<std::size_t>(N) - 1>());
   return powers;
 }
 

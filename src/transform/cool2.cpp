@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <queue>
 #include <span>
 #include <vector>
 
@@ -196,7 +197,7 @@ class RememberedKinetics {
 template <typename Kinetics>
 struct StepAt {
   StepAt(const ThermoResult& terms, double grain_size, double t, const ModelConstants& constants)
-      : thermo(pelm_at(terms, t)) {
+      : temperature(t), thermo(pelm_at(terms, t)) {
     if (thermo.xto400 == 0.0) {  // no bainite can form at this step
       return;
     }
@@ -205,6 +206,7 @@ struct StepAt {
     kinetics.emplace(t, thermo.dg_max, vmax, grain_size, constants, thermo.xbar);
   }
 
+  double temperature;  // K
   ThermoResult thermo;
   bool bainite_possible = false;
   double vmax = 0.0;
@@ -267,28 +269,36 @@ void record(CoolingTrace& trace, std::size_t k, const PathPoint& at, const StepR
   trace.maximum_reached[k] = result.maximum_reached ? 1 : 0;
 }
 
-// The temperature the next round takes: the highest next temperature of the
-// coolings not yet at their end (a not-a-number first), so that coolings
-// that fall through the same temperatures meet there. Any order gives the
-// same results; this one keeps the work of only one temperature at a time.
-std::optional<double> next_temperature(std::span<const CoolingPath> paths,
-                                       const std::vector<std::size_t>& next) {
-  std::optional<double> chosen;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (next[i] >= paths[i].size()) {
-      continue;
-    }
-    const double t = paths[i][next[i]].temperature;
-    if (!chosen || std::isnan(t) || (!std::isnan(*chosen) && t > *chosen)) {
-      chosen = t;
-    }
+// The order in which the points of all paths are taken: the highest
+// temperature first (a not-a-number before any), points of the same bits
+// side by side. Any order gives the same results; this one brings together
+// the coolings that fall through the same temperatures and keeps the work of
+// only one temperature at a time.
+struct NextPoint {
+  double temperature = 0.0;  // K
+  std::size_t path = 0;
+};
+
+bool later(const NextPoint& a, const NextPoint& b) {  // a is taken after b
+  const bool a_nan = std::isnan(a.temperature);
+  const bool b_nan = std::isnan(b.temperature);
+  if (a_nan != b_nan) {
+    return b_nan;
   }
-  return chosen;
+  if (!a_nan && a.temperature != b.temperature) {
+    return a.temperature < b.temperature;
+  }
+  return std::bit_cast<std::uint64_t>(a.temperature) < std::bit_cast<std::uint64_t>(b.temperature);
+}
+
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 // Every path followed from nothing formed, one advance per point in order;
-// where points of several paths have the temperature of one round to the
-// bit, the work of that temperature is done once for all of them.
+// where points of several paths (or consecutive points of one) have the same
+// temperature to the bit, the work of that temperature is done once for all
+// of them.
 template <typename Kinetics>
 std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double grain_size,
                                           const ModelConstants& constants,
@@ -301,37 +311,48 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
   }
   std::vector<CoolingTrace> traces;
   traces.reserve(paths.size());
-  for (const CoolingPath& path : paths) {
-    traces.push_back(empty_trace(path.size()));
+  std::priority_queue<NextPoint, std::vector<NextPoint>, decltype(&later)> queue(&later);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    traces.push_back(empty_trace(paths[i].size()));
+    if (!paths[i].empty()) {
+      queue.push({paths[i].front().temperature, i});
+    }
   }
   SoluteState state;
   const ThermoResult terms = pelm_terms(state, alloy);
+  std::optional<StepAt<Kinetics>> at;
   typename RememberedKinetics<Kinetics>::Memo memo;
   std::vector<std::size_t> next(paths.size(), 0);
-  for (std::optional<double> t = next_temperature(paths, next); t;
-       t = next_temperature(paths, next)) {
-    const StepAt<Kinetics> at(terms, grain_size, *t, constants);
-    memo.clear();
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      if (next[i] >= paths[i].size() ||
-          std::bit_cast<std::uint64_t>(paths[i][next[i]].temperature) !=
-              std::bit_cast<std::uint64_t>(*t)) {
-        continue;
-      }
+  std::vector<std::size_t> round;
+  while (!queue.empty()) {
+    const double t = queue.top().temperature;
+    round.clear();
+    while (!queue.empty() && same_bits(queue.top().temperature, t)) {
+      round.push_back(queue.top().path);
+      queue.pop();
+    }
+    if (!at || !same_bits(at->temperature, t)) {
+      at.emplace(terms, grain_size, t, constants);
+      memo.clear();
+    }
+    for (const std::size_t i : round) {
       const std::size_t k = next[i]++;
       const PathPoint& point_at = paths[i][k];
       CoolingTrace& trace = traces[i];
-      StepResult result = step_result(at);
-      if (at.bainite_possible) {
+      StepResult result = step_result(*at);
+      if (at->bainite_possible) {
         // The converged search's trials seldom meet again: its bracket
         // narrows from the fraction each cooling has formed.
         result.maximum_reached =
             search == Search::exact
-                ? search_fraction(RememberedKinetics<Kinetics>(*at.kinetics, memo),
+                ? search_fraction(RememberedKinetics<Kinetics>(*at->kinetics, memo),
                                   trace.final_point, point_at.duration, search)
-                : search_fraction(*at.kinetics, trace.final_point, point_at.duration, search);
+                : search_fraction(*at->kinetics, trace.final_point, point_at.duration, search);
       }
       record(trace, k, point_at, result, austenite_fraction);
+      if (k + 1 < paths[i].size()) {
+        queue.push({paths[i][k + 1].temperature, i});
+      }
     }
   }
   return traces;

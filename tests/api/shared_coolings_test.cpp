@@ -35,7 +35,8 @@ struct Family {
 };
 
 // Linear coolings of one family: every time in every number of steps, a
-// schedule whose temperature rises again, and heat treatment 3's 21 steps.
+// schedule that holds its temperature and rises again, and heat treatment 3's
+// 21 steps.
 std::vector<CoolingPath> paths_of(const Family& f) {
   std::vector<CoolingPath> paths;
   for (const std::int32_t n : f.steps) {
@@ -44,7 +45,8 @@ std::vector<CoolingPath> paths_of(const Family& f) {
       paths.push_back(schedule_path(rows, n));
     }
   }
-  const ScheduleRow wandering[] = {{0, f.start}, {50, 450}, {60, 470}, {400, 350}, {900, f.finish}};
+  const ScheduleRow wandering[] = {{0, f.start}, {50, 450},  {60, 470},
+                                   {160, 470},   {400, 350}, {900, f.finish}};
   paths.push_back(schedule_path(wandering, 20));
   paths.push_back(
       linear_cooling(kCelsiusOffset + f.start, kCelsiusOffset + f.finish, f.times.front(), 21));

@@ -28,13 +28,14 @@ class ExactMemo {
   Value get(const Key& key, Make make) {
     if (slots_.empty()) {
       slots_.resize(kFirstSize);
+      mask_ = kFirstSize - 1;
     }
-    for (std::size_t i = index(key);; i = (i + 1) & (slots_.size() - 1)) {
+    for (std::size_t i = index(key);; i = (i + 1) & mask_) {
       Slot& slot = slots_[i];
       if (slot.generation != generation_) {
         const Value value = make();
         slot = Slot{key, value, generation_};
-        if (++count_ * 2 > slots_.size()) {
+        if (++count_ * 2 > mask_ + 1) {
           grow();
         }
         return value;
@@ -65,17 +66,18 @@ class ExactMemo {
   };
 
   std::size_t index(const Key& key) const {
-    return static_cast<std::size_t>(mix_bits(key.hash())) & (slots_.size() - 1);
+    return static_cast<std::size_t>(mix_bits(key.hash())) & mask_;
   }
 
   void grow() {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
+    mask_ = slots_.size() - 1;
     for (const Slot& slot : old) {
       if (slot.generation == generation_) {
         std::size_t i = index(slot.key);
         while (slots_[i].generation == generation_) {
-          i = (i + 1) & (slots_.size() - 1);
+          i = (i + 1) & mask_;
         }
         slots_[i] = slot;
       }
@@ -83,6 +85,7 @@ class ExactMemo {
   }
 
   std::vector<Slot> slots_;
+  std::size_t mask_ = 0;  // slots_.size() - 1
   std::size_t count_ = 0;
   std::uint32_t generation_ = 1;
 };

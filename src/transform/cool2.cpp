@@ -4,6 +4,7 @@
 #include <ferrokin/text.hpp>
 #include <ferrokin/units.hpp>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <span>
 #include <vector>
 
-#include "common/exact_memo.hpp"
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"
 #include "transform/mv.hpp"
@@ -25,8 +25,18 @@ constexpr std::int32_t kSearchTrials = 100;  // per search
 constexpr double kCoarseStep = 0.01;         // fraction of the austenite
 constexpr double kFineStep = 0.0001;
 
+// Where a fraction of the exact searches lies on their grids: nothing formed
+// {0, 0}, the coarse trial 0.01 i {i, 0}, or the fine trial j above
+// 0.01 i - 0.01 {i, j}. Each is formed by the same operations wherever it is
+// tried, so its bits are the grid point's.
+struct GridPoint {
+  std::int32_t coarse = 0;
+  std::int32_t fine = 0;
+};
+
 // The kinetics at one step, where only the trial fraction changes: worked out
 // once per step, or (to compare) the law evaluated literally at every trial.
+// A trial's grid point is of no use to them.
 class SplitKinetics {
  public:
   SplitKinetics(double t, double dg_max, double vmax, double grain_size,
@@ -34,6 +44,7 @@ class SplitKinetics {
       : vmax(vmax), kinetics_(t, dg_max, vmax, grain_size, constants, xbar) {}
 
   IsoTime at(double theta) const { return {kinetics_.time(theta), kinetics_.u()}; }
+  IsoTime at(double theta, GridPoint /*point*/) const { return at(theta); }
   double u() const { return kinetics_.u(); }
 
   double vmax;
@@ -56,6 +67,7 @@ class WholeKinetics {
   IsoTime at(double theta) const {
     return newf_literal(t_, dg_max_, theta, vmax, grain_size_, *constants_, xbar_);
   }
+  IsoTime at(double theta, GridPoint /*point*/) const { return at(theta); }
   double u() const { return at(0.0).u; }
 
   double vmax;
@@ -69,31 +81,35 @@ class WholeKinetics {
 };
 
 // The first point of the 0.0001 grid above coarse - 0.01 whose time exceeds the
-// target, or the coarse fraction itself.
+// target, or the coarse fraction itself; `at` says which point it is.
 template <typename Kinetics>
-double fine(const Kinetics& kinetics, double target_time, double coarse) {
+double fine(const Kinetics& kinetics, double target_time, double coarse, GridPoint& at) {
   const double base = coarse - kCoarseStep;
   double v = base;
   for (std::int32_t i = 1; i <= kSearchTrials; ++i) {
     v = base + kFineStep * i;
-    if (kinetics.at(v / kinetics.vmax).time > target_time) {
+    at.fine = i;
+    if (kinetics.at(v / kinetics.vmax, at).time > target_time) {
       break;
     }
   }
   return v;
 }
 
-// The fraction reached at the target time; left as it was, and false
-// returned, when the maximum volume fraction is reached first.
+// The fraction reached at the target time, at the grid point `at`; both left
+// as they were, and false returned, when the maximum volume fraction is
+// reached first.
 template <typename Kinetics>
-bool rough(const Kinetics& kinetics, double target_time, double& fraction) {
+bool rough(const Kinetics& kinetics, double target_time, double& fraction, GridPoint& at) {
   for (std::int32_t i = 1; i <= kSearchTrials; ++i) {
     const double v = kCoarseStep * i;
     if (v >= kinetics.vmax) {
       break;
     }
-    if (kinetics.at(v / kinetics.vmax).time > target_time) {
-      fraction = fine(kinetics, target_time, v);
+    if (kinetics.at(v / kinetics.vmax, GridPoint{i, 0}).time > target_time) {
+      GridPoint point{i, 0};
+      fraction = fine(kinetics, target_time, v, point);
+      at = point;
       return true;
     }
   }
@@ -161,35 +177,77 @@ bool converge(const Kinetics& kinetics, double equivalent_time, double duration,
   return true;
 }
 
-// The kinetics of a step with the time of every trial fraction kept: the
-// coolings that pass one temperature try many of the same fractions (the
-// exact searches' grids of 0.01 and 0.0001, and the fraction formed, which the
-// fine search meets again), and a fraction tried again gets the time it got
+// The kinetics of a step with the time of every grid point tried kept: the
+// coolings that pass one temperature try many of the same points, and the
+// fraction a cooling has formed, whose time equivalent it takes first, is a
+// point its fine search meets again. A point tried again gets the time it got
 // the first time.
-template <typename Kinetics>
-class RememberedKinetics {
+class GridTimes {
  public:
-  struct Theta {
-    std::uint64_t bits = 0;
-    bool operator==(const Theta&) const = default;
-    std::uint64_t hash() const { return bits; }
+  // Forgets every time: the next ones are of another temperature.
+  void clear() {
+    if (++generation_ == 0) {  // after 2^32 clears: every entry is marked empty again
+      for (Row& row : rows_) {
+        row.generation.fill(0);
+      }
+      row_generation_.fill(0);
+      generation_ = 1;
+    }
+    rows_used_ = 0;
+  }
+
+  template <typename Time>
+  double get(GridPoint point, Time time) {
+    const auto coarse = static_cast<std::size_t>(point.coarse);
+    if (row_generation_[coarse] != generation_) {
+      row_generation_[coarse] = generation_;
+      row_of_[coarse] = rows_used_++;
+      if (rows_used_ > rows_.size()) {
+        rows_.emplace_back();
+      }
+    }
+    Row& row = rows_[row_of_[coarse]];
+    const auto fine = static_cast<std::size_t>(point.fine);
+    if (row.generation[fine] != generation_) {
+      row.generation[fine] = generation_;
+      row.time[fine] = time();
+    }
+    return row.time[fine];
+  }
+
+ private:
+  static constexpr std::size_t kPoints = kSearchTrials + 1;  // 0 .. 100 on either grid
+
+  // The points of one coarse index: the coarse trial at 0, the fine ones at 1 .. 100.
+  struct Row {
+    std::array<double, kPoints> time{};
+    std::array<std::uint32_t, kPoints>
+        generation{};  // the entry holds a time where this is current
   };
-  using Memo = ExactMemo<Theta, double>;
 
-  RememberedKinetics(const Kinetics& kinetics, Memo& memo)
-      : vmax(kinetics.vmax), kinetics_(kinetics), memo_(memo) {}
+  std::vector<Row> rows_;
+  std::size_t rows_used_ = 0;
+  std::array<std::size_t, kPoints> row_of_{};
+  std::array<std::uint32_t, kPoints> row_generation_{};
+  std::uint32_t generation_ = 1;
+};
 
-  IsoTime at(double theta) const {
-    const double time = memo_.get(Theta{std::bit_cast<std::uint64_t>(theta)},
-                                  [&] { return kinetics_.at(theta).time; });
-    return {time, kinetics_.u()};
+template <typename Kinetics>
+class GridKinetics {
+ public:
+  GridKinetics(const Kinetics& kinetics, GridTimes& times)
+      : vmax(kinetics.vmax), kinetics_(kinetics), times_(times) {}
+
+  IsoTime at(double theta) const { return kinetics_.at(theta); }
+  IsoTime at(double theta, GridPoint point) const {
+    return {times_.get(point, [&] { return kinetics_.at(theta).time; }), kinetics_.u()};
   }
 
   double vmax;
 
  private:
   const Kinetics& kinetics_;
-  Memo& memo_;
+  GridTimes& times_;
 };
 
 // What a step's temperature gives every material point that passes it: the
@@ -214,14 +272,19 @@ struct StepAt {
 };
 
 // Advances the point over a step of `duration` with the step's kinetics;
-// true where the search met vmax first.
+// true where the search met vmax first. `grid` is where the exact searches
+// left the fraction on their grids.
 template <typename Kinetics>
-bool search_fraction(const Kinetics& kinetics, MaterialPoint& point, double duration,
-                     Search search) {
-  const IsoTime equivalent = kinetics.at(point.fraction / kinetics.vmax);
+bool search_fraction(const Kinetics& kinetics, MaterialPoint& point, GridPoint& grid,
+                     double duration, Search search) {
+  if (search == Search::converged) {
+    const IsoTime equivalent = kinetics.at(point.fraction / kinetics.vmax);
+    point.u = equivalent.u;
+    return !converge(kinetics, equivalent.time, duration, point.fraction);
+  }
+  const IsoTime equivalent = kinetics.at(point.fraction / kinetics.vmax, grid);
   point.u = equivalent.u;
-  return search == Search::exact ? !rough(kinetics, equivalent.time + duration, point.fraction)
-                                 : !converge(kinetics, equivalent.time, duration, point.fraction);
+  return !rough(kinetics, equivalent.time + duration, point.fraction, grid);
 }
 
 template <typename Kinetics>
@@ -321,7 +384,8 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
   SoluteState state;
   const ThermoResult terms = pelm_terms(state, alloy);
   std::optional<StepAt<Kinetics>> at;
-  typename RememberedKinetics<Kinetics>::Memo memo;
+  GridTimes times;
+  std::vector<GridPoint> grid(paths.size());  // of each path's fraction
   std::vector<std::size_t> next(paths.size(), 0);
   std::vector<std::size_t> round;
   while (!queue.empty()) {
@@ -333,7 +397,7 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
     }
     if (!at || !same_bits(at->temperature, t)) {
       at.emplace(terms, grain_size, t, constants);
-      memo.clear();
+      times.clear();
     }
     for (const std::size_t i : round) {
       const std::size_t k = next[i]++;
@@ -341,13 +405,9 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
       CoolingTrace& trace = traces[i];
       StepResult result = step_result(*at);
       if (at->bainite_possible) {
-        // The converged search's trials seldom meet again: its bracket
-        // narrows from the fraction each cooling has formed.
         result.maximum_reached =
-            search == Search::exact
-                ? search_fraction(RememberedKinetics<Kinetics>(*at->kinetics, memo),
-                                  trace.final_point, point_at.duration, search)
-                : search_fraction(*at->kinetics, trace.final_point, point_at.duration, search);
+            search_fraction(GridKinetics<Kinetics>(*at->kinetics, times), trace.final_point,
+                            grid[i], point_at.duration, search);
       }
       record(trace, k, point_at, result, austenite_fraction);
       if (k + 1 < paths[i].size()) {
@@ -378,7 +438,8 @@ StepResult advance(MaterialPoint& point, const AlloyComposition& composition, do
                                  constants);
   StepResult result = step_result(at);
   if (at.bainite_possible) {
-    result.maximum_reached = search_fraction(*at.kinetics, point, duration, search);
+    GridPoint grid;  // the kinetics of one step keep no times
+    result.maximum_reached = search_fraction(*at.kinetics, point, grid, duration, search);
   }
   return result;
 }

@@ -342,17 +342,20 @@ struct NextPoint {
   std::size_t path = 0;
 };
 
-bool later(const NextPoint& a, const NextPoint& b) {  // a is taken after b
-  const bool a_nan = std::isnan(a.temperature);
-  const bool b_nan = std::isnan(b.temperature);
-  if (a_nan != b_nan) {
-    return b_nan;
+struct Later {
+  bool operator()(const NextPoint& a, const NextPoint& b) const {  // a is taken after b
+    const bool a_nan = std::isnan(a.temperature);
+    const bool b_nan = std::isnan(b.temperature);
+    if (a_nan != b_nan) {
+      return b_nan;
+    }
+    if (!a_nan && a.temperature != b.temperature) {
+      return a.temperature < b.temperature;
+    }
+    return std::bit_cast<std::uint64_t>(a.temperature) <
+           std::bit_cast<std::uint64_t>(b.temperature);
   }
-  if (!a_nan && a.temperature != b.temperature) {
-    return a.temperature < b.temperature;
-  }
-  return std::bit_cast<std::uint64_t>(a.temperature) < std::bit_cast<std::uint64_t>(b.temperature);
-}
+};
 
 bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -374,7 +377,7 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
   }
   std::vector<CoolingTrace> traces;
   traces.reserve(paths.size());
-  std::priority_queue<NextPoint, std::vector<NextPoint>, decltype(&later)> queue(&later);
+  std::priority_queue<NextPoint, std::vector<NextPoint>, Later> queue;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     traces.push_back(empty_trace(paths[i].size()));
     if (!paths[i].empty()) {

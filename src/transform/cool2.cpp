@@ -11,6 +11,7 @@
 #include <optional>
 #include <queue>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "thermo/pelm.hpp"
@@ -68,7 +69,6 @@ class WholeKinetics {
     return newf_literal(t_, dg_max_, theta, vmax, grain_size_, *constants_, xbar_);
   }
   IsoTime at(double theta, GridPoint /*point*/) const { return at(theta); }
-  double u() const { return at(0.0).u; }
 
   double vmax;
 
@@ -408,9 +408,14 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
       CoolingTrace& trace = traces[i];
       StepResult result = step_result(*at);
       if (at->bainite_possible) {
-        result.maximum_reached =
-            search_fraction(GridKinetics<Kinetics>(*at->kinetics, times), trace.final_point,
-                            grid[i], point_at.duration, search);
+        if constexpr (std::is_same_v<Kinetics, SplitKinetics>) {
+          result.maximum_reached =
+              search_fraction(GridKinetics<Kinetics>(*at->kinetics, times), trace.final_point,
+                              grid[i], point_at.duration, search);
+        } else {  // the literal law, to compare: evaluated at every trial
+          result.maximum_reached =
+              search_fraction(*at->kinetics, trace.final_point, grid[i], point_at.duration, search);
+        }
       }
       record(trace, k, point_at, result, austenite_fraction);
       if (k + 1 < paths[i].size()) {

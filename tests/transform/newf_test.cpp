@@ -63,10 +63,13 @@ std::vector<double> awkward_arguments() {
                            1e154, -1e154, 1e308,   -1e308, 0.5,    -0.5,  3.0};
   std::mt19937_64 random(20240611);
   std::uniform_real_distribution<double> z_of(-60.0, 60.0);
-  std::uniform_real_distribution<double> exponent_of(-330.0, 330.0);
   for (std::int32_t i = 0; i < 2000; ++i) {
     z.push_back(z_of(random));
-    z.push_back((i % 2 == 0 ? 1.0 : -1.0) * std::pow(10.0, exponent_of(random)));
+  }
+  std::mt19937_64 wide(9407);
+  std::uniform_real_distribution<double> exponent_of(-330.0, 330.0);
+  for (std::int32_t i = 0; i < 2000; ++i) {
+    z.push_back((i % 2 == 0 ? 1.0 : -1.0) * std::pow(10.0, exponent_of(wide)));
   }
   return z;
 }

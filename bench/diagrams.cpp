@@ -10,8 +10,12 @@
 
 #include <ferrokin/batch.hpp>
 #include <ferrokin/cct.hpp>
+#include <ferrokin/cooling.hpp>
+#include <ferrokin/cooling_table.hpp>
+#include <ferrokin/martensite_start.hpp>
 #include <ferrokin/parallel.hpp>
 #include <ferrokin/ttt.hpp>
+#include <ferrokin/units.hpp>
 
 namespace {
 
@@ -39,6 +43,44 @@ void BM_CctDefault(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CctDefault)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The coolings of the diagram with the dialogue programs' searches and steps of
+// at most 1 K: 8 coolings of 830 steps, each followed again in 1660 for its
+// stepping uncertainty, and the floor in 830.
+void BM_CctExact1K(benchmark::State& state) {
+  ferrokin::CctRequest request;
+  request.steel = kSteel;
+  request.search = ferrokin::Search::exact;
+  request.max_step = 1.0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ferrokin::cct(request, static_cast<std::int32_t>(state.range(0))));
+  }
+}
+BENCHMARK(BM_CctExact1K)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the default CCT diagram was before it had a stepping uncertainty: Ms,
+// Bs and the 8 default coolings in steps of at most 1 K with the exact
+// searches, each through the cooling run's table, and nothing else. The
+// coolings are followed together, as the diagram follows its own.
+void BM_CctEightCoolingsExact1K(benchmark::State& state) {
+  const std::int32_t substeps =
+      ferrokin::cooling_substeps(ferrokin::kCctStart, ferrokin::kCctFinish, 1.0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ferrokin::steel_ms(kSteel.composition));
+    benchmark::DoNotOptimize(ferrokin::bainite_start(kSteel.composition));
+    std::vector<ferrokin::CoolingPath> paths;
+    for (const double t : ferrokin::kCctCoolingTimes) {
+      const ferrokin::ScheduleRow rows[] = {{0.0, ferrokin::kCctStart}, {t, ferrokin::kCctFinish}};
+      paths.push_back(ferrokin::schedule_path(rows, substeps));
+    }
+    const std::vector<ferrokin::CoolingTrace> traces =
+        ferrokin::cool_all(kSteel.composition, kSteel.grain_size, 1.0, paths);
+    benchmark::DoNotOptimize(ferrokin::cooling_tables(
+        ferrokin::thermo_at(kSteel.composition, paths.front().front().temperature), 1.0, traces,
+        paths.front().back().temperature - ferrokin::kCelsiusOffset));
+  }
+}
+BENCHMARK(BM_CctEightCoolingsExact1K)->Unit(benchmark::kMillisecond);
 
 // Steels spread over the usual low-alloy ranges by a fixed linear congruential
 // sequence, so that every run measures the same 10,000.

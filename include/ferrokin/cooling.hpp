@@ -114,4 +114,18 @@ FERROKIN_API CoolingTrace cool(const AlloyComposition& composition, double grain
                                Search search = Search::exact,
                                const ModelConstants& constants = kModelConstants);
 
+// cool along each of `paths`, with the same bits as one call of cool per path.
+// Where points of several paths have the same temperature to the bit (the
+// linear coolings of a diagram from one start to one finish in the same
+// number of steps, whatever their times), the thermodynamics and the kinetic
+// law of that temperature are worked out once for all of them, and with the
+// exact searches the time of a trial fraction that another cooling tried
+// there already is taken from that trial. A path whose step the converged
+// search cannot take is refused before any is followed.
+FERROKIN_API std::vector<CoolingTrace> cool_all(const AlloyComposition& composition,
+                                                double grain_size, double austenite_fraction,
+                                                std::span<const CoolingPath> paths,
+                                                Search search = Search::exact,
+                                                const ModelConstants& constants = kModelConstants);
+
 }  // namespace ferrokin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "ferrokin/cooling.hpp"
@@ -30,5 +31,13 @@ struct CoolingTable {
 // last row. finish_celsius is the finish temperature of the cooling, C.
 FERROKIN_API CoolingTable cooling_table(const ThermoResult& thermo, double austenite_fraction,
                                         const CoolingTrace& trace, double finish_celsius);
+
+// cooling_table of each trace, with the same bits; an Ms that the rows of one
+// trace or of several need for austenite of the same carbon within the same
+// window is worked out once.
+FERROKIN_API std::vector<CoolingTable> cooling_tables(const ThermoResult& thermo,
+                                                      double austenite_fraction,
+                                                      std::span<const CoolingTrace> traces,
+                                                      double finish_celsius);
 
 }  // namespace ferrokin

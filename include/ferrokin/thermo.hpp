@@ -27,4 +27,14 @@ FERROKIN_API ThermoResult thermo_at(const AlloyComposition& composition, double 
 // the Ms searches.
 FERROKIN_API ThermoResult composition_terms(const AlloyComposition& composition);
 
+// thermo_at from the composition terms worked out once (composition_terms):
+// the same bits, without the solute conversion at every temperature of a
+// steel. Only the composition terms of `terms` are read.
+FERROKIN_API ThermoResult thermo_at(const ThermoResult& terms, double temperature_k);
+
+// Of thermo_at(terms, temperature_k), only what the isothermal tests need
+// (bainite_forms): the composition terms and xto400, the T0' carbon, with the
+// same bits; xto and dg_max are left at 0. About half the work of thermo_at.
+FERROKIN_API ThermoResult t0_prime_at(const ThermoResult& terms, double temperature_k);
+
 }  // namespace ferrokin

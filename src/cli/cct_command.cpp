@@ -62,14 +62,16 @@ void add_cct(CLI::App& app, CctOptions& options) {
           "--max-step-K", options.max_step,
           with_default("largest temperature change of a cooling step in K", options.max_step))
       ->type_name("K");
+  add_threads_option(*command, options.threads);
   add_output_options(*command, options.output, true);
 }
 
 int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err) {
   const CctRequest request = cct_request(options);
+  const std::int32_t threads = threads_option(options.threads);
   const Targets targets = check_outputs(options.output);
   const std::vector<MeasuredPoint> measured = measured_points(options.output, targets, "cct", err);
-  const CctDiagram diagram = compute([&] { return cct(request); });
+  const CctDiagram diagram = compute([&] { return cct(request, threads); });
   if (!diagram.runs.empty() && !diagram.runs.front().kinetics_in_range) {
     err << "ferrokin cct: warning: the kinetic law gives times that are not positive for this "
            "steel (its carbon lies beyond the law's range of validity, about 0.7 wt%); no "

@@ -21,6 +21,7 @@ struct CctOptions {
   std::string fraction_of = "specimen";
   std::string search = "converged";
   std::string max_step = shortest_text(kCctMaxStep);
+  std::string threads = "0";
   OutputOptions output;
 };
 

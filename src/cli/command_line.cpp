@@ -26,6 +26,20 @@ double number_option(std::string_view option, const std::string& text) {
   return *value;
 }
 
+std::int32_t threads_option(const std::string& text) {
+  const double threads = number_option("--threads", text);
+  if (threads < 0 || threads > kMaxThreads || threads != static_cast<std::int32_t>(threads)) {
+    throw UsageError{"--threads: " + in_quotes(text) + " is not a whole number from 0 to " +
+                     std::to_string(kMaxThreads)};
+  }
+  return static_cast<std::int32_t>(threads);
+}
+
+void add_threads_option(CLI::App& command, std::string& threads) {
+  command.add_option("--threads", threads, "threads to use (default 0: one per core)")
+      ->type_name("N");
+}
+
 double temperature_option(std::string_view option, const std::string& text) {
   const double value = number_option(option, text);
   if (value < kLowestCelsius || value > kHighestCelsius) {
@@ -114,20 +128,6 @@ Search search_option(const std::string& text) {
     return Search::exact;
   }
   throw UsageError{"--search: " + in_quotes(text) + " is neither converged nor exact"};
-}
-
-std::int32_t threads_option(const std::string& text) {
-  const double threads = number_option("--threads", text);
-  if (threads < 0 || threads > kMaxThreads || threads != static_cast<std::int32_t>(threads)) {
-    throw UsageError{"--threads: " + in_quotes(text) + " is not a whole number from 0 to " +
-                     std::to_string(kMaxThreads)};
-  }
-  return static_cast<std::int32_t>(threads);
-}
-
-void add_threads_option(CLI::App& command, std::string& threads) {
-  command.add_option("--threads", threads, "threads to use (default 0: one per core)")
-      ->type_name("N");
 }
 
 void add_search_option(CLI::App& command, std::string& search) {

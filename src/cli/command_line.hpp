@@ -50,6 +50,12 @@ std::string in_quotes(std::string_view text);
 // A finite number, or UsageError naming the option.
 double number_option(std::string_view option, const std::string& text);
 
+// --threads: a whole number from 0 (one per core) to kMaxThreads, or UsageError.
+std::int32_t threads_option(const std::string& text);
+
+// The --threads option of a command, with its help.
+void add_threads_option(CLI::App& command, std::string& threads);
+
 // A temperature (C) within the accepted range, or UsageError naming the option.
 double temperature_option(std::string_view option, const std::string& text);
 
@@ -72,10 +78,6 @@ void add_fraction_of_option(CLI::App& command, std::string& fraction_of);
 // --search: "converged" or "exact".
 Search search_option(const std::string& text);
 void add_search_option(CLI::App& command, std::string& search);
-
-// --threads: a whole number from 0 (one per core) to kMaxThreads.
-std::int32_t threads_option(const std::string& text);
-void add_threads_option(CLI::App& command, std::string& threads);
 
 // The steel options as typed.
 struct SteelOptions {

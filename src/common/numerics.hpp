@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace ferrokin {
 
@@ -24,6 +28,33 @@ constexpr double ipow(double x, std::int32_t n) {
     }
   }
   return result;
+}
+
+// x^0 .. x^N, each x^n with the bits of ipow(x, n). ipow squares x once per
+// bit of n and multiplies the squares x^2, x^4, ... into its result lowest bit
+// first, so x^n for n a power of 2 is the square of x^(n/2), and any other x^n
+// is x^(n less its top bit) times x^(its top bit), exactly the product ipow
+// ends with. Each power of the table then costs one product instead of a
+// fresh run of squarings (a series of N terms does N products rather than
+// about N log N), and the table is written out in full at compile time.
+template <std::int32_t N>
+constexpr std::array<double, N + 1> ipow_table(double x) {
+  static_assert(N >= 1);
+  std::array<double, N + 1> powers{};
+  powers[0] = 1.0;
+  powers[1] = x;
+  [&]<std::size_t... n>(std::index_sequence<n...>) {
+    // In order of n: each power reads only lower ones.
+    (
+        [&] {
+          constexpr std::size_t k = n + 2;
+          constexpr std::size_t top = std::bit_floor(k);
+          powers[k] = k == top ? powers[k / 2] * powers[k / 2] : powers[k - top] * powers[top];
+        }(),
+        ...);
+  }
+  (std::make_index_sequence<static_cast<std::size_t>(N) - 1>());
+  return powers;
 }
 
 }  // namespace ferrokin

@@ -44,14 +44,16 @@ BainiteStart highest_start(Test holds) {
 }  // namespace
 
 BainiteStart bainite_start(const AlloyComposition& composition) {
-  return highest_start(
-      [&](double kelvin) { return bainite_forms(thermo_at(composition, kelvin)); });
+  // The composition's part of the thermodynamics once, and at each trial only
+  // the T0' solve the isothermal tests read (XBAR and XTO400).
+  const ThermoResult terms = composition_terms(composition);
+  return highest_start([&](double kelvin) { return bainite_forms(t0_prime_at(terms, kelvin)); });
 }
 
 BainiteStart nucleation_start(const AlloyComposition& composition) {
-  return highest_start([&](double kelvin) {
-    return bainite_nucleates(kelvin, thermo_at(composition, kelvin).dg_max);
-  });
+  const ThermoResult terms = composition_terms(composition);
+  return highest_start(
+      [&](double kelvin) { return bainite_nucleates(kelvin, thermo_at(terms, kelvin).dg_max); });
 }
 
 }  // namespace ferrokin

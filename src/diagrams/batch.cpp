@@ -1,6 +1,8 @@
 #include <ferrokin/batch.hpp>
 #include <ferrokin/parallel.hpp>
 
+#include "diagrams/ttt_rows.hpp"
+
 namespace ferrokin {
 namespace {
 
@@ -12,7 +14,8 @@ BatchResult batch_one(const Steel& steel) {
   TttRequest request;
   request.steel = steel;
   request.fractions = {kNoseFraction};
-  const TttDiagram diagram = ttt(request);
+  // The batch reads the nose row's XTO and XTO400 and no other row's thermodynamics.
+  const TttDiagram diagram = ttt(request, RowThermo::where_bainite_forms);
   BatchResult result;
   result.ms_celsius = diagram.ms_celsius;
   result.bs = diagram.bs;

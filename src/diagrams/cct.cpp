@@ -6,8 +6,11 @@
 #include <ferrokin/units.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
+#include <span>
 
 #include "diagrams/fractions.hpp"
 
@@ -64,18 +67,54 @@ struct Cooled {
   CoolingTable table;
 };
 
-Cooled cool_linear(const Steel& steel, double start, double finish, double cooling_time,
-                   std::int32_t substeps, Search search) {
-  const ScheduleRow rows[] = {{0.0, start}, {cooling_time, finish}};
-  const CoolingPath path = schedule_path(rows, substeps);
-  Cooled c;
-  c.trace = cool(steel.composition, steel.grain_size, kAusteniteFraction, path, search);
+// A linear cooling from the diagram's start to its finish.
+struct LinearCooling {
+  double cooling_time = 0.0;  // s
+  std::int32_t substeps = 0;
+};
+
+// Whether two paths start and finish at the same temperatures to the bit.
+bool same_ends(const CoolingPath& a, const CoolingPath& b) {
+  const auto bits = [](double t) { return std::bit_cast<std::uint64_t>(t); };
+  return bits(a.front().temperature) == bits(b.front().temperature) &&
+         bits(a.back().temperature) == bits(b.back().temperature);
+}
+
+// Each cooling: the schedule (0 s, start) to (cooling_time, finish) expanded
+// into its steps and followed with `search`, and the cooling run's table. The
+// coolings go through cool_all and cooling_tables together, which share the
+// work of each temperature and each Ms between them.
+std::vector<Cooled> cool_linear(const Steel& steel, double start, double finish,
+                                std::span<const LinearCooling> coolings, Search search) {
+  std::vector<CoolingPath> paths;
+  paths.reserve(coolings.size());
+  for (const LinearCooling& c : coolings) {
+    const ScheduleRow rows[] = {{0.0, start}, {c.cooling_time, finish}};
+    paths.push_back(schedule_path(rows, c.substeps));
+  }
+  std::vector<CoolingTrace> traces =
+      cool_all(steel.composition, steel.grain_size, kAusteniteFraction, paths, search);
+  std::vector<Cooled> cooled(coolings.size());
   // The table takes the steel's composition terms from an evaluation at the
-  // start temperature, as the cooling dialogue makes it.
-  const ThermoResult thermo = thermo_at(steel.composition, path.front().temperature);
-  c.table =
-      cooling_table(thermo, kAusteniteFraction, c.trace, path.back().temperature - kCelsiusOffset);
-  return c;
+  // start temperature, as the cooling dialogue makes it: once for the paths
+  // that start (and finish) where the one before does.
+  for (std::size_t first = 0; first < paths.size();) {
+    std::size_t end = first + 1;
+    while (end < paths.size() && same_ends(paths[first], paths[end])) {
+      ++end;
+    }
+    const ThermoResult thermo = thermo_at(steel.composition, paths[first].front().temperature);
+    std::vector<CoolingTable> tables =
+        cooling_tables(thermo, kAusteniteFraction,
+                       std::span<const CoolingTrace>(traces).subspan(first, end - first),
+                       paths[first].back().temperature - kCelsiusOffset);
+    for (std::size_t i = first; i < end; ++i) {
+      cooled[i].trace = std::move(traces[i]);
+      cooled[i].table = std::move(tables[i - first]);
+    }
+    first = end;
+  }
+  return cooled;
 }
 
 // The bainite of a step in the measure of the diagram's fractions: of the
@@ -104,12 +143,10 @@ std::optional<FractionReached> first_reaching(const CoolingTrace& trace, std::si
   return std::nullopt;
 }
 
-CctRun diagram_run(const CctRequest& request, double cooling_time, std::optional<double> floor) {
-  const std::int32_t substeps = cooling_substeps(request.start, request.finish, request.max_step);
-  Cooled main = cool_linear(request.steel, request.start, request.finish, cooling_time, substeps,
-                            request.search);
-  const Cooled halved = cool_linear(request.steel, request.start, request.finish, cooling_time,
-                                    std::min(substeps * 2, kMostSubsteps), request.search);
+// A cooling of the diagram from its trace and table in the diagram's steps
+// (main) and in twice as many (halved).
+CctRun diagram_run(const CctRequest& request, double cooling_time, std::int32_t substeps,
+                   Cooled main, const Cooled& halved, std::optional<double> floor) {
   CctRun run;
   run.cooling_time = cooling_time;
   run.substeps = substeps;
@@ -185,7 +222,8 @@ CctRun cct_run(const Steel& steel, double start, double finish, double cooling_t
   CctRun run;
   run.cooling_time = cooling_time;
   run.substeps = cooling_substeps(start, finish, max_step);
-  Cooled c = cool_linear(steel, start, finish, cooling_time, run.substeps, search);
+  const LinearCooling cooling{cooling_time, run.substeps};
+  Cooled c = std::move(cool_linear(steel, start, finish, {&cooling, 1}, search).front());
   run.trace = std::move(c.trace);
   run.table = std::move(c.table);
   for (const double f : fractions) {
@@ -201,23 +239,43 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   diagram.request = request;
   diagram.ms_celsius = steel_ms(request.steel.composition).ms;
   diagram.bs = bainite_start(request.steel.composition);
-  // The floor of the exact searches is the same for every cooling of the
-  // diagram: the same steps in the same negligible time.
-  std::optional<double> floor;
-  if (request.search == Search::exact) {
-    const double floor_time =
-        *std::min_element(request.cooling_times.begin(), request.cooling_times.end()) *
-        kFloorTimeShare;
-    floor =
-        end_measure(cool_linear(request.steel, request.start, request.finish, floor_time,
-                                cooling_substeps(request.start, request.finish, request.max_step),
-                                request.search),
-                    request.fraction_of);
+  // Each cooling time in the diagram's steps and in twice as many, for the
+  // stepping uncertainty, and (exact searches) the floor: the same steps in a
+  // negligible time, the same for every cooling of the diagram.
+  const std::vector<double>& times = request.cooling_times;
+  const std::int32_t substeps = cooling_substeps(request.start, request.finish, request.max_step);
+  const std::int32_t halved = std::min(substeps * 2, kMostSubsteps);
+  const bool with_floor = request.search == Search::exact;
+  // The coolings are spread over groups, one per thread, each followed
+  // together (every cooling of a group in the same steps passes the same
+  // temperatures); the results do not depend on how they are grouped.
+  const std::size_t groups =
+      std::min(static_cast<std::size_t>(thread_count(threads)), times.size());
+  std::vector<std::vector<LinearCooling>> group_coolings(groups);
+  if (with_floor) {
+    group_coolings[0].push_back(
+        {*std::min_element(times.begin(), times.end()) * kFloorTimeShare, substeps});
   }
-  diagram.runs.resize(request.cooling_times.size());
-  for_each_index(request.cooling_times.size(), threads, [&](std::size_t i) {
-    diagram.runs[i] = diagram_run(request, request.cooling_times[i], floor);
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    group_coolings[i % groups].push_back({times[i], substeps});
+    group_coolings[i % groups].push_back({times[i], halved});
+  }
+  std::vector<std::vector<Cooled>> cooled(groups);
+  for_each_index(groups, threads, [&](std::size_t g) {
+    cooled[g] = cool_linear(request.steel, request.start, request.finish, group_coolings[g],
+                            request.search);
   });
+  std::optional<double> floor;
+  if (with_floor) {
+    floor = end_measure(cooled[0].front(), request.fraction_of);
+  }
+  diagram.runs.reserve(times.size());
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const std::size_t g = i % groups;
+    const std::size_t at = (with_floor && g == 0 ? 1 : 0) + 2 * (i / groups);
+    diagram.runs.push_back(diagram_run(request, times[i], substeps, std::move(cooled[g][at]),
+                                       cooled[g][at + 1], floor));
+  }
   diagram.critical = critical_cooling(diagram.runs);
   return diagram;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "diagrams/fractions.hpp"
+#include "diagrams/ttt_rows.hpp"
 
 namespace ferrokin {
 namespace {
@@ -170,10 +171,15 @@ TemperatureGrid ttt_grid(const TttRequest& request) {
 }
 
 TttDiagram ttt(const TttRequest& request) {
+  return ttt(request, RowThermo::every_row);
+}
+
+TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
   check(request);
   TttDiagram diagram;
   diagram.request = request;
   const AlloyComposition& composition = request.steel.composition;
+  const ThermoResult terms = composition_terms(composition);
   diagram.ms_celsius = steel_ms(composition).ms;
   diagram.bs = bainite_start(composition);
   diagram.grid = resolve(request.grid, diagram.ms_celsius, diagram.bs);
@@ -185,8 +191,18 @@ TttDiagram ttt(const TttRequest& request) {
     TttRow row;
     row.celsius = celsius;
     const double t = kCelsiusOffset + celsius;
-    row.thermo = thermo_at(composition, t);
+    // Above Bs bainite seldom forms: where only the nose is wanted, the T0'
+    // test comes first there and the rest of the thermodynamics only where it
+    // passes.
+    const bool test_first =
+        row_thermo == RowThermo::where_bainite_forms &&
+        (diagram.bs.kind == BainiteStart::Kind::none ||
+         (diagram.bs.kind == BainiteStart::Kind::refined && celsius > diagram.bs.celsius));
+    row.thermo = test_first ? t0_prime_at(terms, t) : thermo_at(terms, t);
     row.bainite = bainite_forms(row.thermo);
+    if (test_first && row.bainite) {
+      row.thermo = thermo_at(terms, t);
+    }
     if (celsius < diagram.ms_celsius) {
       row.status |= kRowBelowMs;
     }

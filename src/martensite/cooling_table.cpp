@@ -2,12 +2,16 @@
 #include <ferrokin/martensite_start.hpp>
 #include <ferrokin/units.hpp>
 
-namespace ferrokin {
+#include "transform/residual_ms.hpp"
 
-CoolingTable cooling_table(const ThermoResult& thermo, double austenite_fraction,
-                           const CoolingTrace& trace, double finish_celsius) {
+namespace ferrokin {
+namespace {
+
+CoolingTable table_of(const ThermoResult& thermo, double austenite_fraction,
+                      const CoolingTrace& trace, double finish_celsius, ResidualMsMemo& memo) {
   CoolingTable table;
   const auto steps = static_cast<std::size_t>(trace.step_count > 0 ? trace.step_count : 0);
+  table.residual_ms.reserve(steps);
   double ms = 0.0;
   for (std::size_t i = 0; i < steps; ++i) {
     const double ctemp = trace.ctemp[i];
@@ -16,7 +20,7 @@ CoolingTable cooling_table(const ThermoResult& thermo, double austenite_fraction
     // it. The row's temperature is its Celsius value taken back to kelvin.
     if (i == 0 || ms > kAbsoluteZeroCelsius) {
       ms = residual_ms(thermo, austenite_fraction, v, ctemp + kCelsiusOffset,
-                       cooling_ms_window(ctemp));
+                       cooling_ms_window(ctemp), memo);
     }
     table.residual_ms.push_back(ms);
     if (i + 1 == steps && finish_celsius > ms) {
@@ -31,6 +35,28 @@ CoolingTable cooling_table(const ThermoResult& thermo, double austenite_fraction
     }
   }
   return table;
+}
+
+}  // namespace
+
+CoolingTable cooling_table(const ThermoResult& thermo, double austenite_fraction,
+                           const CoolingTrace& trace, double finish_celsius) {
+  // Rows of the same bainite within the same window (all those above 500 C
+  // before any bainite forms) have the same Ms.
+  ResidualMsMemo memo;
+  return table_of(thermo, austenite_fraction, trace, finish_celsius, memo);
+}
+
+std::vector<CoolingTable> cooling_tables(const ThermoResult& thermo, double austenite_fraction,
+                                         std::span<const CoolingTrace> traces,
+                                         double finish_celsius) {
+  ResidualMsMemo memo;
+  std::vector<CoolingTable> tables;
+  tables.reserve(traces.size());
+  for (const CoolingTrace& trace : traces) {
+    tables.push_back(table_of(thermo, austenite_fraction, trace, finish_celsius, memo));
+  }
+  return tables;
 }
 
 }  // namespace ferrokin

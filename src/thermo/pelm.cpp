@@ -18,39 +18,85 @@ constexpr double kStoredEnergy = 400.0;  // J/mol stored in bainitic ferrite
 constexpr double kStartXto400 = 0.06;    // mole fraction, start of the XTO400 solve
 constexpr double kStartXto = 0.07;       // mole fraction, start of the XTO solve
 
-}  // namespace
+// What the nucleus search and both T0 solves take at temperature t.
+struct TemperatureTerms {
+  double h_alpha = 0.0;
+  double s_alpha = 0.0;
+  double dg_fe = 0.0;
+  double delta_gamma = 0.0;
+  double delta_alpha = 0.0;
+};
 
-ThermoResult pelm(SoluteState& state, const AlloyComposition& alloy, double t) {
-  const double r = kGasConstant;
-  const OmegaResult solute = omega(state, alloy, 0);
-
+// The composition terms with the starts of the T0 solves.
+ThermoResult start(const ThermoResult& terms) {
   ThermoResult out;
-  out.xbar = solute.xbar;
-  out.omega_gamma = solute.omega_gamma;
-  out.dt_nm = solute.dt_nm;
-  out.dt_mag = solute.dt_mag;
-  out.omega_alpha = kOmegaAlpha;
+  out.xbar = terms.xbar;
+  out.omega_gamma = terms.omega_gamma;
+  out.dt_nm = terms.dt_nm;
+  out.dt_mag = terms.dt_mag;
+  out.omega_alpha = terms.omega_alpha;
   out.xto = kStartXto;
   out.xto400 = kStartXto400;
-  const FerriteCarbonTerms ferrite = ferrite_terms_up_to_switch(t);
-  const double h_alpha = ferrite.h_alpha;
-  const double s_alpha = ferrite.s_alpha;
+  return out;
+}
 
-  const double dg_fe = energy(t, out.dt_nm, out.dt_mag);
-  const double delta_gamma = 1.0 - std::exp(-(out.omega_gamma / (r * t)));
-  const double delta_alpha = 1.0 - std::exp(-(out.omega_alpha / (r * t)));
+TemperatureTerms temperature_terms(const ThermoResult& out, double t) {
+  const double r = kGasConstant;
+  const FerriteCarbonTerms ferrite = ferrite_terms_up_to_switch(t);
+  TemperatureTerms at;
+  at.h_alpha = ferrite.h_alpha;
+  at.s_alpha = ferrite.s_alpha;
+  at.dg_fe = energy(t, out.dt_nm, out.dt_mag);
+  at.delta_gamma = 1.0 - std::exp(-(out.omega_gamma / (r * t)));
+  at.delta_alpha = 1.0 - std::exp(-(out.omega_alpha / (r * t)));
+  return at;
+}
+
+void solve_t0(ThermoResult& out, const TemperatureTerms& at, double t, double& x,
+              double stored_energy) {
+  axto(kHGamma, kSGamma, at.h_alpha, at.s_alpha, x, t, out.omega_gamma, out.omega_alpha, at.dg_fe,
+       at.delta_gamma, at.delta_alpha, stored_energy);
+}
+
+}  // namespace
+
+ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
+  const OmegaResult solute = omega(state, alloy, 0);
+  ThermoResult terms;
+  terms.xbar = solute.xbar;
+  terms.omega_gamma = solute.omega_gamma;
+  terms.omega_alpha = kOmegaAlpha;
+  terms.dt_nm = solute.dt_nm;
+  terms.dt_mag = solute.dt_mag;
+  return terms;
+}
+
+ThermoResult pelm_at(const ThermoResult& terms, double t) {
+  const double r = kGasConstant;
+  ThermoResult out = start(terms);
+  const TemperatureTerms at = temperature_terms(out, t);
 
   const double carbon_term_gamma = cg(out.xbar, t, out.omega_gamma, r);
-  const double iron_term_gamma = afeg(out.xbar, delta_gamma);
-  const GmaaxResult nucleus =
-      gmaax(carbon_term_gamma, out.omega_alpha, dg_fe, r, t, iron_term_gamma, h_alpha, s_alpha);
+  const double iron_term_gamma = afeg(out.xbar, at.delta_gamma);
+  const GmaaxResult nucleus = gmaax(carbon_term_gamma, out.omega_alpha, at.dg_fe, r, t,
+                                    iron_term_gamma, at.h_alpha, at.s_alpha);
   out.dg_max = (nucleus.carbon_term_alpha - carbon_term_gamma) * (t * r);
 
-  axto(kHGamma, kSGamma, h_alpha, s_alpha, out.xto400, t, out.omega_gamma, out.omega_alpha, dg_fe,
-       delta_gamma, delta_alpha, kStoredEnergy);
-  axto(kHGamma, kSGamma, h_alpha, s_alpha, out.xto, t, out.omega_gamma, out.omega_alpha, dg_fe,
-       delta_gamma, delta_alpha, 0.0);
+  solve_t0(out, at, t, out.xto400, kStoredEnergy);
+  solve_t0(out, at, t, out.xto, 0.0);
   return out;
+}
+
+ThermoResult pelm_xto400(const ThermoResult& terms, double t) {
+  ThermoResult out = start(terms);
+  const TemperatureTerms at = temperature_terms(out, t);
+  solve_t0(out, at, t, out.xto400, kStoredEnergy);
+  out.xto = 0.0;
+  return out;
+}
+
+ThermoResult pelm(SoluteState& state, const AlloyComposition& alloy, double t) {
+  return pelm_at(pelm_terms(state, alloy), t);
 }
 
 }  // namespace ferrokin

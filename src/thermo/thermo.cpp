@@ -1,7 +1,5 @@
 #include <ferrokin/thermo.hpp>
 
-#include "thermo/carbon_terms.hpp"
-#include "thermo/omega.hpp"
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"
 
@@ -12,16 +10,17 @@ ThermoResult thermo_at(const AlloyComposition& composition, double temperature_k
   return pelm(state, composition, temperature_k);
 }
 
+ThermoResult thermo_at(const ThermoResult& terms, double temperature_k) {
+  return pelm_at(terms, temperature_k);
+}
+
+ThermoResult t0_prime_at(const ThermoResult& terms, double temperature_k) {
+  return pelm_xto400(terms, temperature_k);
+}
+
 ThermoResult composition_terms(const AlloyComposition& composition) {
   SoluteState state;
-  const OmegaResult terms = omega(state, composition, 0);
-  ThermoResult thermo;
-  thermo.xbar = terms.xbar;
-  thermo.omega_gamma = terms.omega_gamma;
-  thermo.omega_alpha = kOmegaAlpha;
-  thermo.dt_nm = terms.dt_nm;
-  thermo.dt_mag = terms.dt_mag;
-  return thermo;
+  return pelm_terms(state, composition);
 }
 
 }  // namespace ferrokin

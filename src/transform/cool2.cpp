@@ -4,7 +4,15 @@
 #include <ferrokin/text.hpp>
 #include <ferrokin/units.hpp>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <queue>
+#include <span>
+#include <type_traits>
+#include <vector>
 
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"
@@ -18,8 +26,18 @@ constexpr std::int32_t kSearchTrials = 100;  // per search
 constexpr double kCoarseStep = 0.01;         // fraction of the austenite
 constexpr double kFineStep = 0.0001;
 
+// Where a fraction of the exact searches lies on their grids: nothing formed
+// {0, 0}, the coarse trial 0.01 i {i, 0}, or the fine trial j above
+// 0.01 i - 0.01 {i, j}. Each is formed by the same operations wherever it is
+// tried, so its bits are the grid point's.
+struct GridPoint {
+  std::int32_t coarse = 0;
+  std::int32_t fine = 0;
+};
+
 // The kinetics at one step, where only the trial fraction changes: worked out
 // once per step, or (to compare) the law evaluated literally at every trial.
+// A trial's grid point is of no use to them.
 class SplitKinetics {
  public:
   SplitKinetics(double t, double dg_max, double vmax, double grain_size,
@@ -27,6 +45,8 @@ class SplitKinetics {
       : vmax(vmax), kinetics_(t, dg_max, vmax, grain_size, constants, xbar) {}
 
   IsoTime at(double theta) const { return {kinetics_.time(theta), kinetics_.u()}; }
+  IsoTime at(double theta, GridPoint /*point*/) const { return at(theta); }
+  double u() const { return kinetics_.u(); }
 
   double vmax;
 
@@ -48,6 +68,7 @@ class WholeKinetics {
   IsoTime at(double theta) const {
     return newf_literal(t_, dg_max_, theta, vmax, grain_size_, *constants_, xbar_);
   }
+  IsoTime at(double theta, GridPoint /*point*/) const { return at(theta); }
 
   double vmax;
 
@@ -60,31 +81,35 @@ class WholeKinetics {
 };
 
 // The first point of the 0.0001 grid above coarse - 0.01 whose time exceeds the
-// target, or the coarse fraction itself.
+// target, or the coarse fraction itself; `at` says which point it is.
 template <typename Kinetics>
-double fine(const Kinetics& kinetics, double target_time, double coarse) {
+double fine(const Kinetics& kinetics, double target_time, double coarse, GridPoint& at) {
   const double base = coarse - kCoarseStep;
   double v = base;
   for (std::int32_t i = 1; i <= kSearchTrials; ++i) {
     v = base + kFineStep * i;
-    if (kinetics.at(v / kinetics.vmax).time > target_time) {
+    at.fine = i;
+    if (kinetics.at(v / kinetics.vmax, at).time > target_time) {
       break;
     }
   }
   return v;
 }
 
-// The fraction reached at the target time; left as it was, and false
-// returned, when the maximum volume fraction is reached first.
+// The fraction reached at the target time, at the grid point `at`; both left
+// as they were, and false returned, when the maximum volume fraction is
+// reached first.
 template <typename Kinetics>
-bool rough(const Kinetics& kinetics, double target_time, double& fraction) {
+bool rough(const Kinetics& kinetics, double target_time, double& fraction, GridPoint& at) {
   for (std::int32_t i = 1; i <= kSearchTrials; ++i) {
     const double v = kCoarseStep * i;
     if (v >= kinetics.vmax) {
       break;
     }
-    if (kinetics.at(v / kinetics.vmax).time > target_time) {
-      fraction = fine(kinetics, target_time, v);
+    if (kinetics.at(v / kinetics.vmax, GridPoint{i, 0}).time > target_time) {
+      GridPoint point{i, 0};
+      fraction = fine(kinetics, target_time, v, point);
+      at = point;
       return true;
     }
   }
@@ -152,24 +177,122 @@ bool converge(const Kinetics& kinetics, double equivalent_time, double duration,
   return true;
 }
 
-template <typename Kinetics>
-StepResult step(SoluteState& state, MaterialPoint& point, const AlloyComposition& alloy,
-                double grain_size, double t, double duration, const ModelConstants& constants,
-                Search search) {
-  StepResult result;
-  result.thermo = pelm(state, alloy, t);
-  const ThermoResult& thermo = result.thermo;
-  if (thermo.xto400 == 0.0) {  // no bainite can form at this step
-    return result;
+// The kinetics of a step with the time of every grid point tried kept: the
+// coolings that pass one temperature try many of the same points, and the
+// fraction a cooling has formed, whose time equivalent it takes first, is a
+// point its fine search meets again. A point tried again gets the time it got
+// the first time.
+class GridTimes {
+ public:
+  // Forgets every time: the next ones are of another temperature.
+  void clear() {
+    if (++generation_ == 0) {  // after 2^32 clears: every entry is marked empty again
+      for (Row& row : rows_) {
+        row.generation.fill(0);
+      }
+      row_generation_.fill(0);
+      generation_ = 1;
+    }
+    rows_used_ = 0;
   }
-  result.bainite_possible = true;
-  result.vmax = mv(t, thermo.xto, thermo.xbar);
-  const Kinetics kinetics(t, thermo.dg_max, result.vmax, grain_size, constants, thermo.xbar);
-  const IsoTime equivalent = kinetics.at(point.fraction / result.vmax);
+
+  template <typename Time>
+  double get(GridPoint point, Time time) {
+    const auto coarse = static_cast<std::size_t>(point.coarse);
+    if (row_generation_[coarse] != generation_) {
+      row_generation_[coarse] = generation_;
+      row_of_[coarse] = rows_used_++;
+      if (rows_used_ > rows_.size()) {
+        rows_.emplace_back();
+      }
+    }
+    Row& row = rows_[row_of_[coarse]];
+    const auto fine = static_cast<std::size_t>(point.fine);
+    if (row.generation[fine] != generation_) {
+      row.generation[fine] = generation_;
+      row.time[fine] = time();
+    }
+    return row.time[fine];
+  }
+
+ private:
+  static constexpr std::size_t kPoints = kSearchTrials + 1;  // 0 .. 100 on either grid
+
+  // The points of one coarse index: the coarse trial at 0, the fine ones at 1 .. 100.
+  struct Row {
+    std::array<double, kPoints> time{};
+    std::array<std::uint32_t, kPoints>
+        generation{};  // the entry holds a time where this is current
+  };
+
+  std::vector<Row> rows_;
+  std::size_t rows_used_ = 0;
+  std::array<std::size_t, kPoints> row_of_{};
+  std::array<std::uint32_t, kPoints> row_generation_{};
+  std::uint32_t generation_ = 1;
+};
+
+template <typename Kinetics>
+class GridKinetics {
+ public:
+  GridKinetics(const Kinetics& kinetics, GridTimes& times)
+      : vmax(kinetics.vmax), kinetics_(kinetics), times_(times) {}
+
+  IsoTime at(double theta) const { return kinetics_.at(theta); }
+  IsoTime at(double theta, GridPoint point) const {
+    return {times_.get(point, [&] { return kinetics_.at(theta).time; }), kinetics_.u()};
+  }
+
+  double vmax;
+
+ private:
+  const Kinetics& kinetics_;
+  GridTimes& times_;
+};
+
+// What a step's temperature gives every material point that passes it: the
+// thermodynamics, whether bainite can form, vmax and the kinetics there.
+template <typename Kinetics>
+struct StepAt {
+  StepAt(const ThermoResult& terms, double grain_size, double t, const ModelConstants& constants)
+      : temperature(t), thermo(pelm_at(terms, t)) {
+    if (thermo.xto400 == 0.0) {  // no bainite can form at this step
+      return;
+    }
+    bainite_possible = true;
+    vmax = mv(t, thermo.xto, thermo.xbar);
+    kinetics.emplace(t, thermo.dg_max, vmax, grain_size, constants, thermo.xbar);
+  }
+
+  double temperature;  // K
+  ThermoResult thermo;
+  bool bainite_possible = false;
+  double vmax = 0.0;
+  std::optional<Kinetics> kinetics;
+};
+
+// Advances the point over a step of `duration` with the step's kinetics;
+// true where the search met vmax first. `grid` is where the exact searches
+// left the fraction on their grids.
+template <typename Kinetics>
+bool search_fraction(const Kinetics& kinetics, MaterialPoint& point, GridPoint& grid,
+                     double duration, Search search) {
+  if (search == Search::converged) {
+    const IsoTime equivalent = kinetics.at(point.fraction / kinetics.vmax);
+    point.u = equivalent.u;
+    return !converge(kinetics, equivalent.time, duration, point.fraction);
+  }
+  const IsoTime equivalent = kinetics.at(point.fraction / kinetics.vmax, grid);
   point.u = equivalent.u;
-  result.maximum_reached = search == Search::exact
-                               ? !rough(kinetics, equivalent.time + duration, point.fraction)
-                               : !converge(kinetics, equivalent.time, duration, point.fraction);
+  return !rough(kinetics, equivalent.time + duration, point.fraction, grid);
+}
+
+template <typename Kinetics>
+StepResult step_result(const StepAt<Kinetics>& at) {
+  StepResult result;
+  result.thermo = at.thermo;
+  result.bainite_possible = at.bainite_possible;
+  result.vmax = at.vmax;
   return result;
 }
 
@@ -181,12 +304,8 @@ void check_duration(double duration, Search search) {
   }
 }
 
-template <typename Kinetics>
-CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
-                            const ModelConstants& constants, double austenite_fraction,
-                            const CoolingPath& path, Search search) {
+CoolingTrace empty_trace(std::size_t n) {
   CoolingTrace trace;
-  const std::size_t n = path.size();
   trace.step_count = static_cast<std::int32_t>(n);
   for (auto* column : {&trace.time, &trace.temperature, &trace.ctemp, &trace.fraction, &trace.u,
                        &trace.xbar, &trace.xto, &trace.xto400, &trace.vmax}) {
@@ -194,26 +313,126 @@ CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
   }
   trace.bainite_possible.resize(n);
   trace.maximum_reached.resize(n);
-  SoluteState state;
-  MaterialPoint& point = trace.final_point;
-  for (std::size_t k = 0; k < n; ++k) {
-    const PathPoint& at = path[k];
-    check_duration(at.duration, search);
-    const StepResult result = step<Kinetics>(state, point, alloy, grain_size, at.temperature,
-                                             at.duration, constants, search);
-    trace.time[k] = at.time;
-    trace.temperature[k] = at.temperature;
-    trace.ctemp[k] = at.temperature - kCelsiusOffset;
-    trace.fraction[k] = result.bainite_possible ? point.fraction * austenite_fraction : 0.0;
-    trace.u[k] = point.u;
-    trace.xbar[k] = result.thermo.xbar;
-    trace.xto[k] = result.thermo.xto;
-    trace.xto400[k] = result.thermo.xto400;
-    trace.vmax[k] = result.vmax;
-    trace.bainite_possible[k] = result.bainite_possible ? 1 : 0;
-    trace.maximum_reached[k] = result.maximum_reached ? 1 : 0;
-  }
   return trace;
+}
+
+void record(CoolingTrace& trace, std::size_t k, const PathPoint& at, const StepResult& result,
+            double austenite_fraction) {
+  const MaterialPoint& point = trace.final_point;
+  trace.time[k] = at.time;
+  trace.temperature[k] = at.temperature;
+  trace.ctemp[k] = at.temperature - kCelsiusOffset;
+  trace.fraction[k] = result.bainite_possible ? point.fraction * austenite_fraction : 0.0;
+  trace.u[k] = point.u;
+  trace.xbar[k] = result.thermo.xbar;
+  trace.xto[k] = result.thermo.xto;
+  trace.xto400[k] = result.thermo.xto400;
+  trace.vmax[k] = result.vmax;
+  trace.bainite_possible[k] = result.bainite_possible ? 1 : 0;
+  trace.maximum_reached[k] = result.maximum_reached ? 1 : 0;
+}
+
+// The order in which the points of all paths are taken: the highest
+// temperature first (a not-a-number before any), points of the same bits
+// side by side. Any order gives the same results; this one brings together
+// the coolings that fall through the same temperatures and keeps the work of
+// only one temperature at a time.
+struct NextPoint {
+  double temperature = 0.0;  // K
+  std::size_t path = 0;
+};
+
+struct Later {
+  bool operator()(const NextPoint& a, const NextPoint& b) const {  // a is taken after b
+    const bool a_nan = std::isnan(a.temperature);
+    const bool b_nan = std::isnan(b.temperature);
+    if (a_nan != b_nan) {
+      return b_nan;
+    }
+    if (!a_nan && a.temperature != b.temperature) {
+      return a.temperature < b.temperature;
+    }
+    return std::bit_cast<std::uint64_t>(a.temperature) <
+           std::bit_cast<std::uint64_t>(b.temperature);
+  }
+};
+
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Every path followed from nothing formed, one advance per point in order;
+// where points of several paths (or consecutive points of one) have the same
+// temperature to the bit, the work of that temperature is done once for all
+// of them.
+template <typename Kinetics>
+std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double grain_size,
+                                          const ModelConstants& constants,
+                                          double austenite_fraction,
+                                          std::span<const CoolingPath> paths, Search search) {
+  for (const CoolingPath& path : paths) {
+    for (const PathPoint& at : path) {
+      check_duration(at.duration, search);
+    }
+  }
+  std::vector<CoolingTrace> traces;
+  traces.reserve(paths.size());
+  std::priority_queue<NextPoint, std::vector<NextPoint>, Later> queue;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    traces.push_back(empty_trace(paths[i].size()));
+    if (!paths[i].empty()) {
+      queue.push({paths[i].front().temperature, i});
+    }
+  }
+  SoluteState state;
+  const ThermoResult terms = pelm_terms(state, alloy);
+  std::optional<StepAt<Kinetics>> at;
+  GridTimes times;
+  std::vector<GridPoint> grid(paths.size());  // of each path's fraction
+  std::vector<std::size_t> next(paths.size(), 0);
+  std::vector<std::size_t> round;
+  while (!queue.empty()) {
+    const double t = queue.top().temperature;
+    round.clear();
+    while (!queue.empty() && same_bits(queue.top().temperature, t)) {
+      round.push_back(queue.top().path);
+      queue.pop();
+    }
+    if (!at || !same_bits(at->temperature, t)) {
+      at.emplace(terms, grain_size, t, constants);
+      times.clear();
+    }
+    for (const std::size_t i : round) {
+      const std::size_t k = next[i]++;
+      const PathPoint& point_at = paths[i][k];
+      CoolingTrace& trace = traces[i];
+      StepResult result = step_result(*at);
+      if (at->bainite_possible) {
+        if constexpr (std::is_same_v<Kinetics, SplitKinetics>) {
+          result.maximum_reached =
+              search_fraction(GridKinetics<Kinetics>(*at->kinetics, times), trace.final_point,
+                              grid[i], point_at.duration, search);
+        } else {  // the literal law, to compare: evaluated at every trial
+          result.maximum_reached =
+              search_fraction(*at->kinetics, trace.final_point, grid[i], point_at.duration, search);
+        }
+      }
+      record(trace, k, point_at, result, austenite_fraction);
+      if (k + 1 < paths[i].size()) {
+        queue.push({paths[i][k + 1].temperature, i});
+      }
+    }
+  }
+  return traces;
+}
+
+template <typename Kinetics>
+CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
+                            const ModelConstants& constants, double austenite_fraction,
+                            const CoolingPath& path, Search search) {
+  return std::move(follow_coolings<Kinetics>(alloy, grain_size, constants, austenite_fraction,
+                                             std::span<const CoolingPath>(&path, 1), search)
+                       .front());
 }
 
 }  // namespace
@@ -223,8 +442,14 @@ StepResult advance(MaterialPoint& point, const AlloyComposition& composition, do
                    const ModelConstants& constants) {
   check_duration(duration, search);
   SoluteState state;
-  return step<SplitKinetics>(state, point, composition, grain_size, temperature_k, duration,
-                             constants, search);
+  const StepAt<SplitKinetics> at(pelm_terms(state, composition), grain_size, temperature_k,
+                                 constants);
+  StepResult result = step_result(at);
+  if (at.bainite_possible) {
+    GridPoint grid;  // the kinetics of one step keep no times
+    result.maximum_reached = search_fraction(*at.kinetics, point, grid, duration, search);
+  }
+  return result;
 }
 
 CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
@@ -245,6 +470,13 @@ CoolingTrace cool(const AlloyComposition& composition, double grain_size, double
                   const CoolingPath& path, Search search, const ModelConstants& constants) {
   return follow_cooling<SplitKinetics>(composition, grain_size, constants, austenite_fraction, path,
                                        search);
+}
+
+std::vector<CoolingTrace> cool_all(const AlloyComposition& composition, double grain_size,
+                                   double austenite_fraction, std::span<const CoolingPath> paths,
+                                   Search search, const ModelConstants& constants) {
+  return follow_coolings<SplitKinetics>(composition, grain_size, constants, austenite_fraction,
+                                        paths, search);
 }
 
 }  // namespace ferrokin

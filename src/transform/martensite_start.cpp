@@ -1,8 +1,12 @@
 #include <ferrokin/martensite_start.hpp>
 #include <ferrokin/units.hpp>
 
+#include <bit>
+#include <cstdint>
+
 #include "common/numerics.hpp"
 #include "transform/mstart.hpp"
+#include "transform/residual_ms.hpp"
 #include "transform/xalph.hpp"
 
 namespace ferrokin {
@@ -50,16 +54,40 @@ MsWindow cooling_ms_window(double celsius) {
   return celsius > kCoolingFixedAbove ? kSteelMsWindow : around(celsius + kCelsiusOffset);
 }
 
-double residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
-                   double temperature_k, MsWindow window) {
+namespace {
+
+// The Ms of the austenite left after `bainite_fraction` of the specimen, from
+// ms_of(carbon mole fraction of that austenite).
+template <typename MsOf>
+double residual_ms_by(const ThermoResult& thermo, double austenite_fraction,
+                      double bainite_fraction, double temperature_k, MsOf ms_of) {
   const double a = austenite_fraction;
   const double v = bainite_fraction;
   if (v == a) {
     return kNoMs;  // no austenite left, no martensite start
   }
   // The ferrite's carbon is added to xbar, as the carbon balance is written.
-  const double residual_carbon = (thermo.xbar + (v + (1.0 - a)) * xalph(temperature_k)) / (a - v);
-  return martensite_start(thermo, window, residual_carbon).ms;
+  return ms_of((thermo.xbar + (v + (1.0 - a)) * xalph(temperature_k)) / (a - v));
+}
+
+}  // namespace
+
+double residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
+                   double temperature_k, MsWindow window) {
+  return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_k,
+                        [&](double carbon) { return martensite_start(thermo, window, carbon).ms; });
+}
+
+double residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
+                   double temperature_k, MsWindow window, ResidualMsMemo& memo) {
+  return residual_ms_by(
+      thermo, austenite_fraction, bainite_fraction, temperature_k, [&](double carbon) {
+        return memo.ms.get({std::bit_cast<std::uint64_t>(carbon), window.low, window.high}, [&] {
+          return mstart(thermo.dt_nm, thermo.dt_mag, thermo.omega_gamma, thermo.omega_alpha,
+                        window.low, window.high, carbon, &memo.rungs)
+              .ms;
+        });
+      });
 }
 
 }  // namespace ferrokin

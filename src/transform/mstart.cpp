@@ -87,22 +87,37 @@ LineFit analy(std::int32_t n, std::int32_t m, std::span<const double> x,
   return fit;
 }
 
+namespace {
+
+LadderRung ladder_rung(double t, double dt_nm, double dt_mag, double omega_gamma,
+                       double omega_alpha) {
+  const FerriteCarbonTerms ferrite = ferrite_terms_below_switch(t);
+  LadderRung rung;
+  rung.h_alpha = ferrite.h_alpha;
+  rung.s_alpha = ferrite.s_alpha;
+  rung.dg_fe = energy(t, dt_nm, dt_mag);
+  rung.delta_gamma = 1.0 - std::exp(-omega_gamma / (t * kGasConstant));
+  rung.delta_alpha = 1.0 - std::exp(-omega_alpha / (t * kGasConstant));
+  return rung;
+}
+
+}  // namespace
+
 MsResult mstart(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
-                std::int32_t t_low, std::int32_t t_high, double x_carbon) {
+                std::int32_t t_low, std::int32_t t_high, double x_carbon, RungMemo* rungs) {
   const MsLadder ladder = ms_ladder(t_low, t_high);
   assert(ladder.count >= 1 && ladder.count <= static_cast<std::int32_t>(kMaximumPoints));
 
   std::array<double, kMaximumPoints> celsius{};
   std::array<double, kMaximumPoints> dg{};  // J/mol
   for (std::int32_t i = 0; i < ladder.count; ++i) {
-    const auto t = static_cast<double>(ladder.first + i * ladder.step);
-    const FerriteCarbonTerms ferrite = ferrite_terms_below_switch(t);
-    const double dg_fe = energy(t, dt_nm, dt_mag);
-    const double delta_gamma = 1.0 - std::exp(-omega_gamma / (t * kGasConstant));
-    const double delta_alpha = 1.0 - std::exp(-omega_alpha / (t * kGasConstant));
+    const std::int64_t kelvin = ladder.first + i * ladder.step;
+    const auto t = static_cast<double>(kelvin);
+    const auto make = [&] { return ladder_rung(t, dt_nm, dt_mag, omega_gamma, omega_alpha); };
+    const LadderRung rung = rungs != nullptr ? rungs->get(RungKey{kelvin}, make) : make();
     const auto k = static_cast<std::size_t>(i);
-    dg[k] = fto1(kHGamma, kSGamma, x_carbon, t, omega_gamma, omega_alpha, ferrite.h_alpha,
-                 ferrite.s_alpha, dg_fe, delta_gamma, delta_alpha);
+    dg[k] = fto1(kHGamma, kSGamma, x_carbon, t, omega_gamma, omega_alpha, rung.h_alpha,
+                 rung.s_alpha, rung.dg_fe, rung.delta_gamma, rung.delta_alpha);
     celsius[k] = t - kCelsiusOffset;
   }
 

@@ -5,6 +5,8 @@
 
 #include <ferrokin/martensite_start.hpp>
 
+#include "common/exact_memo.hpp"
+
 namespace ferrokin {
 
 // Least-squares line y = intercept + slope x over the first n - m points.
@@ -35,10 +37,31 @@ double critical_driving_force(double x_carbon);
 // not-a-number result is passed on.
 double ms_from_fit(const LineFit& fit, double x_carbon);
 
+// What one rung of a ladder (a whole-kelvin temperature) gives the fit of
+// austenite of any carbon, for one steel's composition terms.
+struct LadderRung {
+  double h_alpha = 0.0;      // J/mol
+  double s_alpha = 0.0;      // J/(mol K)
+  double dg_fe = 0.0;        // J/mol
+  double delta_gamma = 0.0;  // interaction factors
+  double delta_alpha = 0.0;
+};
+
+struct RungKey {
+  std::int64_t kelvin = 0;
+  bool operator==(const RungKey&) const = default;
+  std::uint64_t hash() const { return static_cast<std::uint64_t>(kelvin); }
+};
+
+// Rungs by temperature, for the composition terms they were computed with.
+using RungMemo = ExactMemo<RungKey, LadderRung>;
+
 // Martensite-start temperature (degrees C) of austenite of carbon mole fraction
 // x_carbon, from a straight-line fit of fto1 over a whole-kelvin ladder inside
-// the window t_low..t_high (K), with the fit it was read from.
+// the window t_low..t_high (K), with the fit it was read from. With `rungs`,
+// a rung it has seen is taken from it (the fits of one steel share them).
 MsResult mstart(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
-                std::int32_t t_low, std::int32_t t_high, double x_carbon);
+                std::int32_t t_low, std::int32_t t_high, double x_carbon,
+                RungMemo* rungs = nullptr);
 
 }  // namespace ferrokin

@@ -76,9 +76,13 @@ double fact(std::int32_t n) {
 }
 
 double funct(double z) {
+  // The powers of z are formed once for all terms, each with the bits ipow
+  // gives it; the terms are added in the order of n.
+  const std::array<double, kSeriesTerms + 1> powers = ipow_table<kSeriesTerms>(z);
   double sum = 0.0;
   for (std::int32_t n = 1; n <= kSeriesTerms; ++n) {
-    sum += ipow(z, n) / kTermDivisors[static_cast<std::size_t>(n)];
+    const auto k = static_cast<std::size_t>(n);
+    sum += powers[k] / kTermDivisors[k];
   }
   return sum;
 }

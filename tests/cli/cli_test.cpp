@@ -171,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                        2},
         BadCommandLine{With(kCct, {"--fractions", "1.5"}),
                        "ferrokin cct: --fractions: 1.5 does not lie strictly between 0 and 1\n", 2},
+        BadCommandLine{With(kCct, {"--threads", "-1"}),
+                       "ferrokin cct: --threads: '-1' is not a whole number from 0 to 1024\n", 2},
         BadCommandLine{{"batch"}, "ferrokin batch: FILE is required\n", 2},
         BadCommandLine{{"batch", "{dir}/steels.csv", "--threads", "1.5"},
                        "ferrokin batch: --threads: '1.5' is not a whole number from 0 to 1024\n",
@@ -276,6 +278,15 @@ TEST(Ferrokin, CctWritesItsTableAndNamesTheCriticalCoolingTime) {
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 3);
   EXPECT_EQ(outcome.out.rfind("cooling_time_s,substeps,t_0.05_s,T_0.05_C,end_time_s,", 0), 0u);
   EXPECT_TRUE(folder.has("c.svg"));
+  // On one thread or on three, the same bytes.
+  for (const char* threads : {"1", "3"}) {
+    const Outcome on =
+        RunFerrokin({"cct", "--C", "0.4", "--Mn", "2", "--grain-size", "50", "--times", "10,1000",
+                     "--fractions", "0.05", "--threads", threads});
+    EXPECT_EQ(on.status, 0);
+    EXPECT_EQ(on.out, outcome.out) << threads;
+    EXPECT_EQ(on.err, outcome.err) << threads;
+  }
 }
 
 TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {

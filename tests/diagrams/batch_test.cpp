@@ -7,12 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "diagrams/csv_cells.hpp"
+#include "diagrams/ttt_rows.hpp"
 
 namespace ferrokin {
 namespace {
+
+using testing::same_bits;
 
 using testing::csv_cells;
 
@@ -160,6 +166,63 @@ TEST(Batch, EachSteelIsItsTttDiagram) {
     EXPECT_EQ(lean_result.nose->time, lean_diagram.nose->time);
     EXPECT_EQ(lean_result.nose_xto, lean_diagram.rows[lean_diagram.nose->row].thermo.xto);
     EXPECT_EQ(lean_result.status, "ok");
+  }
+}
+
+// The batch leaves out the thermodynamics of rows where no bainite forms and
+// solves only XTO400 for the search of Bs: every value it reports, and every
+// row value it reads, has the bits of the whole TTT diagram.
+TEST(Batch, WhatItLeavesOutChangesNoBitOfWhatItReports) {
+  std::mt19937_64 random(7741);
+  std::uniform_real_distribution<double> share(0.0, 1.0);
+  std::vector<Steel> steels = {{{0.4, 0, 2.0}, 50},
+                               {{0.2, 1.5, 1.5, 0, 0.3}, 30},
+                               {{0.4, 0.2, 0.7, 1.8, 0.25, 0.8}, 50},
+                               {{0.0001}, 50},
+                               {{1.2, 0, 0.5}, 50}};
+  for (int i = 0; i < 40; ++i) {
+    steels.push_back(
+        {{0.05 + 0.85 * share(random), 2.0 * share(random), 3.0 * share(random),
+          3.0 * share(random), share(random), 2.5 * share(random), 0.3 * share(random)},
+         10.0 + 140.0 * share(random)});
+  }
+  for (const Steel& steel : steels) {
+    TttRequest request;
+    request.steel = steel;
+    request.fractions = {0.01};
+    const TttDiagram whole = ttt(request);
+    const TttDiagram lean = ttt(request, RowThermo::where_bainite_forms);
+    const std::string what = shortest_text(steel.composition.carbon) + " C";
+    ASSERT_EQ(lean.rows.size(), whole.rows.size()) << what;
+    for (std::size_t k = 0; k < whole.rows.size(); ++k) {
+      const TttRow& a = lean.rows[k];
+      const TttRow& b = whole.rows[k];
+      ASSERT_TRUE(same_bits(a.celsius, b.celsius)) << what;
+      ASSERT_EQ(a.bainite, b.bainite) << what << " at " << b.celsius;
+      ASSERT_EQ(a.status, b.status) << what << " at " << b.celsius;
+      ASSERT_TRUE(same_bits(a.vmax, b.vmax)) << what << " at " << b.celsius;
+      ASSERT_TRUE(same_bits(a.thermo.xbar, b.thermo.xbar)) << what << " at " << b.celsius;
+      ASSERT_TRUE(same_bits(a.thermo.xto400, b.thermo.xto400)) << what << " at " << b.celsius;
+      if (b.bainite) {
+        ASSERT_TRUE(same_bits(a.thermo.xto, b.thermo.xto)) << what << " at " << b.celsius;
+        ASSERT_TRUE(same_bits(a.thermo.dg_max, b.thermo.dg_max)) << what << " at " << b.celsius;
+      }
+      ASSERT_EQ(a.times.size(), b.times.size()) << what;
+      for (std::size_t f = 0; f < b.times.size(); ++f) {
+        ASSERT_TRUE(same_bits(a.times[f], b.times[f])) << what << " at " << b.celsius;
+      }
+    }
+    const BatchResult result = batch_one(steel);
+    EXPECT_TRUE(same_bits(result.ms_celsius, whole.ms_celsius)) << what;
+    EXPECT_EQ(result.bs.kind, whole.bs.kind) << what;
+    EXPECT_TRUE(same_bits(result.bs.celsius, whole.bs.celsius)) << what;
+    ASSERT_EQ(result.nose.has_value(), whole.nose.has_value()) << what;
+    if (whole.nose) {
+      EXPECT_EQ(result.nose->row, whole.nose->row) << what;
+      EXPECT_TRUE(same_bits(result.nose->time, whole.nose->time)) << what;
+      EXPECT_TRUE(same_bits(result.nose_xto, whole.rows[whole.nose->row].thermo.xto)) << what;
+      EXPECT_TRUE(same_bits(result.nose_xto400, whole.rows[whole.nose->row].thermo.xto400)) << what;
+    }
   }
 }
 

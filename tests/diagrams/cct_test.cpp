@@ -7,13 +7,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <ferrokin/csv.hpp>
 #include <ferrokin/text.hpp>
+#include <ferrokin/units.hpp>
 
 #include "diagrams/csv_cells.hpp"
+#include "support/step_by_step.hpp"
 #include "thermo/pelm.hpp"
 #include "transform/cool2.hpp"
 
@@ -162,6 +167,130 @@ TEST(CctDiagram, OneThreadOrManyGiveTheSameTable) {
   write_cct_csv(one, cct(request, 1));
   write_cct_csv(many, cct(request, 5));
   EXPECT_EQ(one.str(), many.str());
+}
+
+// The diagram's coolings share the work of each temperature and each Ms; the
+// reference follows each cooling, its halved steps and the floor alone, one
+// advance and one residual_ms at a time.
+struct SharedCase {
+  const char* name;
+  Steel steel;
+  double start, finish;  // C
+  std::vector<double> times;
+  double max_step;
+  Search search;
+  FractionOf fraction_of;
+};
+
+const SharedCase kSharedCases[] = {
+    {"0.4C2Mn default",
+     kSteel,
+     850,
+     20,
+     {10, 100, 1000, 10000},
+     2.0,
+     Search::converged,
+     FractionOf::specimen},
+    {"0.4C2Mn exact 1 K",
+     kSteel,
+     850,
+     20,
+     {10, 300, 30000},
+     1.0,
+     Search::exact,
+     FractionOf::specimen},
+    {"4340 uneven steps",
+     {{0.4, 0.2, 0.7, 1.8, 0.25, 0.8}, 50},
+     850.5,
+     20.3,
+     {30, 3000},
+     1.7,
+     Search::exact,
+     FractionOf::attainable},
+    {"0.2C1.5Si1.5Mn",
+     {{0.2, 1.5, 1.5, 0, 0.3}, 30},
+     812.7,
+     105.1,
+     {100, 1000, 5000},
+     3.3,
+     Search::converged,
+     FractionOf::attainable},
+    {"0.9C beyond the law",
+     {{0.9, 0, 0.5}, 50},
+     900,
+     20,
+     {10, 1000},
+     5.0,
+     Search::exact,
+     FractionOf::specimen},
+};
+
+double measure_of(const CoolingTrace& trace, std::size_t k, FractionOf of) {
+  if (of == FractionOf::specimen) {
+    return trace.fraction[k];
+  }
+  return trace.bainite_possible[k] != 0 && trace.vmax[k] > 0.0 ? trace.fraction[k] / trace.vmax[k]
+                                                               : 0.0;
+}
+
+struct Alone {
+  CoolingTrace trace;
+  CoolingTable table;
+  double end = 0.0;  // in the measure of the diagram's fractions
+};
+
+Alone cool_alone(const SharedCase& c, double time, std::int32_t substeps) {
+  const std::vector<ScheduleRow> rows = {{0.0, c.start}, {time, c.finish}};
+  const CoolingPath path = schedule_path(rows, substeps);
+  Alone a;
+  a.trace =
+      testing::cool_step_by_step(c.steel.composition, c.steel.grain_size, 1.0, path, c.search);
+  a.table = testing::table_step_by_step(thermo_at(c.steel.composition, path.front().temperature),
+                                        1.0, a.trace, path.back().temperature - kCelsiusOffset);
+  a.end = measure_of(a.trace, a.table.residual_ms.size() - 1, c.fraction_of);
+  return a;
+}
+
+TEST(CctDiagram, SharingBetweenCoolingsChangesNoBit) {
+  for (const SharedCase& c : kSharedCases) {
+    CctRequest request;
+    request.steel = c.steel;
+    request.start = c.start;
+    request.finish = c.finish;
+    request.cooling_times = c.times;
+    request.max_step = c.max_step;
+    request.search = c.search;
+    request.fraction_of = c.fraction_of;
+    const std::int32_t substeps = cooling_substeps(c.start, c.finish, c.max_step);
+    std::optional<double> floor;
+    if (c.search == Search::exact) {
+      floor = cool_alone(c, *std::min_element(c.times.begin(), c.times.end()) * kFloorTimeShare,
+                         substeps)
+                  .end;
+    }
+    std::vector<Alone> main;
+    std::vector<double> uncertainty;
+    for (const double t : c.times) {
+      main.push_back(cool_alone(c, t, substeps));
+      uncertainty.push_back(std::fabs(cool_alone(c, t, 2 * substeps).end - main.back().end));
+    }
+    for (const std::int32_t threads : {1, 2, 0}) {
+      const CctDiagram diagram = cct(request, threads);
+      ASSERT_EQ(diagram.runs.size(), c.times.size());
+      for (std::size_t i = 0; i < c.times.size(); ++i) {
+        const std::string what = std::string(c.name) + ", " + std::to_string(threads) +
+                                 " threads, " + shortest_text(c.times[i]) + " s";
+        const CctRun& run = diagram.runs[i];
+        testing::ExpectSameTrace(run.trace, main[i].trace, what);
+        testing::ExpectSameTable(run.table, main[i].table, what);
+        EXPECT_TRUE(same_bits(run.stepping_uncertainty, uncertainty[i])) << what;
+        EXPECT_EQ(run.floor.has_value(), floor.has_value()) << what;
+        if (floor && run.floor) {
+          EXPECT_TRUE(same_bits(*run.floor, *floor)) << what;
+        }
+      }
+    }
+  }
 }
 
 // The default diagrams of five real steels: converged stepping, fractions

@@ -11,9 +11,12 @@
 #include <fstream>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <ferrokin/thermo.hpp>
 
 #include "common/numerics.hpp"
 #include "thermo/energy.hpp"
@@ -112,6 +115,43 @@ TEST(Pelm, RepeatsBitForBit) {
     EXPECT_TRUE(same_bits(first.dt_nm, second.dt_nm));
     EXPECT_TRUE(same_bits(first.dt_mag, second.dt_mag));
     EXPECT_EQ(first_state.mole_fractions, second_state.mole_fractions);
+  }
+}
+
+// The composition terms worked out once serve every temperature, and the T0'
+// solve alone (what the isothermal tests read) gives the bits of the whole
+// evaluation: above Bs, where it falls to zero carbon, at the ferrite fits'
+// switch, high up where the solve breaks down, and at the lowest temperatures.
+TEST(Pelm, FromCompositionTermsAndTheT0PrimeSolveAloneGiveTheSameBits) {
+  std::mt19937_64 random(5309);
+  std::uniform_real_distribution<double> share(0.0, 1.0);
+  std::vector<AlloyComposition> steels = {kCarbonManganese,
+                                          {0.4, 0.2, 0.7, 1.8, 0.25, 0.8, 0.0},
+                                          {0.0001, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+                                          {2.0, 2.5, 3.5, 4.5, 1.5, 3.5, 1.5}};
+  for (int i = 0; i < 40; ++i) {
+    steels.push_back({0.0001 + 2.0 * share(random), 2.5 * share(random), 3.5 * share(random),
+                      4.5 * share(random), 1.5 * share(random), 3.5 * share(random),
+                      1.5 * share(random)});
+  }
+  const double temperatures[] = {173.0,  300.0,  573.0,  700.5,  812.3, 999.9,
+                                 1000.0, 1000.1, 1273.0, 1473.0, 1773.0};
+  for (const AlloyComposition& steel : steels) {
+    const ThermoResult terms = composition_terms(steel);
+    for (const double t : temperatures) {
+      const ThermoResult whole = thermo_at(steel, t);
+      const ThermoResult from_terms = thermo_at(terms, t);
+      const ThermoResult t0_prime = t0_prime_at(terms, t);
+      for (const auto field :
+           {&ThermoResult::xbar, &ThermoResult::xto, &ThermoResult::xto400, &ThermoResult::dg_max,
+            &ThermoResult::omega_gamma, &ThermoResult::omega_alpha, &ThermoResult::dt_nm,
+            &ThermoResult::dt_mag}) {
+        ASSERT_TRUE(same_bits(from_terms.*field, whole.*field)) << steel.carbon << " C at " << t;
+        const bool solved = field != &ThermoResult::xto && field != &ThermoResult::dg_max;
+        ASSERT_TRUE(same_bits(t0_prime.*field, solved ? whole.*field : 0.0))
+            << steel.carbon << " C at " << t;
+      }
+    }
   }
 }
 

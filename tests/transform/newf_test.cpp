@@ -55,12 +55,40 @@ TEST(Funct, SumsTheExponentialIntegralSeries) {
   EXPECT_TRUE(std::isnan(funct(kNaN)));
 }
 
-TEST(Funct, AgreesBitForBitWithTheSeriesTermByTerm) {
-  // Each term z^n / (n n!) with the factorial multiplied up for that term.
+// Arguments where powers overflow, underflow or are not numbers, besides the
+// usual ones.
+std::vector<double> awkward_arguments() {
+  std::vector<double> z = {0.0,   -0.0,   1.0,     -1.0,   kInf,   -kInf, kNaN,
+                           -kNaN, 1e-320, -1e-320, 1e-160, -1e-16, 1e16,  -1e16,
+                           1e154, -1e154, 1e308,   -1e308, 0.5,    -0.5,  3.0};
   std::mt19937_64 random(20240611);
   std::uniform_real_distribution<double> z_of(-60.0, 60.0);
   for (std::int32_t i = 0; i < 2000; ++i) {
-    const double z = z_of(random);
+    z.push_back(z_of(random));
+  }
+  std::mt19937_64 wide(9407);
+  std::uniform_real_distribution<double> exponent_of(-330.0, 330.0);
+  for (std::int32_t i = 0; i < 2000; ++i) {
+    z.push_back((i % 2 == 0 ? 1.0 : -1.0) * std::pow(10.0, exponent_of(wide)));
+  }
+  return z;
+}
+
+TEST(IpowTable, EveryPowerHasTheBitsOfIpow) {
+  for (const double x : awkward_arguments()) {
+    const auto powers = ipow_table<20>(x);
+    EXPECT_EQ(powers[0], 1.0);
+    for (std::int32_t n = 1; n <= 20; ++n) {
+      ASSERT_EQ(bits(powers[static_cast<std::size_t>(n)]), bits(ipow(x, n)))
+          << "x = " << x << ", n = " << n;
+    }
+  }
+}
+
+TEST(Funct, AgreesBitForBitWithTheSeriesTermByTerm) {
+  // Each term z^n / (n n!) with its power from ipow and the factorial
+  // multiplied up for that term.
+  for (const double z : awkward_arguments()) {
     double sum = 0.0;
     for (std::int32_t n = 1; n <= 20; ++n) {
       sum += ipow(z, n) / (static_cast<double>(n) * fact(n));

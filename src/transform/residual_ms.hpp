@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/thermo.hpp>
+
+#include "common/exact_memo.hpp"
+#include "transform/mstart.hpp"
+
+namespace ferrokin {
+
+// The arguments of an Ms of the austenite left, for one steel's composition
+// terms: the carbon of that austenite and the fit's window.
+struct ResidualMsKey {
+  std::uint64_t carbon_bits = 0;
+  std::int32_t low = 0;   // K
+  std::int32_t high = 0;  // K
+  bool operator==(const ResidualMsKey&) const = default;
+  std::uint64_t hash() const {
+    return carbon_bits ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) << 32 |
+                          static_cast<std::uint32_t>(high));
+  }
+};
+
+// Ms values (C) of one steel by their key, and the rungs of their ladders;
+// only for the composition terms they were computed with.
+struct ResidualMsMemo {
+  ExactMemo<ResidualMsKey, double> ms;
+  RungMemo rungs;
+};
+
+// residual_ms, the Ms of an austenite whose carbon and window the memo has
+// seen taken from it.
+double residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
+                   double temperature_k, MsWindow window, ResidualMsMemo& memo);
+
+}  // namespace ferrokin

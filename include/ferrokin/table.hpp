@@ -110,6 +110,12 @@ FERROKIN_API std::vector<std::string> history_summary_lines(
 // outside the plot.
 FERROKIN_API std::string ttt_summary(const TttDiagram& diagram);
 
+// Where the shortest time of the first fraction lies in a diagram without a
+// nose, in words: "the top of the bainite range, just below Bs", "the top of
+// the grid", "the lowest temperature above Ms" or "beside a temperature
+// without a usable time"; empty where the diagram has no such time.
+FERROKIN_API std::string shortest_place(const TttDiagram& diagram);
+
 // One line without its line feed: Ms and the critical cooling time.
 FERROKIN_API std::string cct_summary(const CctDiagram& diagram);
 

@@ -344,24 +344,6 @@ def _finish(ax, title, heading, legend, notes):
 
 # ---- The TTT diagram
 
-def _shortest_place(df, attrs):
-    """Where the shortest time of a diagram without a nose lies, in words."""
-    celsius = df["temperature_C"].to_numpy(dtype=float)
-    found = np.flatnonzero(celsius == attrs["shortest_C"])
-    if found.size == 0:
-        return None
-    row = int(found[0])
-    bainite = df["vmax"].notna().to_numpy()
-    below_ms = ["below_ms" in str(status).split(";") for status in df["status"]]
-    if row + 1 == len(df):
-        return "at the top of the grid"
-    if not bainite[row + 1]:
-        return "at the top of the bainite range, just below Bs"
-    if row == 0 or below_ms[row - 1]:
-        return "at the lowest temperature above Ms"
-    return "beside a temperature without a usable time"
-
-
 def ttt(df, ax=None, *, measured=None):
     """Draws a DataFrame of Steel.ttt() on `ax` (a new figure if None), with
     `measured` points (a DataFrame or sequence of temperature_C, time_s and
@@ -434,10 +416,9 @@ def ttt(df, ax=None, *, measured=None):
         legend.marker(f"nose {_celsius(attrs['nose_C'])}, "
                       f"{_core.significant_text(attrs['nose_t_s'], 3)} s", **nose_style)
     elif attrs["shortest_C"] is not None:
-        place = _shortest_place(df, attrs)
         legend.note(f"No nose between Ms and Bs: the shortest time to {first}, "
                     f"{_core.significant_text(attrs['shortest_t_s'], 3)} s, lies at "
-                    f"{_celsius(attrs['shortest_C'])}" + (f", {place}." if place else "."))
+                    f"{_celsius(attrs['shortest_C'])}, at {attrs['shortest_place']}.")
     else:
         legend.note(f"No nose: no time to {first} above Ms.")
     if floor_shown:

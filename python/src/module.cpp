@@ -246,6 +246,7 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
   // Where the shortest time to the first fraction above Ms lies, nose or not.
   attrs["shortest_C"] = optional_of(diagram.shortest, &Nose::celsius);
   attrs["shortest_t_s"] = optional_of(diagram.shortest, &Nose::time);
+  attrs["shortest_place"] = shortest_place(diagram);
   attrs["times_outside_plot"] = diagram.times_outside_plot();
   attrs["kinetics_in_range"] = kinetics_in_range(composition_terms(steel.composition).xbar);
   attrs["u_floor_C"] = kTemperatureFactorFloor;

@@ -2,6 +2,7 @@
 
 #include <ferrokin/kinetics.hpp>
 #include <ferrokin/svg.hpp>
+#include <ferrokin/table.hpp>
 #include <ferrokin/text.hpp>
 #include "writers/plot_notes.hpp"
 #include "writers/svg_plot.hpp"
@@ -50,22 +51,6 @@ PlotExtent extent(const TttDiagram& diagram, const std::vector<MeasuredPoint>& m
   }
   e.hold(measured);
   return e;
-}
-
-// Where the shortest time of a diagram without a nose lies, in words.
-std::string shortest_place(const TttDiagram& diagram) {
-  const std::size_t row = diagram.shortest->row;
-  const std::vector<TttRow>& rows = diagram.rows;
-  if (row + 1 == rows.size()) {
-    return "at the top of the grid";
-  }
-  if (!rows[row + 1].bainite) {
-    return "at the top of the bainite range, just below Bs";
-  }
-  if (row == 0 || (rows[row - 1].status & kRowBelowMs) != 0) {
-    return "at the lowest temperature above Ms";
-  }
-  return "beside a temperature without a usable time";
 }
 
 }  // namespace
@@ -153,7 +138,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
     plot.legend_note(
         "No nose between Ms and Bs: the shortest time to " + shortest_text(fractions.front()) +
         ", " + significant_text(diagram.shortest->time, 3) + " s, lies at " +
-        celsius_text(diagram.shortest->celsius) + ", " + shortest_place(diagram) + ".");
+        celsius_text(diagram.shortest->celsius) + ", at " + shortest_place(diagram) + ".");
   } else {
     plot.legend_note("No nose: no time to " + shortest_text(fractions.front()) + " above Ms.");
   }

@@ -51,6 +51,24 @@ Table ttt_table(const TttDiagram& diagram) {
   return table;
 }
 
+std::string shortest_place(const TttDiagram& diagram) {
+  if (!diagram.shortest) {
+    return {};
+  }
+  const std::size_t row = diagram.shortest->row;
+  const std::vector<TttRow>& rows = diagram.rows;
+  if (row + 1 == rows.size()) {
+    return "the top of the grid";
+  }
+  if (!rows[row + 1].bainite) {
+    return "the top of the bainite range, just below Bs";
+  }
+  if (row == 0 || (rows[row - 1].status & kRowBelowMs) != 0) {
+    return "the lowest temperature above Ms";
+  }
+  return "beside a temperature without a usable time";
+}
+
 std::string ttt_summary(const TttDiagram& diagram) {
   std::string line = ms_text(diagram.ms_celsius) + ", " + bs_text(diagram.bs) + ", ";
   const std::string first = time_column(diagram.request.fractions.front());
@@ -58,17 +76,9 @@ std::string ttt_summary(const TttDiagram& diagram) {
     line += "nose " + fixed_text(diagram.nose->celsius, 1) + " C at " +
             significant_text(diagram.nose->time, 4) + " s (" + first + ")";
   } else if (diagram.shortest) {
-    const std::size_t row = diagram.shortest->row;
-    const std::vector<TttRow>& rows = diagram.rows;
-    const char* where = row + 1 < rows.size() && !rows[row + 1].bainite
-                            ? "the top of the bainite range, just below Bs"
-                        : row + 1 == rows.size() ? "the top of the grid"
-                        : row == 0 || (rows[row - 1].status & kRowBelowMs) != 0
-                            ? "the lowest temperature above Ms"
-                            : "beside a temperature without a usable time";
     line += "no nose between Ms and Bs: the shortest " + first + " is " +
             significant_text(diagram.shortest->time, 4) + " s at " +
-            fixed_text(diagram.shortest->celsius, 1) + " C, " + where;
+            fixed_text(diagram.shortest->celsius, 1) + " C, " + shortest_place(diagram);
   } else {
     line += "no nose (no time above Ms)";
   }

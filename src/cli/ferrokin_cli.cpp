@@ -37,7 +37,17 @@ void check_extras(const std::vector<std::string>& extras) {
 }
 
 // CLI11's messages in the words of the other errors, on one line.
-std::string parse_message(const CLI::ParseError& error) {
+// The commands this build has, for messages: "ttt, cct, batch, path or serve".
+std::string command_list(const CLI::App& app) {
+  const std::vector<const CLI::App*> commands = app.get_subcommands({});
+  std::string list;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == commands.size() ? " or " : ", ") + commands[i]->get_name();
+  }
+  return list;
+}
+
+std::string parse_message(const CLI::ParseError& error, const CLI::App& app) {
   std::string message = error.what();
   std::replace(message.begin(), message.end(), '\n', ' ');
   while (!message.empty() && message.back() == ' ') {
@@ -53,7 +63,7 @@ std::string parse_message(const CLI::ParseError& error) {
     }
   }
   if (message == "A subcommand is required") {
-    return "a command is needed: ttt, cct, batch or path (ferrokin --help lists them)";
+    return "a command is needed: " + command_list(app) + " (ferrokin --help lists them)";
   }
   return message;
 }
@@ -101,12 +111,12 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
       if (app.get_subcommands().empty() && !extras.empty()) {
         // What stood where the command belongs says more than "none given".
         if (extras.front().rfind('-', 0) != 0) {
-          throw UsageError{in_quotes(extras.front()) +
-                           " is not a command (ttt, cct, batch or path)"};
+          throw UsageError{in_quotes(extras.front()) + " is not a command (" + command_list(app) +
+                           ")"};
         }
         check_extras(extras);
       }
-      err << command << ": " << printable(parse_message(e)) << '\n';
+      err << command << ": " << printable(parse_message(e, app)) << '\n';
       return kUsageStatus;
     }
     const CLI::App* sub = app.get_subcommands().front();

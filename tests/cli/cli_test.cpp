@@ -46,6 +46,13 @@ std::vector<std::string> With(std::vector<std::string> base, std::vector<std::st
   return base;
 }
 
+// The commands of this build: `serve` only where its HTTP library was found.
+#ifdef FERROKIN_WITH_SERVER
+const std::string kCommands = "ttt, cct, batch, path or serve";
+#else
+const std::string kCommands = "ttt, cct, batch or path";
+#endif
+
 const char* const kBatchFile = "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\na,0.4,0,2,0,0,0,0,50\n";
 
 class BadCommandLines : public ::testing::TestWithParam<BadCommandLine> {};
@@ -72,10 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCommandLine{
             {},
-            "ferrokin: a command is needed: ttt, cct, batch or path (ferrokin --help lists them)\n",
+            "ferrokin: a command is needed: " + kCommands + " (ferrokin --help lists them)\n",
             2},
-        BadCommandLine{
-            {"plot"}, "ferrokin: 'plot' is not a command (ttt, cct, batch or path)\n", 2},
+        BadCommandLine{{"plot"}, "ferrokin: 'plot' is not a command (" + kCommands + ")\n", 2},
         BadCommandLine{{"--colour"}, "ferrokin: --colour: no such option\n", 2},
         BadCommandLine{{"ttt", "--grain-size", "50"}, "ferrokin ttt: --C is required\n", 2},
         BadCommandLine{{"ttt", "--C", "0.4"}, "ferrokin ttt: --grain-size is required\n", 2},

@@ -14,3 +14,13 @@ for diagram in ttt cct; do
   "$ferrokin" "$diagram" "${steel[@]}" --csv "$scratch/$diagram.csv" --svg "$scratch/$diagram.svg"
   rsvg-convert -o "docs/$diagram-0.4C-2Mn.png" "$scratch/$diagram.svg"
 done
+
+# Two nodes of a quench, the surface cooling faster than the core (Newton's
+# law of cooling to 20 C, time constants 25 s and 80 s), every 5 s for 400 s.
+awk 'BEGIN { print "time_s,surface,core";
+             for (t = 0; t <= 400; t += 5)
+               printf "%d,%.2f,%.2f\n", t, 20 + 830 * exp(-t / 25), 20 + 830 * exp(-t / 80) }' \
+  > "$scratch/quench.csv"
+"$ferrokin" path "${steel[@]}" "$scratch/quench.csv" --csv "$scratch/quench-rows.csv" \
+  --svg "$scratch/quench.svg" 2> /dev/null
+rsvg-convert -o "docs/path-quench-0.4C-2Mn.png" "$scratch/quench.svg"

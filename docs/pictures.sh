@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the README's pictures from the program's own plots: the TTT and CCT
 # diagrams of a 0.4 C 2 Mn steel (grain size 50 um) as `ferrokin` writes them
-# by default, turned into PNG by rsvg-convert (Debian package librsvg2-bin).
+# by default, and two nodes of a quench of it followed by `ferrokin path`,
+# turned into PNG by rsvg-convert (Debian package librsvg2-bin).
 #
 #   docs/pictures.sh [path of the ferrokin program, default build/src/ferrokin]
 set -euo pipefail

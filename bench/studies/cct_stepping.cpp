@@ -2,7 +2,7 @@
 // the end of a linear cooling from 850 to 20 C (where the cooling table ends,
 // at the start of martensite or at 20 C), for steps of at most 0.5 to 10 K and
 // both searches, with each result's stepping uncertainty (how much it moves
-// when the steps are halved). Prints the tables of docs/diagrams.md.
+// when the steps are halved). Prints the tables of docs/cct-stepping.md.
 #include <ferrokin/cct.hpp>
 #include <ferrokin/table.hpp>
 #include <ferrokin/text.hpp>
@@ -11,21 +11,14 @@
 #include <cstdio>
 #include <string>
 
+#include "study_steels.hpp"
+
 using namespace ferrokin;
 
 int main() {
-  const struct {
-    const char* name;
-    Steel steel;
-  } steels[] = {
-      {"0.4 C 2 Mn", {{0.4, 0, 2.0}, 50}},
-      {"4340-like (0.4 C 0.2 Si 0.7 Mn 1.8 Ni 0.25 Mo 0.8 Cr)",
-       {{0.4, 0.2, 0.7, 1.8, 0.25, 0.8}, 50}},
-      {"0.2 C 1.5 Si 1.5 Mn", {{0.2, 1.5, 1.5}, 50}},
-  };
   const double times[] = {1e-6, 10, 100, 1000, 10000};
   const double steps[] = {0.5, 1, 2, 5, 10};
-  for (const auto& s : steels) {
+  for (const StudySteel& s : kStudySteels) {
     std::printf(
         "\n%s, grain size 50 um: bainite at the end of the cooling, of the specimen "
         "(stepping uncertainty)\n\n",
@@ -62,7 +55,7 @@ int main() {
   for (const Search search : {Search::converged, Search::exact}) {
     for (const double step : {1.0, 2.0, 5.0}) {
       CctRequest request;
-      request.steel = steels[0].steel;
+      request.steel = kStudySteels[0].steel;
       request.search = search;
       request.max_step = step;
       const auto start = std::chrono::steady_clock::now();

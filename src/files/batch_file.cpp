@@ -39,14 +39,6 @@ const std::array<ColumnName, 11>& column_names() {
   return names;
 }
 
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The header's columns in file order.
 using Header = std::vector<const ColumnName*>;
 
@@ -67,10 +59,7 @@ std::optional<std::string> read_header(const CsvRecord& record, Header& header) 
     return record_fault(record, header);
   }
   for (std::size_t i = 0; i < record.fields.size(); ++i) {
-    std::string_view name = trimmed(record.fields[i]);
-    if (i == 0 && name.substr(0, 3) == "\xEF\xBB\xBF") {
-      name = trimmed(name.substr(3));  // the byte-order mark some editors write
-    }
+    const std::string_view name = column_name(record, i);
     const auto& names = column_names();
     const auto known = std::find_if(names.begin(), names.end(),
                                     [&](const ColumnName& c) { return c.name == name; });

@@ -190,4 +190,21 @@ CsvText read_csv(std::string_view text) {
   return result;
 }
 
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string_view column_name(const CsvRecord& header, std::size_t i) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::string_view name = trimmed(header.fields[i]);
+  if (i == 0 && name.starts_with(kByteOrderMark)) {
+    name = trimmed(name.substr(kByteOrderMark.size()));
+  }
+  return name;
+}
+
 }  // namespace ferrokin

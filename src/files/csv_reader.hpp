@@ -70,6 +70,13 @@ struct CsvText {
 // The records of a whole text, as CsvReader reads them.
 CsvText read_csv(std::string_view text);
 
+// A field without the blanks and tabs around it.
+std::string_view trimmed(std::string_view text);
+
+// Field `i` of a header record as a column name: trimmed and, in the first
+// field, without the byte-order mark some editors write.
+std::string_view column_name(const CsvRecord& header, std::size_t i);
+
 // A stream buffer reading a text in memory, without a copy.
 class TextBuffer : public std::streambuf {
  public:

@@ -12,15 +12,6 @@ namespace ferrokin {
 namespace {
 
 constexpr std::string_view kTimeColumn = "time_s";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // A field that reads as a number but not a finite one ("inf", "nan",
 // "1e999"), as against text that is no number at all.
@@ -43,10 +34,7 @@ std::optional<HistoryFault> read_header(const CsvRecord& record, std::vector<std
   std::unordered_set<std::string_view> seen;  // of `all`, whose strings stay where they are
   all.reserve(record.fields.size());
   for (std::size_t i = 0; i < record.fields.size(); ++i) {
-    std::string_view name = trimmed(record.fields[i]);
-    if (i == 0 && name.starts_with(kByteOrderMark)) {
-      name = trimmed(name.substr(kByteOrderMark.size()));  // as some editors write it
-    }
+    const std::string_view name = column_name(record, i);
     if (name.empty()) {
       return HistoryFault{record.line, "",
                           "column " + std::to_string(i + 1) +
@@ -101,12 +89,12 @@ struct HistoryReader::State {
 
 void HistoryReader::State::read_row(const CsvRecord& record, HistoryChunk& chunk) {
   const std::size_t columns = names.size() + 1;
-  auto column_name = [&](std::size_t field) {
+  auto name_of = [&](std::size_t field) {
     return field == 0 ? std::string(kTimeColumn) : names[field - 1];
   };
   auto fail = [&](std::size_t field, std::string message) {
     chunk.fault =
-        HistoryFault{record.line, field < columns ? column_name(field) : "", std::move(message)};
+        HistoryFault{record.line, field < columns ? name_of(field) : "", std::move(message)};
     ended = true;
   };
   if (!record.fault.empty()) {

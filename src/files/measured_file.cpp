@@ -19,14 +19,6 @@ constexpr std::array<std::pair<std::string_view, Column>, 3> kColumns{{
     {"label", Column::label},
 }};
 
-std::string_view without_blanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::string in_quotes(std::string_view text) {
   std::string quoted(1, '\'');
   quoted.append(text);
@@ -37,10 +29,7 @@ std::string in_quotes(std::string_view text) {
 // The header's columns in file order, or the reason the file is refused.
 std::optional<std::string> read_columns(const CsvRecord& header, std::vector<Column>& columns) {
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
-    std::string_view name = without_blanks(header.fields[i]);
-    if (i == 0 && name.starts_with("\xEF\xBB\xBF")) {
-      name = without_blanks(name.substr(3));  // a byte-order mark
-    }
+    const std::string_view name = column_name(header, i);
     const auto* known = std::find_if(kColumns.begin(), kColumns.end(),
                                      [&](const auto& c) { return c.first == name; });
     if (known == kColumns.end()) {
@@ -80,7 +69,7 @@ std::optional<std::string> read_point(const std::vector<Column>& columns, const 
            std::to_string(columns.size());
   }
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    const std::string_view text = without_blanks(record.fields[i]);
+    const std::string_view text = trimmed(record.fields[i]);
     std::optional<std::string> fault;
     switch (columns[i]) {
       case Column::temperature:

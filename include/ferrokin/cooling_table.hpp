@@ -7,6 +7,7 @@
 #include "ferrokin/export.hpp"
 #include "ferrokin/martensite.hpp"
 #include "ferrokin/thermo.hpp"
+#include "ferrokin/value_status.hpp"
 
 namespace ferrokin {
 
@@ -14,12 +15,18 @@ enum class CoolingEnding {
   rows_exhausted,      // the last row passed neither test
   martensite_starts,   // a row's Ms lies above its temperature
   retained_austenite,  // the last row's Ms lies below the finish temperature
+  // The row whose Ms would start martensite has an Ms that is no result: the
+  // table cannot tell what the austenite becomes (the CCT diagram's runs;
+  // cooling_table itself ends such a row as heat treatments 3 and 4 do, with
+  // martensite_starts).
+  ms_no_result,
 };
 
 // The table printed after a continuous cooling: the Ms of the residual austenite
 // of each row written, and how the table ends.
 struct CoolingTable {
   std::vector<double> residual_ms;  // C, one per row written, in step order
+  std::vector<ValueStatus> residual_ms_status;  // how each row's Ms stands (MsResult::status)
   CoolingEnding ending = CoolingEnding::rows_exhausted;
   MartensiteEstimates martensite;   // martensite_starts: at the finish temperature
   double retained_austenite = 0.0;  // retained_austenite: fraction of the specimen

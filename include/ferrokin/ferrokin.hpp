@@ -22,4 +22,5 @@
 #include "ferrokin/thermo.hpp"
 #include "ferrokin/ttt.hpp"
 #include "ferrokin/units.hpp"
+#include "ferrokin/value_status.hpp"
 #include "ferrokin/version.hpp"

@@ -5,6 +5,7 @@
 #include "ferrokin/composition.hpp"
 #include "ferrokin/export.hpp"
 #include "ferrokin/thermo.hpp"
+#include "ferrokin/value_status.hpp"
 
 namespace ferrokin {
 
@@ -19,6 +20,13 @@ struct LineFit {
 struct MsResult {
   double ms = 0.0;  // martensite-start temperature, C; -273.15 C (single) where none
   LineFit fit;
+  // How ms stands: no result where the fit does not fall with the temperature
+  // (ms_fit_not_rising), where it gives no Ms above absolute zero
+  // (below_absolute_zero, ms then -273.15 C), below kLowestCelsius
+  // (below_lowest_temperature), where it is not-a-number, or where no
+  // austenite is left (no_austenite, ms -273.15 C). ms keeps the model's value
+  // whatever the status: the dialogue programs print it.
+  ValueStatus status = ValueStatus::result;
 };
 
 // The whole-kelvin window of temperatures over which the fit is made.
@@ -67,8 +75,9 @@ FERROKIN_API MsWindow cooling_ms_window(double celsius);
 // Ms (C) of the austenite left when the bainite fraction `bainite_fraction` of
 // the specimen has formed at temperature_k (K): its carbon from the carbon
 // balance with the ferrite, then the Ms search over `window` with the steel's
-// composition terms from `thermo`. No austenite left: -273.15 C (single).
-FERROKIN_API double residual_ms(const ThermoResult& thermo, double austenite_fraction,
-                                double bainite_fraction, double temperature_k, MsWindow window);
+// composition terms from `thermo`. No austenite left: -273.15 C (single),
+// status no_austenite, and no fit.
+FERROKIN_API MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction,
+                                  double bainite_fraction, double temperature_k, MsWindow window);
 
 }  // namespace ferrokin

@@ -12,17 +12,22 @@ CoolingTable table_of(const ThermoResult& thermo, double austenite_fraction,
   CoolingTable table;
   const auto steps = static_cast<std::size_t>(trace.step_count > 0 ? trace.step_count : 0);
   table.residual_ms.reserve(steps);
+  table.residual_ms_status.reserve(steps);
   double ms = 0.0;
+  ValueStatus status = ValueStatus::result;
   for (std::size_t i = 0; i < steps; ++i) {
     const double ctemp = trace.ctemp[i];
     const double v = trace.fraction[i];
     // Once the search has floored Ms, the richer austenite of later rows keeps
     // it. The row's temperature is its Celsius value taken back to kelvin.
     if (i == 0 || ms > kAbsoluteZeroCelsius) {
-      ms = residual_ms(thermo, austenite_fraction, v, ctemp + kCelsiusOffset,
-                       cooling_ms_window(ctemp), memo);
+      const MsResult row = residual_ms(thermo, austenite_fraction, v, ctemp + kCelsiusOffset,
+                                       cooling_ms_window(ctemp), memo);
+      ms = row.ms;
+      status = row.status;
     }
     table.residual_ms.push_back(ms);
+    table.residual_ms_status.push_back(status);
     if (i + 1 == steps && finish_celsius > ms) {
       table.ending = CoolingEnding::retained_austenite;
       table.retained_austenite = austenite_fraction - v;

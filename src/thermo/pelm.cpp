@@ -1,5 +1,7 @@
 #include "thermo/pelm.hpp"
 
+#include <ferrokin/units.hpp>
+
 #include <cmath>
 
 #include "thermo/axto.hpp"
@@ -52,10 +54,25 @@ TemperatureTerms temperature_terms(const ThermoResult& out, double t) {
   return at;
 }
 
+// How a T0 solve's carbon stands. Its value is the model's whatever this says.
+ValueStatus t0_status(double t, double x, const AxtoResult& solved) {
+  if (t < kCelsiusOffset + kT0LowestCelsius) {
+    return ValueStatus::lost_in_rounding;
+  }
+  if (std::isnan(x)) {
+    return ValueStatus::not_a_number;
+  }
+  return std::fabs(solved.residual) > kT0Unsolved ? ValueStatus::not_converged
+                                                  : ValueStatus::result;
+}
+
+// T0 (stored_energy 0) or T0' (400 J/mol) into x, and its status.
 void solve_t0(ThermoResult& out, const TemperatureTerms& at, double t, double& x,
-              double stored_energy) {
-  axto(kHGamma, kSGamma, at.h_alpha, at.s_alpha, x, t, out.omega_gamma, out.omega_alpha, at.dg_fe,
-       at.delta_gamma, at.delta_alpha, stored_energy);
+              double stored_energy, ValueStatus& status) {
+  const AxtoResult solved = axto(kHGamma, kSGamma, at.h_alpha, at.s_alpha, x, t, out.omega_gamma,
+                                 out.omega_alpha, at.dg_fe, at.delta_gamma, at.delta_alpha,
+                                 stored_energy);
+  status = t0_status(t, x, solved);
 }
 
 }  // namespace
@@ -81,16 +98,21 @@ ThermoResult pelm_at(const ThermoResult& terms, double t) {
   const GmaaxResult nucleus = gmaax(carbon_term_gamma, out.omega_alpha, at.dg_fe, r, t,
                                     iron_term_gamma, at.h_alpha, at.s_alpha);
   out.dg_max = (nucleus.carbon_term_alpha - carbon_term_gamma) * (t * r);
+  if (std::isnan(out.dg_max)) {
+    out.dg_max_status = ValueStatus::not_a_number;
+  } else if (nucleus.passes >= kNucleusMaxPasses && !(std::fabs(nucleus.balance) <= kNucleusBalanceTolerance)) {
+    out.dg_max_status = ValueStatus::not_converged;
+  }
 
-  solve_t0(out, at, t, out.xto400, kStoredEnergy);
-  solve_t0(out, at, t, out.xto, 0.0);
+  solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);
+  solve_t0(out, at, t, out.xto, 0.0, out.xto_status);
   return out;
 }
 
 ThermoResult pelm_xto400(const ThermoResult& terms, double t) {
   ThermoResult out = start(terms);
   const TemperatureTerms at = temperature_terms(out, t);
-  solve_t0(out, at, t, out.xto400, kStoredEnergy);
+  solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);
   out.xto = 0.0;
   return out;
 }

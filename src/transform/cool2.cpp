@@ -254,9 +254,18 @@ class GridKinetics {
 // thermodynamics, whether bainite can form, vmax and the kinetics there.
 template <typename Kinetics>
 struct StepAt {
-  StepAt(const ThermoResult& terms, double grain_size, double t, const ModelConstants& constants)
+  StepAt(const ThermoResult& terms, double grain_size, double t, const ModelConstants& constants,
+         NoResultSteps no_result)
       : temperature(t), thermo(pelm_at(terms, t)) {
+    status = thermo_status(thermo);
+    if (is_result(status) && !kinetics_in_range(thermo.xbar, constants)) {
+      status = ValueStatus::kinetics_out_of_range;
+    }
     if (thermo.xto400 == 0.0) {  // no bainite can form at this step
+      return;
+    }
+    if (no_result == NoResultSteps::hold && !is_result(status)) {
+      held = true;  // the model cannot tell what forms here: nothing does
       return;
     }
     bainite_possible = true;
@@ -266,7 +275,9 @@ struct StepAt {
 
   double temperature;  // K
   ThermoResult thermo;
+  ValueStatus status = ValueStatus::result;
   bool bainite_possible = false;
+  bool held = false;  // bainite could form by XTO400, but the step is no result
   double vmax = 0.0;
   std::optional<Kinetics> kinetics;
 };
@@ -293,6 +304,7 @@ StepResult step_result(const StepAt<Kinetics>& at) {
   result.thermo = at.thermo;
   result.bainite_possible = at.bainite_possible;
   result.vmax = at.vmax;
+  result.status = at.status;
   return result;
 }
 
@@ -313,16 +325,21 @@ CoolingTrace empty_trace(std::size_t n) {
   }
   trace.bainite_possible.resize(n);
   trace.maximum_reached.resize(n);
+  trace.status.resize(n);
   return trace;
 }
 
+// The step's entries of the trace. A step held for want of a result keeps
+// the fraction formed so far; a step where XTO400 is 0 has none, as heat
+// treatment 4 reports it.
 void record(CoolingTrace& trace, std::size_t k, const PathPoint& at, const StepResult& result,
-            double austenite_fraction) {
+            bool held, double austenite_fraction) {
   const MaterialPoint& point = trace.final_point;
   trace.time[k] = at.time;
   trace.temperature[k] = at.temperature;
   trace.ctemp[k] = at.temperature - kCelsiusOffset;
-  trace.fraction[k] = result.bainite_possible ? point.fraction * austenite_fraction : 0.0;
+  trace.fraction[k] =
+      result.bainite_possible || held ? point.fraction * austenite_fraction : 0.0;
   trace.u[k] = point.u;
   trace.xbar[k] = result.thermo.xbar;
   trace.xto[k] = result.thermo.xto;
@@ -330,6 +347,7 @@ void record(CoolingTrace& trace, std::size_t k, const PathPoint& at, const StepR
   trace.vmax[k] = result.vmax;
   trace.bainite_possible[k] = result.bainite_possible ? 1 : 0;
   trace.maximum_reached[k] = result.maximum_reached ? 1 : 0;
+  trace.status[k] = result.status;
 }
 
 // The order in which the points of all paths are taken: the highest
@@ -369,7 +387,8 @@ template <typename Kinetics>
 std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double grain_size,
                                           const ModelConstants& constants,
                                           double austenite_fraction,
-                                          std::span<const CoolingPath> paths, Search search) {
+                                          std::span<const CoolingPath> paths, Search search,
+                                          NoResultSteps no_result) {
   for (const CoolingPath& path : paths) {
     for (const PathPoint& at : path) {
       check_duration(at.duration, search);
@@ -399,7 +418,7 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
       queue.pop();
     }
     if (!at || !same_bits(at->temperature, t)) {
-      at.emplace(terms, grain_size, t, constants);
+      at.emplace(terms, grain_size, t, constants, no_result);
       times.clear();
     }
     for (const std::size_t i : round) {
@@ -417,7 +436,7 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
               search_fraction(*at->kinetics, trace.final_point, grid[i], point_at.duration, search);
         }
       }
-      record(trace, k, point_at, result, austenite_fraction);
+      record(trace, k, point_at, result, at->held, austenite_fraction);
       if (k + 1 < paths[i].size()) {
         queue.push({paths[i][k + 1].temperature, i});
       }
@@ -429,9 +448,10 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
 template <typename Kinetics>
 CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
                             const ModelConstants& constants, double austenite_fraction,
-                            const CoolingPath& path, Search search) {
+                            const CoolingPath& path, Search search, NoResultSteps no_result) {
   return std::move(follow_coolings<Kinetics>(alloy, grain_size, constants, austenite_fraction,
-                                             std::span<const CoolingPath>(&path, 1), search)
+                                             std::span<const CoolingPath>(&path, 1), search,
+                                             no_result)
                        .front());
 }
 
@@ -439,11 +459,11 @@ CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
 
 StepResult advance(MaterialPoint& point, const AlloyComposition& composition, double grain_size,
                    double temperature_k, double duration, Search search,
-                   const ModelConstants& constants) {
+                   const ModelConstants& constants, NoResultSteps no_result) {
   check_duration(duration, search);
   SoluteState state;
   const StepAt<SplitKinetics> at(pelm_terms(state, composition), grain_size, temperature_k,
-                                 constants);
+                                 constants, no_result);
   StepResult result = step_result(at);
   if (at.bainite_possible) {
     GridPoint grid;  // the kinetics of one step keep no times
@@ -456,27 +476,29 @@ CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
                    const ModelConstants& constants, double austenite_fraction,
                    const CoolingPath& path) {
   return follow_cooling<SplitKinetics>(alloy, grain_size, constants, austenite_fraction, path,
-                                       Search::exact);
+                                       Search::exact, NoResultSteps::follow);
 }
 
 CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
                               const ModelConstants& constants, double austenite_fraction,
                               const CoolingPath& path) {
   return follow_cooling<WholeKinetics>(alloy, grain_size, constants, austenite_fraction, path,
-                                       Search::exact);
+                                       Search::exact, NoResultSteps::follow);
 }
 
 CoolingTrace cool(const AlloyComposition& composition, double grain_size, double austenite_fraction,
-                  const CoolingPath& path, Search search, const ModelConstants& constants) {
+                  const CoolingPath& path, Search search, const ModelConstants& constants,
+                  NoResultSteps no_result) {
   return follow_cooling<SplitKinetics>(composition, grain_size, constants, austenite_fraction, path,
-                                       search);
+                                       search, no_result);
 }
 
 std::vector<CoolingTrace> cool_all(const AlloyComposition& composition, double grain_size,
                                    double austenite_fraction, std::span<const CoolingPath> paths,
-                                   Search search, const ModelConstants& constants) {
+                                   Search search, const ModelConstants& constants,
+                                   NoResultSteps no_result) {
   return follow_coolings<SplitKinetics>(composition, grain_size, constants, austenite_fraction,
-                                        paths, search);
+                                        paths, search, no_result);
 }
 
 }  // namespace ferrokin

@@ -59,12 +59,13 @@ namespace {
 // The Ms of the austenite left after `bainite_fraction` of the specimen, from
 // ms_of(carbon mole fraction of that austenite).
 template <typename MsOf>
-double residual_ms_by(const ThermoResult& thermo, double austenite_fraction,
-                      double bainite_fraction, double temperature_k, MsOf ms_of) {
+MsResult residual_ms_by(const ThermoResult& thermo, double austenite_fraction,
+                        double bainite_fraction, double temperature_k, MsOf ms_of) {
   const double a = austenite_fraction;
   const double v = bainite_fraction;
   if (v == a) {
-    return kNoMs;  // no austenite left, no martensite start
+    // No austenite left, no martensite start.
+    return {kNoMs, {}, ValueStatus::no_austenite};
   }
   // The ferrite's carbon is added to xbar, as the carbon balance is written.
   return ms_of((thermo.xbar + (v + (1.0 - a)) * xalph(temperature_k)) / (a - v));
@@ -72,20 +73,20 @@ double residual_ms_by(const ThermoResult& thermo, double austenite_fraction,
 
 }  // namespace
 
-double residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
-                   double temperature_k, MsWindow window) {
+MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction,
+                     double bainite_fraction, double temperature_k, MsWindow window) {
   return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_k,
-                        [&](double carbon) { return martensite_start(thermo, window, carbon).ms; });
+                        [&](double carbon) { return martensite_start(thermo, window, carbon); });
 }
 
-double residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
-                   double temperature_k, MsWindow window, ResidualMsMemo& memo) {
+MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction,
+                     double bainite_fraction, double temperature_k, MsWindow window,
+                     ResidualMsMemo& memo) {
   return residual_ms_by(
       thermo, austenite_fraction, bainite_fraction, temperature_k, [&](double carbon) {
         return memo.ms.get({std::bit_cast<std::uint64_t>(carbon), window.low, window.high}, [&] {
           return mstart(thermo.dt_nm, thermo.dt_mag, thermo.omega_gamma, thermo.omega_alpha,
-                        window.low, window.high, carbon, &memo.rungs)
-              .ms;
+                        window.low, window.high, carbon, &memo.rungs);
         });
       });
 }

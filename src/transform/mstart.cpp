@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include <ferrokin/limits.hpp>
 #include <ferrokin/units.hpp>
 
 #include "common/numerics.hpp"
@@ -42,6 +43,22 @@ double ms_from_fit(const LineFit& fit, double x_carbon) {
   const double ms = (critical_driving_force(x_carbon) - fit.intercept) / fit.slope;
   // Not-a-number fails the comparison and is passed on as it is.
   return ms <= kAbsoluteZeroCelsius ? kNoMs : ms;
+}
+
+ValueStatus ms_status(const LineFit& fit, double ms) {
+  if (std::isnan(ms)) {
+    return ValueStatus::not_a_number;
+  }
+  // A slope of 0 or below: the free-energy change does not fall as the
+  // temperature falls, and the line's crossing (if any, at either infinity or
+  // far above the window) is no martensite start.
+  if (!(fit.slope > 0.0)) {
+    return ValueStatus::ms_fit_not_rising;
+  }
+  if (ms <= kAbsoluteZeroCelsius) {
+    return ValueStatus::below_absolute_zero;
+  }
+  return ms < kLowestCelsius ? ValueStatus::below_lowest_temperature : ValueStatus::result;
 }
 
 MsLadder ms_ladder(std::int32_t t_low, std::int32_t t_high) {
@@ -122,7 +139,8 @@ MsResult mstart(double dt_nm, double dt_mag, double omega_gamma, double omega_al
   }
 
   const LineFit fit = analy(ladder.count, 0, celsius, dg);
-  return {ms_from_fit(fit, x_carbon), fit};
+  const double ms = ms_from_fit(fit, x_carbon);
+  return {ms, fit, ms_status(fit, ms)};
 }
 
 }  // namespace ferrokin

@@ -37,6 +37,9 @@ double critical_driving_force(double x_carbon);
 // not-a-number result is passed on.
 double ms_from_fit(const LineFit& fit, double x_carbon);
 
+// How an Ms read from `fit` stands (MsResult::status); ms as ms_from_fit gives it.
+ValueStatus ms_status(const LineFit& fit, double ms);
+
 // What one rung of a ladder (a whole-kelvin temperature) gives the fit of
 // austenite of any carbon, for one steel's composition terms.
 struct LadderRung {

@@ -26,13 +26,14 @@ struct ResidualMsKey {
 // Ms values (C) of one steel by their key, and the rungs of their ladders;
 // only for the composition terms they were computed with.
 struct ResidualMsMemo {
-  ExactMemo<ResidualMsKey, double> ms;
+  ExactMemo<ResidualMsKey, MsResult> ms;
   RungMemo rungs;
 };
 
 // residual_ms, the Ms of an austenite whose carbon and window the memo has
 // seen taken from it.
-double residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
-                   double temperature_k, MsWindow window, ResidualMsMemo& memo);
+MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction,
+                     double bainite_fraction, double temperature_k, MsWindow window,
+                     ResidualMsMemo& memo);
 
 }  // namespace ferrokin

@@ -2,6 +2,7 @@
 #include <ferrokin/text.hpp>
 
 #include <cmath>
+#include <utility>
 
 #include "writers/diagram_text.hpp"
 
@@ -29,9 +30,14 @@ Table ttt_table(const TttDiagram& diagram) {
   for (const TttRow& row : diagram.rows) {
     std::vector<Table::Cell> cells;
     cells.reserve(table.columns.size());
-    for (const double value :
-         {row.celsius, row.thermo.xbar, row.thermo.xto, row.thermo.xto400, row.thermo.dg_max}) {
-      cells.emplace_back(value);
+    const ThermoResult& t = row.thermo;
+    cells.emplace_back(row.celsius);
+    cells.emplace_back(t.xbar);
+    // A value that is no result stays out; the status names the reason.
+    for (const auto& [value, status] : {std::pair{t.xto, t.xto_status},
+                                        {t.xto400, t.xto400_status},
+                                        {t.dg_max, t.dg_max_status}}) {
+      cells.push_back(is_result(status) ? Table::Cell(value) : Table::Cell());
     }
     if (row.bainite) {
       cells.emplace_back(row.vmax);

@@ -69,7 +69,8 @@ TEST(CInterface, AStepGivesTheBitsOfTheCppStep) {
     const double celsius = temperature - 273.0;
     ASSERT_EQ(ferrokin_residual_ms(&c_steel, &c_point, celsius, &ms), FERROKIN_OK);
     EXPECT_TRUE(SameBits(ms, residual_ms(composition_terms(steel.composition), 1.0, cpp.fraction,
-                                         273.0 + celsius, cooling_ms_window(celsius))));
+                                         273.0 + celsius, cooling_ms_window(celsius))
+                                 .ms));
     ferrokin_martensite m;
     ASSERT_EQ(ferrokin_martensite_estimates(ms, 20.0, 1.0 - c_point.fraction, &m), FERROKIN_OK);
     const MartensiteEstimates e = estimate_martensite(ms, 20.0, 1.0 - cpp.fraction);

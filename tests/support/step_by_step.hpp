@@ -59,7 +59,8 @@ inline CoolingTable table_step_by_step(const ThermoResult& thermo, double austen
     const double v = trace.fraction[i];
     if (i == 0 || ms > kAbsoluteZeroCelsius) {
       ms = residual_ms(thermo, austenite_fraction, v, ctemp + kCelsiusOffset,
-                       cooling_ms_window(ctemp));
+                       cooling_ms_window(ctemp))
+               .ms;
     }
     table.residual_ms.push_back(ms);
     if (i + 1 == static_cast<std::size_t>(trace.step_count) && finish_celsius > ms) {

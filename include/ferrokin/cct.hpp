@@ -76,6 +76,7 @@ struct CctRun {
   double end_fraction() const { return trace.fraction[end_step()]; }
   double end_celsius() const { return trace.ctemp[end_step()]; }
   double end_ms() const { return table.residual_ms.back(); }
+  ValueStatus end_ms_status() const { return table.residual_ms_status.back(); }
   // The cooling's mean rate from start to finish, K/s.
   double cooling_rate(double start, double finish) const { return (start - finish) / cooling_time; }
 };
@@ -96,9 +97,10 @@ struct CriticalCooling {
 
 struct CctDiagram {
   CctRequest request;
-  double ms_celsius = 0.0;   // Ms of the steel (steel_ms)
-  BainiteStart bs;           // Bs of the steel, as the TTT diagram finds it
-  std::vector<CctRun> runs;  // in the order of the request's cooling times
+  double ms_celsius = 0.0;                      // Ms of the steel (steel_ms)
+  ValueStatus ms_status = ValueStatus::result;  // how ms_celsius stands
+  BainiteStart bs;                              // Bs of the steel, as the TTT diagram finds it
+  std::vector<CctRun> runs;                     // in the order of the request's cooling times
   CriticalCooling critical;
 };
 

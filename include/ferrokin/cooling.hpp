@@ -66,8 +66,9 @@ enum class Search {
 inline constexpr double kConvergedTolerance = 1e-10;
 
 // What a step does where the model gives no result for it: where one of the
-// thermodynamics of its temperature is no result (thermo_status), or where
-// the steel's carbon lies beyond the kinetic law's range (kinetics_in_range).
+// thermodynamics of its temperature is no result (thermo_status) and XTO400
+// does not already rule bainite out. (A steel beyond the kinetic law's carbon
+// range, kinetics_in_range, is followed: the diagrams flag it as a whole.)
 enum class NoResultSteps {
   hold,  // nothing forms at such a step: the fraction stays, the step's status says why
   // The kinetics follow the values as the model computes them, as heat
@@ -82,8 +83,7 @@ struct StepResult {
   double vmax = 0.0;              // maximum fraction of the austenite there (where possible)
   bool maximum_reached = false;   // the search met vmax first; the fraction stayed as it was
   // Where the model gives no result for the step, why (the thermodynamics'
-  // status, else kinetics_out_of_range); with NoResultSteps::hold nothing
-  // formed there.
+  // status); with NoResultSteps::hold nothing formed there.
   ValueStatus status = ValueStatus::result;
 };
 
@@ -120,7 +120,7 @@ struct CoolingTrace {
   // step's trace record).
   std::vector<std::uint8_t> maximum_reached;
   std::vector<ValueStatus> status;  // StepResult::status of each step
-  MaterialPoint final_point;  // after the last step
+  MaterialPoint final_point;        // after the last step
 };
 
 // The bainite reaction along any temperature path: one advance per point, in

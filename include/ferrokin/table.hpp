@@ -25,8 +25,10 @@ struct Table {
   std::vector<std::vector<Cell>> rows;  // each as long as `columns`
 };
 
-// How Bs was found, as the tables name it: "refined", "above_range", "none".
-FERROKIN_API std::string_view bs_status_name(BainiteStart::Kind kind);
+// How Bs was found, as the tables name it: "refined", "above_range", "none",
+// or, where the search met no result, the reason's name (value_status_name,
+// e.g. "not_a_number").
+FERROKIN_API std::string_view bs_status_name(const BainiteStart& bs);
 
 // What the critical cooling is, as the tables name it: "none", "bracketed",
 // "longest", "unresolved".

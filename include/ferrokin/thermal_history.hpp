@@ -7,6 +7,7 @@
 #include "ferrokin/cooling.hpp"
 #include "ferrokin/export.hpp"
 #include "ferrokin/thermo.hpp"
+#include "ferrokin/value_status.hpp"
 
 namespace ferrokin {
 
@@ -54,15 +55,16 @@ FERROKIN_API std::string_view status_name(HistoryStatus status);
 
 // The state of the point after a row.
 struct HistoryRow {
-  double time = 0.0;                  // s
-  double celsius = 0.0;               // C
-  double bainite_fraction = 0.0;      // of the specimen
-  double vmax = 0.0;                  // maximum fraction of the austenite there; 0 where none
-  double ms = 0.0;                    // C, Ms of the austenite left
-  double martensite = 0.0;            // Koistinen-Marburger estimate, of the specimen
-  double retained_austenite = 0.0;    // austenite left beside it, of the specimen
-  double martensite_iteration = 0.0;  // the iteration estimate, of the specimen
-  double retained_iteration = 0.0;    // austenite left beside it, of the specimen
+  double time = 0.0;              // s
+  double celsius = 0.0;           // C
+  double bainite_fraction = 0.0;  // of the specimen
+  double vmax = 0.0;              // maximum fraction of the austenite there; 0 where none
+  double ms = 0.0;                // C, Ms of the austenite left
+  ValueStatus ms_status = ValueStatus::result;  // how ms stands (MsResult::status)
+  double martensite = 0.0;                      // Koistinen-Marburger estimate, of the specimen
+  double retained_austenite = 0.0;              // austenite left beside it, of the specimen
+  double martensite_iteration = 0.0;            // the iteration estimate, of the specimen
+  double retained_iteration = 0.0;              // austenite left beside it, of the specimen
   HistoryStatus status = HistoryStatus::transforming;
 };
 
@@ -105,6 +107,7 @@ class FERROKIN_API ThermalHistory {
   double lowest_celsius_ = 0.0;
   bool frozen_ = false;  // below the Ms of the austenite left
   double ms_ = 0.0;      // C, of the austenite left; fixed once frozen
+  ValueStatus ms_status_ = ValueStatus::result;
 };
 
 }  // namespace ferrokin

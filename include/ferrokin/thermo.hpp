@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "ferrokin/composition.hpp"
 #include "ferrokin/export.hpp"
 #include "ferrokin/value_status.hpp"
@@ -54,6 +56,11 @@ constexpr ValueStatus thermo_status(const ThermoResult& thermo) {
   }
   return ValueStatus::result;
 }
+
+// The statuses of xto400, xto and dg_max as a text: the names of the
+// reasons of those that are no result, each once, joined by ';' (e.g.
+// "lost_in_rounding;not_a_number"), or "result" where all three are results.
+FERROKIN_API std::string thermo_status_text(const ThermoResult& thermo);
 
 // The thermodynamics of the steel at temperature_k (K). xto and xto400 are
 // exactly 0 where their solve fell to zero carbon (no T0 at that temperature).

@@ -69,7 +69,7 @@ enum TttRowStatus : std::uint32_t {
 // 1 << (kRowNoResultShift + reason), written as the reason's name
 // (value_status_name). The row's cells of such values are empty; where it is
 // one of XTO400, XTO and the driving force, whether bainite forms cannot be
-// told (no vmax, no times); kinetics_out_of_range empties the times.
+// told (no vmax, no times).
 inline constexpr std::uint32_t kRowNoResultShift = 8;
 constexpr std::uint32_t row_no_result(ValueStatus reason) {
   return is_result(reason) ? 0u : 1u << (kRowNoResultShift + static_cast<std::uint32_t>(reason));
@@ -95,14 +95,20 @@ struct TttRow {
 // any steel the limits admit.
 inline constexpr double kBsSearchTop = 1000.0;  // C
 
+// Where the search for Bs ends: the lowest temperature at which the T0'
+// test gives a result (kT0LowestCelsius). A steel that forms no bainite
+// from kBsSearchTop down to here has no Bs.
+inline constexpr double kBsSearchBottom = kT0LowestCelsius;  // C
+
 // A start temperature of bainite: the highest temperature at which a test
 // admits bainite, whatever the grid: searched from kBsSearchTop down in steps
 // of 10 K and refined by bisection to 0.1 K. A range where the test holds that
 // lies between two steps of the scan, narrower than 10 K, is stepped over.
 struct BainiteStart {
   enum class Kind {
-    none,          // the test holds nowhere from kBsSearchTop down to kLowestCelsius
-    refined,       // the test holds at celsius, not at celsius + 0.1 K or less
+    none,     // the test holds nowhere from kBsSearchTop down to the bottom (Bs: kBsSearchBottom;
+              // nucleation_start: kLowestCelsius)
+    refined,  // the test holds at celsius, not at celsius + 0.1 K or less
     at_range_top,  // the test holds at kBsSearchTop already: the start is there or higher
     // The search met a test that gives no result, at celsius, before it found
     // the start (no_result says why): it holds nowhere above celsius, and
@@ -119,8 +125,8 @@ struct BainiteStart {
 // the T0' test with 400 J/mol stored in the ferrite, not 0 and XBAR not above
 // it), which decide every row of a TTT diagram. (Above about 1000 C the
 // model's T0' solve breaks down and would admit bainite there; below
-// kT0LowestCelsius it is lost in rounding, and a steel that forms no bainite
-// above that has Bs no_result.)
+// kT0LowestCelsius it is lost in rounding, and the search ends there,
+// kBsSearchBottom.)
 FERROKIN_API BainiteStart bainite_start(const AlloyComposition& composition);
 
 // The start by the kinetic law's nucleation condition (bainite_nucleates: the
@@ -141,9 +147,9 @@ struct Nose {
 
 struct TttDiagram {
   TttRequest request;
-  TemperatureGrid grid;      // the grid used, both bounds set
-  std::vector<TttRow> rows;  // one per grid temperature, ascending
-  double ms_celsius = 0.0;   // Ms of the steel (steel_ms)
+  TemperatureGrid grid;                         // the grid used, both bounds set
+  std::vector<TttRow> rows;                     // one per grid temperature, ascending
+  double ms_celsius = 0.0;                      // Ms of the steel (steel_ms)
   ValueStatus ms_status = ValueStatus::result;  // where no result, no row is below_ms
   BainiteStart bs;
   // The nose: the shortest time when it is an interior minimum of the first

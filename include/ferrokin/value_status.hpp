@@ -41,13 +41,10 @@ enum class ValueStatus : std::uint8_t {
   below_lowest_temperature,
   // Ms of the austenite left where none is left.
   no_austenite,
-  // Times of the kinetic law for a steel whose carbon lies beyond its range
-  // (kinetics_in_range: about 0.7 wt% C and more).
-  kinetics_out_of_range,
 };
 
 // Every status, result first, in the enumeration's order.
-inline constexpr std::array<ValueStatus, 9> kValueStatuses{
+inline constexpr std::array<ValueStatus, 8> kValueStatuses{
     ValueStatus::result,
     ValueStatus::not_a_number,
     ValueStatus::not_converged,
@@ -56,7 +53,6 @@ inline constexpr std::array<ValueStatus, 9> kValueStatuses{
     ValueStatus::below_absolute_zero,
     ValueStatus::below_lowest_temperature,
     ValueStatus::no_austenite,
-    ValueStatus::kinetics_out_of_range,
 };
 
 constexpr bool is_result(ValueStatus status) {
@@ -66,7 +62,7 @@ constexpr bool is_result(ValueStatus status) {
 // The status's name, as every table, CSV file, JSON reply and the Python
 // package write it: "result", "not_a_number", "not_converged",
 // "lost_in_rounding", "ms_fit_not_rising", "below_absolute_zero",
-// "below_lowest_temperature", "no_austenite", "kinetics_out_of_range".
+// "below_lowest_temperature", "no_austenite".
 FERROKIN_API std::string_view value_status_name(ValueStatus status);
 
 // Why the value is no result, in words for a message, e.g. "the T0 solves are

@@ -12,6 +12,9 @@ ELEMENTS = tuple(symbol for symbol, _, _, _ in _core.COMPOSITION_LIMITS)
 
 
 def _number(name, value):
+    # A text or a truth value is no content, whatever float() makes of it.
+    if isinstance(value, (str, bytes, bool, np.bool_)):
+        raise TypeError(f"{name}: {value!r} is not a number")
     try:
         return float(value)
     except (TypeError, ValueError):
@@ -39,6 +42,7 @@ class Thermo(NamedTuple):
     omega_alpha_J_per_mol: float
     dt_nm: float
     dt_mag: float
+    status: str
 
 
 if list(Thermo._fields[1:]) != list(_core.THERMO_COLUMNS):
@@ -101,7 +105,9 @@ class Steel:
         return self._core.describe()
 
     def ms(self):
-        """Martensite-start temperature of the steel, C."""
+        """Martensite-start temperature of the steel, C. Where the model
+        gives none (its Ms fit breaks down, e.g. at 1.6 wt% C and more), a
+        ferrokin.Error of kind "no_result" says why."""
         return _core.ms(self._core)
 
     def thermo(self, temperature_C):
@@ -110,7 +116,9 @@ class Steel:
         A scalar gives a Thermo; a one-dimensional array (or Series) a DataFrame
         with one row per temperature and the columns temperature_C, xbar, xto,
         xto400 (mole fractions), dg_max_J_per_mol, omega_gamma_J_per_mol,
-        omega_alpha_J_per_mol, dt_nm, dt_mag.
+        omega_alpha_J_per_mol, dt_nm, dt_mag, and status: "result", or the
+        reasons (e.g. "lost_in_rounding", below -70 C) why xto, xto400 or
+        dg_max_J_per_mol is no result, which is then NaN.
         """
         temperatures = reals("temperature_C", temperature_C)
         if temperatures.ndim > 1:
@@ -118,7 +126,8 @@ class Steel:
                              f"not of shape {temperatures.shape}")
         columns = _core.thermo(self._core, temperatures.reshape(-1))
         if temperatures.ndim == 0:
-            return Thermo(float(temperatures), *(float(values[0]) for _, values in columns))
+            return Thermo(float(temperatures), *(float(values[0]) for _, values in columns[:-1]),
+                          columns[-1][1][0])
         index = temperature_C.index if isinstance(temperature_C, pd.Series) else None
         data = {"temperature_C": temperatures.copy(), **dict(columns)}
         return pd.DataFrame(data, index=index)
@@ -162,8 +171,11 @@ class Steel:
         specimen; NaN where no bainite forms or the time is not positive and
         finite) and the row's status.
 
-        df.attrs: Ms_C and its fit window Ms_fit_K; Bs_C (where refined),
-        Bs_status (refined, above_range, none) and the range searched,
+        df.attrs: Ms_C (None where the model gives no Ms), Ms_status (result,
+        or why not, e.g. below_absolute_zero) and its fit window Ms_fit_K;
+        Bs_C (where refined), Bs_status (refined, above_range, none, or where
+        the search met no result the reason, e.g. not_a_number, with
+        Bs_no_result_at_C where it met it) and the range searched,
         Bs_range_C; nose_C and nose_t_s (None where the diagram has no nose
         between Ms and Bs) and shortest_C, shortest_t_s (where the shortest
         time to the first fraction above Ms lies); the grid used,
@@ -181,8 +193,8 @@ class Steel:
         cannot be told; how the cooling ends, its status, stepping_uncertainty,
         resolution (exact searches), cooling_rate_K_per_s and t8_5_s.
 
-        df.attrs: Ms_C, Ms_fit_K, Bs_C, Bs_status, Bs_range_C (the TTT
-        diagram's); the critical cooling (none, bracketed, longest,
+        df.attrs: Ms_C, Ms_status, Ms_fit_K, Bs_C, Bs_status, Bs_range_C (the
+        TTT diagram's); the critical cooling (none, bracketed, longest,
         unresolved), its critical_cooling_time_s and critical_row; reaching,
         per row how each fraction stands (reached, not_reached, unresolved);
         kinetics_in_range, fraction_of, the request and the summary line.

@@ -19,6 +19,7 @@ reaches a fraction), "end" (what a cooling leaves), "measured",
 """
 
 import math
+import re
 
 import numpy as np
 import pandas as pd
@@ -77,7 +78,15 @@ def _celsius(value):
     return f"{_core.fixed_text(value, 1)} \u00b0C"
 
 
+def _no_result_text(status):
+    # The reason's temperatures with degree signs, as the SVG plots write them.
+    reason = re.sub(r" C(?=$|[ ),])", " \u00b0C", _core.value_status_text(status))
+    return f"({status}: {reason})"
+
+
 def _ms_text(attrs):
+    if attrs["Ms_C"] is None:
+        return f"Ms of the steel: no result {_no_result_text(attrs['Ms_status'])}"
     low, high = attrs["Ms_fit_K"]
     return f"Ms of the steel {_celsius(attrs['Ms_C'])} (fit {low} to {high} K)"
 
@@ -97,6 +106,10 @@ def _bs_text(attrs):
         return f"Bs {_celsius(attrs['Bs_C'])}"
     if attrs["Bs_status"] == "above_range":
         return f"Bs at or above {_core.shortest_text(high)} \u00b0C"
+    if attrs["Bs_no_result_at_C"] is not None:
+        status = attrs["Bs_status"]
+        return (f"Bs: no result (no bainite from {_core.shortest_text(high)} to "
+                f"{_celsius(attrs['Bs_no_result_at_C'])}, below it {_no_result_text(status)[1:]}")
     return (f"no Bs (no bainite from {_core.shortest_text(low)} to "
             f"{_core.shortest_text(high)} \u00b0C)")
 
@@ -366,7 +379,7 @@ def ttt(df, ax=None, *, measured=None):
     legend, notes = _Legend(), _Notes()
 
     ms = attrs["Ms_C"]
-    shaded = ms > low
+    shaded = ms is not None and ms > low
     if shaded:
         ax.axhspan(low, min(ms, high), color=SHADE_COLOUR, alpha=0.22, lw=0, zorder=0,
                    gid="below-ms")
@@ -378,7 +391,7 @@ def ttt(df, ax=None, *, measured=None):
         ax.plot(times, celsius, gid="curve", **style)
         fractions.append((_core.shortest_text(fraction), style))
 
-    ms_shown = low <= ms <= high
+    ms_shown = ms is not None and low <= ms <= high
     if ms_shown:
         _line(ax, ms, f"Ms of the steel {_celsius(ms)}", "ms-line", LINE_STYLE)
     bs = _bs_celsius(attrs)
@@ -403,6 +416,8 @@ def ttt(df, ax=None, *, measured=None):
     legend.gap()
     if ms_shown:
         legend.line(_ms_text(attrs), **LINE_STYLE)
+    elif ms is None:
+        legend.note(_ms_text(attrs))
     else:
         legend.note(f"{_ms_text(attrs)}, {'below' if ms < low else 'above'} the plot")
     if bs_shown:
@@ -559,7 +574,7 @@ def cct(df, ax=None, *, measured=None):
         fractions.append((_core.shortest_text(fraction), colour))
 
     ms = attrs["Ms_C"]
-    ms_shown = low <= ms <= high
+    ms_shown = ms is not None and low <= ms <= high
     if ms_shown:
         _line(ax, ms, f"Ms of the steel {_celsius(ms)}", "ms-line", LINE_STYLE)
     bs = _bs_celsius(attrs)
@@ -587,7 +602,7 @@ def cct(df, ax=None, *, measured=None):
     if ms_shown:
         legend.line(_ms_text(attrs), **LINE_STYLE)
     else:
-        legend.note(f"{_ms_text(attrs)}, off the plot")
+        legend.note(_ms_text(attrs) + ("" if ms is None else ", off the plot"))
     if bs_shown:
         legend.line(f"{_bs_text(attrs)} of the TTT diagram (isothermal)", **bs_style)
     else:

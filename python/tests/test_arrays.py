@@ -47,7 +47,8 @@ def test_a_scalar_gives_a_scalar_with_the_same_bits():
     for i, t in enumerate(temperatures):
         one = steel.thermo(t)
         assert isinstance(one, ferrokin.Thermo)
-        assert same_bits(list(one), df.iloc[i].to_numpy())
+        assert same_bits(list(one)[:-1], df.iloc[i].to_numpy()[:-1].astype(float))
+        assert one.status == df["status"].iloc[i]
     times = steel.isothermal_time(temperatures[1:3], 0.3)
     for t, time in zip(temperatures[1:3], times):
         value = steel.isothermal_time(float(t), 0.3)

@@ -166,7 +166,10 @@ def test_batch_is_the_programs_table_with_refused_rows_in_place(program, tmp_pat
             else:
                 assert bits(attrs[attr]) == bits(row[column]), (name, attr)
         assert attrs["Bs_status"] == row["Bs_status"]
-        assert row["status"] == ("no_bainite" if attrs["Bs_status"] == "none"
+        no_result = attrs["Ms_C"] is None or attrs["Bs_no_result_at_C"] is not None
+        assert row["Ms_status"] == attrs["Ms_status"]
+        assert row["status"] == ("no_result" if no_result
+                                 else "no_bainite" if attrs["Bs_status"] == "none"
                                  else "ok" if attrs["nose_C"] is not None else "no_nose")
 
 

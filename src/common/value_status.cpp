@@ -3,6 +3,8 @@
 #include <ferrokin/thermo.hpp>
 #include <ferrokin/value_status.hpp>
 
+#include <iterator>
+
 namespace ferrokin {
 
 std::string_view value_status_name(ValueStatus status) {
@@ -22,11 +24,9 @@ std::string_view value_status_name(ValueStatus status) {
     case ValueStatus::below_lowest_temperature:
       return "below_lowest_temperature";
     case ValueStatus::no_austenite:
-      return "no_austenite";
-    case ValueStatus::kinetics_out_of_range:
       break;
   }
-  return "kinetics_out_of_range";
+  return "no_austenite";
 }
 
 std::string value_status_text(ValueStatus status) {
@@ -44,13 +44,28 @@ std::string value_status_text(ValueStatus status) {
     case ValueStatus::below_absolute_zero:
       return "the Ms fit reaches the critical driving force only below absolute zero";
     case ValueStatus::below_lowest_temperature:
-      return "Ms lies below " + shortest_text(kLowestCelsius) + " C, the lowest temperature accepted";
+      return "Ms lies below " + shortest_text(kLowestCelsius) +
+             " C, the lowest temperature accepted";
     case ValueStatus::no_austenite:
-      return "no austenite is left";
-    case ValueStatus::kinetics_out_of_range:
       break;
   }
-  return "the steel's carbon lies beyond the kinetic law's range (about 0.7 wt%)";
+  return "no austenite is left";
+}
+
+std::string thermo_status_text(const ThermoResult& thermo) {
+  std::string text;
+  const ValueStatus statuses[] = {thermo.xto400_status, thermo.xto_status, thermo.dg_max_status};
+  for (std::size_t i = 0; i < std::size(statuses); ++i) {
+    const ValueStatus status = statuses[i];
+    bool named = is_result(status);
+    for (std::size_t j = 0; j < i && !named; ++j) {
+      named = statuses[j] == status;
+    }
+    if (!named) {
+      text += (text.empty() ? "" : ";") + std::string(value_status_name(status));
+    }
+  }
+  return text.empty() ? "result" : text;
 }
 
 }  // namespace ferrokin

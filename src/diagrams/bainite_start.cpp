@@ -1,4 +1,5 @@
 #include <ferrokin/kinetics.hpp>
+#include <ferrokin/limits.hpp>
 #include <ferrokin/thermo.hpp>
 #include <ferrokin/ttt.hpp>
 #include <ferrokin/units.hpp>
@@ -23,9 +24,10 @@ struct Trial {
 // Down from the top to the first temperature where the test (of the
 // temperature in K) holds, then bisection between it and the one above, where
 // it does not, until the two are 0.1 K apart; the one where it holds is kept.
-// A trial that gives no result ends the search there.
+// A trial that gives no result ends the search there. Below `bottom` (C) the
+// search gives up: none.
 template <typename Test>
-BainiteStart highest_start(Test test) {
+BainiteStart highest_start(Test test, double bottom) {
   const auto no_result = [](double kelvin, const Trial& trial) {
     return BainiteStart{BainiteStart::Kind::no_result, kelvin - kCelsiusOffset, trial.status};
   };
@@ -41,7 +43,7 @@ BainiteStart highest_start(Test test) {
   do {
     fails = passes;
     passes = fails - kStartScanStep;
-    if (passes < kCelsiusOffset + kLowestCelsius) {
+    if (passes < kCelsiusOffset + bottom) {
       return {BainiteStart::Kind::none, 0.0};
     }
     trial = test(passes);
@@ -70,18 +72,22 @@ BainiteStart bainite_start(const AlloyComposition& composition) {
   // The composition's part of the thermodynamics once, and at each trial only
   // the T0' solve the isothermal tests read (XBAR and XTO400).
   const ThermoResult terms = composition_terms(composition);
-  return highest_start([&](double kelvin) {
-    const ThermoResult at = t0_prime_at(terms, kelvin);
-    return Trial{bainite_forms(at), at.xto400_status};
-  });
+  return highest_start(
+      [&](double kelvin) {
+        const ThermoResult at = t0_prime_at(terms, kelvin);
+        return Trial{bainite_forms(at), at.xto400_status};
+      },
+      kBsSearchBottom);
 }
 
 BainiteStart nucleation_start(const AlloyComposition& composition) {
   const ThermoResult terms = composition_terms(composition);
-  return highest_start([&](double kelvin) {
-    const ThermoResult at = thermo_at(terms, kelvin);
-    return Trial{bainite_nucleates(kelvin, at.dg_max), at.dg_max_status};
-  });
+  return highest_start(
+      [&](double kelvin) {
+        const ThermoResult at = thermo_at(terms, kelvin);
+        return Trial{bainite_nucleates(kelvin, at.dg_max), at.dg_max_status};
+      },
+      kLowestCelsius);
 }
 
 }  // namespace ferrokin

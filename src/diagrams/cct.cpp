@@ -80,6 +80,17 @@ bool same_ends(const CoolingPath& a, const CoolingPath& b) {
          bits(a.back().temperature) == bits(b.back().temperature);
 }
 
+// A table that ends where martensite would start at an Ms that is no result
+// cannot tell what the austenite becomes: it ends ms_no_result, with no
+// martensite estimates.
+void end_where_ms_is_no_result(CoolingTable& table) {
+  if (table.ending == CoolingEnding::martensite_starts && !table.residual_ms_status.empty() &&
+      !is_result(table.residual_ms_status.back())) {
+    table.ending = CoolingEnding::ms_no_result;
+    table.martensite = {};
+  }
+}
+
 // Each cooling: the schedule (0 s, start) to (cooling_time, finish) expanded
 // into its steps and followed with `search`, and the cooling run's table. The
 // coolings go through cool_all and cooling_tables together, which share the
@@ -111,6 +122,7 @@ std::vector<Cooled> cool_linear(const Steel& steel, double start, double finish,
     for (std::size_t i = first; i < end; ++i) {
       cooled[i].trace = std::move(traces[i]);
       cooled[i].table = std::move(tables[i - first]);
+      end_where_ms_is_no_result(cooled[i].table);
     }
     first = end;
   }
@@ -237,7 +249,9 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   check(request);
   CctDiagram diagram;
   diagram.request = request;
-  diagram.ms_celsius = steel_ms(request.steel.composition).ms;
+  const MsResult ms = steel_ms(request.steel.composition);
+  diagram.ms_celsius = ms.ms;
+  diagram.ms_status = ms.status;
   diagram.bs = bainite_start(request.steel.composition);
   // Each cooling time in the diagram's steps and in twice as many, for the
   // stepping uncertainty, and (exact searches) the floor: the same steps in a

@@ -71,8 +71,11 @@ void ThermalHistory::step(double celsius, double duration) {
   // below it the bainite stops growing, wherever the rows of the history lie.
   // Once the search has floored Ms, the richer austenite of later steps keeps it.
   if (steps_ == 1 || ms_ > kAbsoluteZeroCelsius) {
-    ms_ = residual_ms(terms_, kAusteniteFraction, point_.fraction * kAusteniteFraction,
-                      kCelsiusOffset + celsius, cooling_ms_window(celsius));
+    const MsResult ms =
+        residual_ms(terms_, kAusteniteFraction, point_.fraction * kAusteniteFraction,
+                    kCelsiusOffset + celsius, cooling_ms_window(celsius));
+    ms_ = ms.ms;
+    ms_status_ = ms.status;
   }
   frozen_ = ms_ > celsius;
 }
@@ -135,6 +138,7 @@ HistoryRow ThermalHistory::row(double time, double celsius) {
   r.vmax = last_step_.bainite_possible ? last_step_.vmax : 0.0;
   const double austenite = kAusteniteFraction - r.bainite_fraction;
   r.ms = ms_;
+  r.ms_status = ms_status_;
   if (frozen_) {
     const MartensiteEstimates m = estimate_martensite(ms_, celsius, austenite);
     r.martensite = m.exponential.martensite;

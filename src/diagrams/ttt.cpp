@@ -182,9 +182,6 @@ std::string ttt_status_text(std::uint32_t status) {
 std::int64_t TttDiagram::times_outside_plot() const {
   std::int64_t count = 0;
   for (const TttRow& row : rows) {
-    if ((row.status & row_no_result(ValueStatus::kinetics_out_of_range)) != 0) {
-      continue;  // no result, not a time outside the plot
-    }
     for (std::size_t f = 0; f < row.times.size(); ++f) {
       const bool reachable =
           request.fraction_of == FractionOf::attainable || request.fractions[f] / row.vmax < 1.0;
@@ -218,8 +215,6 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
   diagram.bs = bainite_start(composition);
   diagram.grid = resolve(request.grid, ms, diagram.bs);
   check_grid(diagram.grid);
-  // Beyond the kinetic law's carbon range its times are no result.
-  const bool law_holds = kinetics_in_range(terms.xbar);
 
   const std::vector<double> temperatures = grid_temperatures(diagram.grid);
   diagram.rows.reserve(temperatures.size());
@@ -243,11 +238,7 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
     if (is_result(diagram.ms_status) && celsius < diagram.ms_celsius) {
       row.status |= kRowBelowMs;
     }
-    if (row.bainite && !law_holds) {
-      row.vmax = bainite_limit(t, row.thermo.xto, row.thermo.xbar);
-      row.times.assign(request.fractions.size(), std::nan(""));
-      row.status |= row_no_result(ValueStatus::kinetics_out_of_range);
-    } else if (row.bainite) {
+    if (row.bainite) {
       row.vmax = bainite_limit(t, row.thermo.xto, row.thermo.xbar);
       const IsothermalKinetics kinetics(t, row.thermo.dg_max, row.vmax, request.steel.grain_size,
                                         kModelConstants, row.thermo.xbar);

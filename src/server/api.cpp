@@ -311,6 +311,17 @@ Reply diagram_reply(const Diagram& diagram, const Output& output, Table (*table)
   return json_reply(json);
 }
 
+// The steel's Ms: Ms_C, null where it is no result, and Ms_status beside it.
+void write_ms(JsonWriter& json, double ms, ValueStatus status) {
+  json.key("Ms_C");
+  if (is_result(status)) {
+    json.number(ms);
+  } else {
+    json.null();
+  }
+  json.member("Ms_status", value_status_name(status));
+}
+
 }  // namespace
 
 Reply error_reply(std::int32_t status, std::string_view message) {
@@ -388,13 +399,15 @@ Reply ttt_reply(const Parameters& parameters) {
     return diagram_reply<TttDiagram>(
         diagram, output, ttt_table, [](const TttDiagram& d) { return ttt_svg(d); }, ttt_summary,
         [&](JsonWriter& json) {
-          json.member("Ms_C", diagram.ms_celsius).key("Bs_C");
-          if (diagram.bs.kind == BainiteStart::Kind::none) {
+          write_ms(json, diagram.ms_celsius, diagram.ms_status);
+          json.key("Bs_C");
+          if (diagram.bs.kind == BainiteStart::Kind::none ||
+              diagram.bs.kind == BainiteStart::Kind::no_result) {
             json.null();
           } else {
             json.number(diagram.bs.celsius);
           }
-          json.member("Bs_status", bs_status_name(diagram.bs.kind));
+          json.member("Bs_status", bs_status_name(diagram.bs));
           if (diagram.nose) {
             json.member("nose_C", diagram.nose->celsius).member("nose_time_s", diagram.nose->time);
           } else {
@@ -423,7 +436,8 @@ Reply cct_reply(const Parameters& parameters, std::int32_t threads) {
     return diagram_reply<CctDiagram>(
         diagram, output, cct_table, [](const CctDiagram& d) { return cct_svg(d); }, cct_summary,
         [&](JsonWriter& json) {
-          json.member("Ms_C", diagram.ms_celsius).key("critical_time_s");
+          write_ms(json, diagram.ms_celsius, diagram.ms_status);
+          json.key("critical_time_s");
           if (diagram.critical.kind == CriticalCooling::Kind::none) {
             json.null();
           } else {
@@ -450,9 +464,9 @@ Reply ms_reply(const Parameters& parameters) {
     JsonWriter json;
     json.begin_object().key("composition").begin_object();
     write_contents(json, composition);
-    json.end_object()
-        .member("Ms_C", ms.ms)
-        .key("fit")
+    json.end_object();
+    write_ms(json, ms.ms, ms.status);
+    json.key("fit")
         .begin_object()
         .member("intercept_J_per_mol", ms.fit.intercept)
         .member("slope_J_per_mol_K", ms.fit.slope)

@@ -14,9 +14,9 @@ constexpr double kCarbonFloor = 1e-12;   // mole fraction at or below which the 
 
 }  // namespace
 
-AxtoResult axto(double h_gamma, double s_gamma, double h_alpha, double s_alpha, double& x,
-                  double t, double omega_gamma, double omega_alpha, double dg_fe,
-                  double delta_gamma, double delta_alpha, double stored_energy) {
+AxtoResult axto(double h_gamma, double s_gamma, double h_alpha, double s_alpha, double& x, double t,
+                double omega_gamma, double omega_alpha, double dg_fe, double delta_gamma,
+                double delta_alpha, double stored_energy) {
   AxtoResult result;
   for (;;) {
     const double v = fto1(h_gamma, s_gamma, x, t, omega_gamma, omega_alpha, h_alpha, s_alpha, dg_fe,

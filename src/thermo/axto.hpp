@@ -15,8 +15,8 @@ struct AxtoResult {
 
 // Solves fto1(x) + stored_energy = 0 for the carbon mole fraction x by Newton
 // iteration from the x given; the solution is left in x.
-AxtoResult axto(double h_gamma, double s_gamma, double h_alpha, double s_alpha, double& x,
-                  double t, double omega_gamma, double omega_alpha, double dg_fe,
-                  double delta_gamma, double delta_alpha, double stored_energy);
+AxtoResult axto(double h_gamma, double s_gamma, double h_alpha, double s_alpha, double& x, double t,
+                double omega_gamma, double omega_alpha, double dg_fe, double delta_gamma,
+                double delta_alpha, double stored_energy);
 
 }  // namespace ferrokin

@@ -19,8 +19,8 @@ constexpr double kStartOffset = 0.0003027;     // mole fraction
 constexpr double kStartLowest = 1e-8;          // mole fraction
 constexpr double kStartHighest = 3.2e-4;       // mole fraction
 
-constexpr double kDiluteFerrite = 1e-8;     // mole fraction below which ln(1 - x) is replaced
-constexpr double kStepLimit = 0.3;          // share of x_alpha a step larger than x_alpha becomes
+constexpr double kDiluteFerrite = 1e-8;  // mole fraction below which ln(1 - x) is replaced
+constexpr double kStepLimit = 0.3;       // share of x_alpha a step larger than x_alpha becomes
 
 }  // namespace
 

@@ -69,9 +69,9 @@ ValueStatus t0_status(double t, double x, const AxtoResult& solved) {
 // T0 (stored_energy 0) or T0' (400 J/mol) into x, and its status.
 void solve_t0(ThermoResult& out, const TemperatureTerms& at, double t, double& x,
               double stored_energy, ValueStatus& status) {
-  const AxtoResult solved = axto(kHGamma, kSGamma, at.h_alpha, at.s_alpha, x, t, out.omega_gamma,
-                                 out.omega_alpha, at.dg_fe, at.delta_gamma, at.delta_alpha,
-                                 stored_energy);
+  const AxtoResult solved =
+      axto(kHGamma, kSGamma, at.h_alpha, at.s_alpha, x, t, out.omega_gamma, out.omega_alpha,
+           at.dg_fe, at.delta_gamma, at.delta_alpha, stored_energy);
   status = t0_status(t, x, solved);
 }
 
@@ -100,7 +100,8 @@ ThermoResult pelm_at(const ThermoResult& terms, double t) {
   out.dg_max = (nucleus.carbon_term_alpha - carbon_term_gamma) * (t * r);
   if (std::isnan(out.dg_max)) {
     out.dg_max_status = ValueStatus::not_a_number;
-  } else if (nucleus.passes >= kNucleusMaxPasses && !(std::fabs(nucleus.balance) <= kNucleusBalanceTolerance)) {
+  } else if (nucleus.passes >= kNucleusMaxPasses &&
+             !(std::fabs(nucleus.balance) <= kNucleusBalanceTolerance)) {
     out.dg_max_status = ValueStatus::not_converged;
   }
 

@@ -257,15 +257,17 @@ struct StepAt {
   StepAt(const ThermoResult& terms, double grain_size, double t, const ModelConstants& constants,
          NoResultSteps no_result)
       : temperature(t), thermo(pelm_at(terms, t)) {
-    status = thermo_status(thermo);
-    if (is_result(status) && !kinetics_in_range(thermo.xbar, constants)) {
-      status = ValueStatus::kinetics_out_of_range;
-    }
-    if (thermo.xto400 == 0.0) {  // no bainite can form at this step
-      return;
+    // An XTO400 of 0 that is a result says no bainite forms, whatever the
+    // other values; otherwise any of them that is no result leaves the step
+    // without one.
+    if (!(thermo.xto400 == 0.0 && is_result(thermo.xto400_status))) {
+      status = thermo_status(thermo);
     }
     if (no_result == NoResultSteps::hold && !is_result(status)) {
       held = true;  // the model cannot tell what forms here: nothing does
+      return;
+    }
+    if (thermo.xto400 == 0.0) {  // no bainite can form at this step
       return;
     }
     bainite_possible = true;
@@ -338,8 +340,7 @@ void record(CoolingTrace& trace, std::size_t k, const PathPoint& at, const StepR
   trace.time[k] = at.time;
   trace.temperature[k] = at.temperature;
   trace.ctemp[k] = at.temperature - kCelsiusOffset;
-  trace.fraction[k] =
-      result.bainite_possible || held ? point.fraction * austenite_fraction : 0.0;
+  trace.fraction[k] = result.bainite_possible || held ? point.fraction * austenite_fraction : 0.0;
   trace.u[k] = point.u;
   trace.xbar[k] = result.thermo.xbar;
   trace.xto[k] = result.thermo.xto;

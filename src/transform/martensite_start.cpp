@@ -73,15 +73,14 @@ MsResult residual_ms_by(const ThermoResult& thermo, double austenite_fraction,
 
 }  // namespace
 
-MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction,
-                     double bainite_fraction, double temperature_k, MsWindow window) {
+MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
+                     double temperature_k, MsWindow window) {
   return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_k,
                         [&](double carbon) { return martensite_start(thermo, window, carbon); });
 }
 
-MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction,
-                     double bainite_fraction, double temperature_k, MsWindow window,
-                     ResidualMsMemo& memo) {
+MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
+                     double temperature_k, MsWindow window, ResidualMsMemo& memo) {
   return residual_ms_by(
       thermo, austenite_fraction, bainite_fraction, temperature_k, [&](double carbon) {
         return memo.ms.get({std::bit_cast<std::uint64_t>(carbon), window.low, window.high}, [&] {

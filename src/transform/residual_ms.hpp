@@ -32,8 +32,7 @@ struct ResidualMsMemo {
 
 // residual_ms, the Ms of an austenite whose carbon and window the memo has
 // seen taken from it.
-MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction,
-                     double bainite_fraction, double temperature_k, MsWindow window,
-                     ResidualMsMemo& memo);
+MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
+                     double temperature_k, MsWindow window, ResidualMsMemo& memo);
 
 }  // namespace ferrokin

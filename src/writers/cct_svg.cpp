@@ -46,6 +46,9 @@ std::string end_text(const CctRun& run) {
     case CoolingEnding::retained_austenite:
       text += ", RA " + percent_number(run.table.retained_austenite) + " %";
       break;
+    case CoolingEnding::ms_no_result:
+      text += ", Ms of the austenite left: no result";
+      break;
     case CoolingEnding::rows_exhausted:
       break;
   }
@@ -159,7 +162,8 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
   }
 
   const double ms = diagram.ms_celsius;
-  const bool ms_shown = plot.shows_temperature(ms);
+  const bool ms_known = is_result(diagram.ms_status);
+  const bool ms_shown = ms_known && plot.shows_temperature(ms);
   if (ms_shown) {
     plot.horizontal_line(ms, "Ms of the steel " + celsius_text(ms), "ms-line");
   }
@@ -191,9 +195,9 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
                      shortest_text(request.fractions.front()) + ".");
   }
   if (ms_shown) {
-    plot.legend_line(plot_ms_text(ms), {});
+    plot.legend_line(plot_ms_text(ms, diagram.ms_status), {});
   } else {
-    plot.legend_note(plot_ms_text(ms) + ", off the plot");
+    plot.legend_note(plot_ms_text(ms, diagram.ms_status) + (ms_known ? ", off the plot" : ""));
   }
   if (bs_shown) {
     plot.legend_line(plot_bs_text(bs) + " of the TTT diagram (isothermal)", kBsLine);

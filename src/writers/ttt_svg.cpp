@@ -67,7 +67,8 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
              "Temperature (\u00b0C)");
 
   const double ms = diagram.ms_celsius;
-  const bool shaded = ms > plot.lowest_shown();
+  const bool ms_known = is_result(diagram.ms_status);
+  const bool shaded = ms_known && ms > plot.lowest_shown();
   if (shaded) {
     plot.shade_below(ms, "below Ms");
   }
@@ -90,7 +91,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
                trusted ? std::string_view() : kUntrustedDash);
   }
 
-  const bool ms_shown = plot.shows_temperature(ms);
+  const bool ms_shown = ms_known && plot.shows_temperature(ms);
   if (ms_shown) {
     plot.horizontal_line(ms, "Ms of the steel " + celsius_text(ms), "ms-line");
   }
@@ -117,10 +118,12 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
   }
   plot.legend_gap();
   if (ms_shown) {
-    plot.legend_line(plot_ms_text(ms), {});
+    plot.legend_line(plot_ms_text(ms, diagram.ms_status), {});
+  } else if (!ms_known) {
+    plot.legend_note(plot_ms_text(ms, diagram.ms_status));
   } else {
-    plot.legend_note(plot_ms_text(ms) + ", " + (ms < plot.lowest_shown() ? "below" : "above") +
-                     " the plot");
+    plot.legend_note(plot_ms_text(ms, diagram.ms_status) + ", " +
+                     (ms < plot.lowest_shown() ? "below" : "above") + " the plot");
   }
   if (bs_shown) {
     plot.legend_line(plot_bs_text(bs), {});

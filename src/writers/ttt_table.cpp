@@ -76,7 +76,8 @@ std::string shortest_place(const TttDiagram& diagram) {
 }
 
 std::string ttt_summary(const TttDiagram& diagram) {
-  std::string line = ms_text(diagram.ms_celsius) + ", " + bs_text(diagram.bs) + ", ";
+  std::string line =
+      ms_text(diagram.ms_celsius, diagram.ms_status) + ", " + bs_text(diagram.bs) + ", ";
   const std::string first = time_column(diagram.request.fractions.front());
   if (diagram.nose) {
     line += "nose " + fixed_text(diagram.nose->celsius, 1) + " C at " +

@@ -328,7 +328,8 @@ TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.err, "");
   EXPECT_EQ(
-      good.out.rfind("id,Ms_C,Bs_C,Bs_status,nose_C,nose_t_0.01_s,nose_xto,nose_xto400,status\r\n"
+      good.out.rfind("id,Ms_C,Ms_status,Bs_C,Bs_status,nose_C,nose_t_0.01_s,nose_xto,nose_xto400,"
+                     "status\r\n"
                      "a,298.4",
                      0),
       0u);

@@ -67,10 +67,13 @@ INSTANTIATE_TEST_SUITE_P(Steels, StartTemperatures, ::testing::ValuesIn(kStarts)
 
 TEST(NucleationStart, NoneWhereTheConditionHoldsNowhere) {
   // So much of every solute that the driving force stays above GN from
-  // 1000 C down to the lowest temperature accepted.
+  // 1000 C down to the lowest temperature accepted, where the nucleus search
+  // gives not-a-number: no start above it, and no result there.
   const AlloyComposition composition{1.0, 0, 3.5, 4.5, 1.5, 3.5, 1.5};
   const BainiteStart start = nucleation_start(composition);
-  EXPECT_EQ(start.kind, BainiteStart::Kind::none);
+  EXPECT_EQ(start.kind, BainiteStart::Kind::no_result);
+  EXPECT_EQ(start.celsius, kLowestCelsius);
+  EXPECT_EQ(start.no_result, ValueStatus::not_a_number);
   for (double celsius = 1000.0; celsius >= -200.0; celsius -= 10.0) {
     EXPECT_FALSE(nucleates_at(composition, celsius)) << celsius;
   }

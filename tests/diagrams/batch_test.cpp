@@ -136,8 +136,8 @@ TEST(Batch, InputOrderAndTheSameBytesWithOneThreadOrMany) {
   const auto cells = csv_cells(one);
   ASSERT_EQ(cells.size(), 41u);
   EXPECT_EQ(cells[0],
-            (std::vector<std::string>{"id", "Ms_C", "Bs_C", "Bs_status", "nose_C", "nose_t_0.01_s",
-                                      "nose_xto", "nose_xto400", "status"}));
+            (std::vector<std::string>{"id", "Ms_C", "Ms_status", "Bs_C", "Bs_status", "nose_C",
+                                      "nose_t_0.01_s", "nose_xto", "nose_xto400", "status"}));
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(cells[static_cast<std::size_t>(i) + 1][0], "s" + std::to_string(i));
   }
@@ -242,13 +242,13 @@ TEST(Batch, MeasuredValuesGiveDifferencesAndTheirSummary) {
   ASSERT_TRUE(input.has_measured_ms && input.has_measured_bs);
   const std::vector<BatchResult> results = batch(input.steels, 1);
   const auto cells = csv_cells(BatchCsv(input, 1));
-  ASSERT_EQ(cells[0].size(), 13u);
-  EXPECT_EQ(cells[0][12], "status");
-  EXPECT_EQ(cells[0][9], "Ms_difference_C");
-  EXPECT_NEAR(testing::cell_value(cells[1][9]), 10.0, 1e-9);
-  EXPECT_EQ(cells[1][11], "");  // no measured Bs
-  EXPECT_NEAR(testing::cell_value(cells[2][9]), -20.0, 1e-9);
-  EXPECT_NEAR(testing::cell_value(cells[2][11]), 4.0, 1e-9);
+  ASSERT_EQ(cells[0].size(), 14u);
+  EXPECT_EQ(cells[0][13], "status");
+  EXPECT_EQ(cells[0][10], "Ms_difference_C");
+  EXPECT_NEAR(testing::cell_value(cells[1][10]), 10.0, 1e-9);
+  EXPECT_EQ(cells[1][12], "");  // no measured Bs
+  EXPECT_NEAR(testing::cell_value(cells[2][10]), -20.0, 1e-9);
+  EXPECT_NEAR(testing::cell_value(cells[2][12]), 4.0, 1e-9);
 
   EXPECT_EQ(batch_summary(input, results),
             "Ms: 2 compared, mean difference -5.0 C, mean absolute difference 15.0 C, largest "

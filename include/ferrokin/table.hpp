@@ -43,14 +43,17 @@ FERROKIN_API std::string time_column(double fraction);
 
 // temperature_C, xbar, xto, xto400, dg_max_J_per_mol, vmax and one time column
 // per fraction, then status (ttt_status_text); vmax and the times empty where no
-// bainite forms, a time empty where it is not positive or not finite.
+// bainite forms, a time empty where it is not positive or not finite, xto,
+// xto400 and dg_max_J_per_mol empty where no result (the status names why).
 FERROKIN_API Table ttt_table(const TttDiagram& diagram);
 
 // One row per cooling time, in the request's order: cooling_time_s,
 // substeps; per fraction the time and temperature where it is reached
 // (t_<f>_s, T_<f>_C, empty if never); the row where the run ends (end_time_s,
-// end_fraction, end_temperature_C, end_Ms_C) and how it ends (ending:
-// martensite_starts, retained_austenite or rows_exhausted); for
+// end_fraction, end_temperature_C, end_Ms_C, empty where no result, and
+// end_Ms_status, result or why not) and how it ends (ending:
+// martensite_starts, retained_austenite, rows_exhausted, or ms_no_result
+// where martensite would start at an Ms that is no result); for
 // martensite_starts the two estimates at the finish temperature
 // (martensite_iteration, retained_iteration, martensite_exponential,
 // retained_exponential), for retained_austenite the austenite retained at the
@@ -61,21 +64,24 @@ FERROKIN_API Table ttt_table(const TttDiagram& diagram);
 // time), cooling_rate_K_per_s and t8_5_s (the time from 800 to 500 C).
 FERROKIN_API Table cct_table(const CctDiagram& diagram);
 
-// id, Ms_C, Bs_C, Bs_status (refined, none: no bainite from 1000 C down to
-// -200 C, above_range: bainite at 1000 C already, Bs_C then empty), nose_C, nose_t_0.01_s,
+// id, Ms_C, Ms_status, Bs_C, Bs_status (refined, none: no bainite from 1000 C
+// down to -70 C, above_range: bainite at 1000 C already, or the reason where
+// the search met no result; Bs_C then empty), nose_C, nose_t_0.01_s,
 // nose_xto, nose_xto400 (empty where the TTT diagram has no nose between Ms
 // and Bs); with `measured` also measured_Ms_C, Ms_difference_C, measured_Bs_C,
 // Bs_difference_C (computed minus measured; empty where either is missing);
-// status (ok, no_nose, no_bainite).
+// status (ok, no_nose, no_bainite, no_result). Ms_status beside Ms_C says
+// how Ms stands (result, or why the model gives none: Ms_C is then empty).
 FERROKIN_API Table batch_table(const std::vector<BatchSteel>& steels,
                                const std::vector<BatchResult>& results, bool measured);
 
 // The long table of thermal histories, one row per history and input row:
 // history (its name), time_s, temperature_C, bainite_fraction, vmax,
-// residual_Ms_C, martensite_fraction and retained_austenite (the
-// Koistinen-Marburger estimate), status (transforming, no_bainite,
-// maximum_reached, martensite), martensite_iteration, retained_iteration (the
-// iteration estimate).
+// residual_Ms_C (empty where no result), martensite_fraction and
+// retained_austenite (the Koistinen-Marburger estimate), status (transforming,
+// no_bainite, maximum_reached, martensite), martensite_iteration,
+// retained_iteration (the iteration estimate), residual_Ms_status (result, or
+// why the Ms of the austenite left is none, e.g. below_absolute_zero).
 FERROKIN_API std::vector<std::string> history_columns();
 FERROKIN_API std::vector<Table::Cell> history_cells(std::string_view history,
                                                     const HistoryRow& row);

@@ -19,7 +19,8 @@ std::vector<std::string> history_columns() {
           "retained_austenite",
           "status",
           "martensite_iteration",
-          "retained_iteration"};
+          "retained_iteration",
+          "residual_Ms_status"};
 }
 
 std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRow& row) {
@@ -28,12 +29,15 @@ std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRo
           row.celsius,
           row.bainite_fraction,
           row.vmax,
-          row.ms,
+          // The Ms of the austenite left where it is a result; the last
+          // column says how it stands.
+          is_result(row.ms_status) ? Table::Cell(row.ms) : Table::Cell(),
           row.martensite,
           row.retained_austenite,
           std::string(status_name(row.status)),
           row.martensite_iteration,
-          row.retained_iteration};
+          row.retained_iteration,
+          std::string(value_status_name(row.ms_status))};
 }
 
 }  // namespace ferrokin

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -389,6 +391,51 @@ TEST(FerrokinProgram, ABatchWrittenAtTheEndOfItsOwnInputEnds) {
   const std::string text = folder.read("steels.csv");
   EXPECT_EQ(text.rfind(kBatchFile + "id,Ms_C,", 0), 0u);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+}
+
+// A long `ferrokin path` interrupted by a signal, whichever, leaves no file:
+// neither its outputs nor a temporary file of theirs.
+TEST(FerrokinProgram, AnInterruptedPathLeavesNoFileBehind) {
+  RunFolder folder;
+  // Steps of two thousandths of a kelvin: far longer than the wait below.
+  folder.lay("history.csv", "time_s,a,b\n0,850,850\n100,20,300\n");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string dir = folder.path().string();
+    std::vector<std::string> all{FERROKIN_PROGRAM,
+                                 "path",
+                                 "--C",
+                                 "0.4",
+                                 "--grain-size",
+                                 "50",
+                                 "--max-step-K",
+                                 "0.002",
+                                 dir + "/history.csv",
+                                 "--csv",
+                                 dir + "/rows.csv",
+                                 "--summary",
+                                 dir + "/summary.csv",
+                                 "--svg",
+                                 dir + "/plot.svg"};
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+      argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, FERROKIN_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    int wait_status = 0;
+    ASSERT_EQ(::waitpid(pid, &wait_status, WNOHANG), 0) << "the run ended before the signal";
+    ASSERT_EQ(::kill(pid, signal), 0);
+    ASSERT_EQ(::waitpid(pid, &wait_status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == signal) << signal;
+    EXPECT_EQ(FolderListing(folder), std::vector<std::string>{"history.csv"}) << signal;
+  }
 }
 
 TEST(FerrokinOutputs, AMessageStaysOnOneLineWhateverTheNamesHold) {

@@ -135,9 +135,9 @@ FERROKIN_API int ferrokin_ms(const ferrokin_steel* steel, double* ms_c);
 /* Advances *point over one step to temperature_k lasting duration_s (finite,
  * 0 or more) with the search FERROKIN_SEARCH_CONVERGED or _EXACT. *step may be
  * NULL. The point must be a state a step can leave: fraction 0 to 1, u finite.
- * Where the model gives no result for the step's thermodynamics or kinetics,
- * nothing forms there: the point stays, *step says no bainite was possible,
- * and the call returns FERROKIN_NO_RESULT with the reason. */
+ * Where the model gives no result for the step's thermodynamics (the T0
+ * solves below -70 C or far above any bainite), nothing forms there: the
+ * point stays and *step says no bainite was possible. */
 FERROKIN_API int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* steel,
                                   double temperature_k, double duration_s, int search,
                                   ferrokin_step* step);

@@ -39,6 +39,11 @@ def test_steel_outside_the_limits(arguments, message):
 
 @pytest.mark.parametrize("arguments, message", [
     (dict(C="0.4x", grain_size=50), "C: '0.4x' is not a number"),
+    # A text or a truth value is no content, though float() would take it.
+    (dict(C="0.4", grain_size=50), "C: '0.4' is not a number"),
+    (dict(C=True, grain_size=50), "C: True is not a number"),
+    (dict(C=0.4, Mn=np.bool_(True), grain_size=50), "Mn: True is not a number"),
+    (dict(C=0.4, grain_size="50"), "grain_size: '50' is not a number"),
     (dict(C=0.4, Mn=[1, 2], grain_size=50), "Mn: [1, 2] is not a number"),
     (dict(C=0.4, grain_size=None), "grain_size: None is not a number"),
     (dict(C=0.4), "missing 1 required keyword-only argument: 'grain_size'"),
@@ -75,6 +80,8 @@ def test_steel_of_wrong_types(arguments, message):
      "cooling times must be finite and above 0, not nan"),
     (lambda: STEEL.cct(cooling_times_s=[10.0, 10.0]), "the cooling time 10 s is listed twice"),
     (lambda: STEEL.cct(fractions=[nan]), "fractions must lie strictly between 0 and 1, not nan"),
+    (lambda: STEEL.ttt(fractions=[0.5, 0.1, 0.5]), "the fraction 0.5 is listed twice"),
+    (lambda: STEEL.cct(fractions=[0.1, 0.1]), "the fraction 0.1 is listed twice"),
     (lambda: STEEL.cct(max_step_K=0.005),
      "the largest step must be a finite 0.01 K or more, not 0.005 K"),
     (lambda: STEEL.cct(max_step_K=math.inf),

@@ -210,9 +210,6 @@ int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* steel, double 
     if (step != nullptr) {
       *step = {result.vmax, result.bainite_possible ? 1 : 0, result.maximum_reached ? 1 : 0};
     }
-    NoResults none;
-    none.value(0.0, result.status, "the step at " + shortest_text(temperature_k) + " K");
-    none.report();
   });
 }
 

@@ -40,6 +40,14 @@ int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err)
         err << "ferrokin batch: " << printable(options.file) << ":" << fault.line << ": "
             << fault.message << " (row skipped)\n";
       });
+  if (totals.steels == 0 && totals.faults > 0 && targets.csv.kind == OutputTarget::Kind::file) {
+    // Every row refused: a table of a header alone would only destroy what
+    // the file held.
+    csv.abandon();
+    err << "ferrokin batch: every row was refused; '" << printable(options.output.csv)
+        << "' is left as it was\n";
+    return kFailedStatus;
+  }
   csv.commit();
   if (totals.summary) {
     err << "ferrokin batch: " << *totals.summary << '\n';

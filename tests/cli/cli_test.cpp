@@ -295,6 +295,58 @@ TEST(Ferrokin, CctWritesItsTableAndNamesTheCriticalCoolingTime) {
   }
 }
 
+// A batch whose every row is refused writes no table: the old output stays.
+TEST(Ferrokin, ABatchWithNoGoodRowLeavesTheOldOutput) {
+  RunFolder folder;
+  folder.lay("steels.csv",
+             "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\n"
+             "a,9,0,2,0,0,0,0,50\n"
+             "b,0.4,0,x,0,0,0,0,50\n");
+  folder.lay("out.csv", "the table of yesterday");
+  const std::string input = (folder.path() / "steels.csv").string();
+  const std::string output = (folder.path() / "out.csv").string();
+  const Outcome outcome = RunFerrokin({"batch", input, "--csv", output});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "ferrokin batch: " + input +
+                             ":2: C 9 wt% lies outside 0.0001 to 2 wt% (row skipped)\n"
+                             "ferrokin batch: " +
+                             input +
+                             ":3: Mn: 'x' is not a number (row skipped)\n"
+                             "ferrokin batch: every row was refused; '" +
+                             output + "' is left as it was\n");
+  EXPECT_EQ(folder.read("out.csv"), "the table of yesterday");
+  EXPECT_EQ(FolderListing(folder), (std::vector<std::string>{"out.csv", "steels.csv"}));
+
+  // A header alone, without rows, is a table all the same.
+  folder.lay("empty.csv", "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\n");
+  const Outcome empty =
+      RunFerrokin({"batch", (folder.path() / "empty.csv").string(), "--csv", output});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(folder.read("out.csv").rfind("id,Ms_C,", 0), 0u);
+}
+
+// Steels where the Ms fit and the T0' test break down (plain carbon steels of
+// 1.6 to 2 wt% C): a status and empty cells, never the fit's numbers or a
+// Bs refined from not-a-number, and the summary leaves them out.
+TEST(Ferrokin, ABatchOfHighCarbonSteelsGivesStatusesNotNumbers) {
+  RunFolder folder;
+  folder.lay("steels.csv",
+             "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size,measured_Ms_C\n"
+             "c16,1.6,0,0,0,0,0,0,50,100\n"
+             "c18,1.8,0,0,0,0,0,0,50,100\n"
+             "c20,2.0,0,0,0,0,0,0,50,100\n");
+  const Outcome outcome =
+      RunFerrokin({"batch", (folder.path() / "steels.csv").string(), "--csv", "-"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out,
+            "id,Ms_C,Ms_status,Bs_C,Bs_status,nose_C,nose_t_0.01_s,nose_xto,nose_xto400,"
+            "measured_Ms_C,Ms_difference_C,measured_Bs_C,Bs_difference_C,status\r\n"
+            "c16,,below_lowest_temperature,,none,,,,,100,,,,no_result\r\n"
+            "c18,,below_absolute_zero,,none,,,,,100,,,,no_result\r\n"
+            "c20,,ms_fit_not_rising,,none,,,,,100,,,,no_result\r\n");
+  EXPECT_EQ(outcome.err, "ferrokin batch: Ms: none compared; Bs: none compared\n");
+}
+
 TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {
   RunFolder folder;
   folder.lay("steels.csv",

@@ -414,13 +414,14 @@ TEST(CctDiagram, RefusesRequestsOutsideItsRange) {
   CctRequest good;
   good.steel = kSteel;
   good.cooling_times = {10};
-  std::vector<CctRequest> bad(6, good);
+  std::vector<CctRequest> bad(7, good);
   bad[0].start = 20;  // not above the finish
   bad[1].finish = -300;
   bad[2].cooling_times = {};
   bad[3].cooling_times = {10, 0};
   bad[4].cooling_times = {10, 10};
   bad[5].fractions = {0.0};
+  bad[6].fractions = {0.1, 0.1};  // two equal columns
   for (const CctRequest& request : bad) {
     EXPECT_THROW(cct(request), Error);
   }

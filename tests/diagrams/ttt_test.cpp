@@ -357,13 +357,14 @@ TEST(TemperatureGrid, CountsAndLastTemperature) {
 TEST(TttDiagram, RefusesRequestsOutsideItsRange) {
   TttRequest good;
   good.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
-  std::vector<TttRequest> bad(6, good);
+  std::vector<TttRequest> bad(7, good);
   bad[0].steel.composition.carbon = 0.0;
   bad[1].steel.grain_size = 0.0;
   bad[2].grid = {200, 700, 0.1};  // 5001 temperatures
   bad[3].grid = {-300, 700, 5};
   bad[4].fractions = {};
   bad[5].fractions = {0.5, 1.0};
+  bad[6].fractions = {0.5, 0.1, 0.5};  // two equal columns
   for (const TttRequest& request : bad) {
     EXPECT_THROW(ttt(request), Error);
   }

@@ -60,6 +60,12 @@ FERROKIN_API double carbon_mole_fraction(double carbon_wt);
 // of an isothermal transformation at 500 C).
 FERROKIN_API MsResult steel_ms(const AlloyComposition& composition);
 
+// How the steel's Ms stands: result, or why the model gives none (its Ms fit
+// breaks down: below_lowest_temperature, below_absolute_zero,
+// ms_fit_not_rising, e.g. plain carbon steels of 1.6 wt% C and more).
+// !is_result(steel_ms_status(c)) is "the model gives no Ms for this steel".
+FERROKIN_API ValueStatus steel_ms_status(const AlloyComposition& composition);
+
 // The window of the Ms that the alloy dialogue compares a transformation or
 // start temperature with: 413 K to that temperature, truncated to whole kelvin.
 FERROKIN_API MsWindow dialogue_ms_window(double temperature_k);

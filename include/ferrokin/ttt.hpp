@@ -129,6 +129,16 @@ struct BainiteStart {
 // kBsSearchBottom.)
 FERROKIN_API BainiteStart bainite_start(const AlloyComposition& composition);
 
+// How the steel's Bs stands: result (a Bs, none from kBsSearchTop down to
+// kBsSearchBottom, or at the top already), or why the search met a T0' test
+// that gives no result (BainiteStart::no_result).
+FERROKIN_API ValueStatus bainite_start_status(const AlloyComposition& composition);
+
+// Whether the model gives no result for the steel's Ms or its Bs: the steels
+// where it breaks down (steel_ms_status, bainite_start_status), which a
+// comparison with measurements leaves out with the reason.
+FERROKIN_API bool ms_or_bs_no_result(const AlloyComposition& composition);
+
 // The start by the kinetic law's nucleation condition (bainite_nucleates: the
 // driving force dg_max below the nucleation term GN, which is below 0), the
 // temperature where the law's activation term G changes sign. Not part of

@@ -1,5 +1,6 @@
 #include <ferrokin/kinetics.hpp>
 #include <ferrokin/limits.hpp>
+#include <ferrokin/martensite_start.hpp>
 #include <ferrokin/thermo.hpp>
 #include <ferrokin/ttt.hpp>
 #include <ferrokin/units.hpp>
@@ -78,6 +79,15 @@ BainiteStart bainite_start(const AlloyComposition& composition) {
         return Trial{bainite_forms(at), at.xto400_status};
       },
       kBsSearchBottom);
+}
+
+ValueStatus bainite_start_status(const AlloyComposition& composition) {
+  const BainiteStart bs = bainite_start(composition);
+  return bs.kind == BainiteStart::Kind::no_result ? bs.no_result : ValueStatus::result;
+}
+
+bool ms_or_bs_no_result(const AlloyComposition& composition) {
+  return !is_result(steel_ms_status(composition)) || !is_result(bainite_start_status(composition));
 }
 
 BainiteStart nucleation_start(const AlloyComposition& composition) {

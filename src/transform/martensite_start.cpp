@@ -42,6 +42,10 @@ MsResult steel_ms(const AlloyComposition& composition) {
                           carbon_mole_fraction(composition.carbon));
 }
 
+ValueStatus steel_ms_status(const AlloyComposition& composition) {
+  return steel_ms(composition).status;
+}
+
 MsWindow dialogue_ms_window(double temperature_k) {
   return {kMsWindowLowest, truncate_kelvin(temperature_k)};
 }

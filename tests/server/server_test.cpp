@@ -444,6 +444,15 @@ TEST(Endpoints, MsIsTheLibrarys) {
   EXPECT_TRUE(same_bits(json["fit"]["slope_J_per_mol_K"].number(), ms.fit.slope));
   EXPECT_TRUE(same_bits(json["fit"]["correlation"].number(), ms.fit.correlation));
   EXPECT_EQ(json["composition"]["Mn"].number(), 2.0);
+  EXPECT_EQ(json["Ms_status"].text, "result");
+
+  // Where the Ms fit breaks down: null and the reason, never the fit's number.
+  const JsonValue none = Json(Get(server, "/api/ms?C=1.8"));
+  EXPECT_TRUE(none["Ms_C"].is_null());
+  EXPECT_EQ(none["Ms_status"].text, "below_absolute_zero");
+  const JsonValue ttt = Json(Get(server, "/api/ttt?C=1.8&grain_size=50"));
+  EXPECT_TRUE(ttt["Ms_C"].is_null());
+  EXPECT_EQ(ttt["Ms_status"].text, "below_absolute_zero");
 }
 
 TEST(Endpoints, BatchAnswersTheNumbersOfTheCommandLine) {

@@ -300,6 +300,22 @@ struct ProgramRun {
 
 enum class StandardOutput { full, closed };
 
+// The built program started with `args` and the file actions given, which it
+// takes (destroys); its process id, or 0 where it could not be started.
+pid_t SpawnProgram(const std::vector<std::string>& args, posix_spawn_file_actions_t& actions) {
+  std::vector<std::string> all{FERROKIN_PROGRAM};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, FERROKIN_PROGRAM, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : 0;
+}
+
 ProgramRun RunProgram(const RunFolder& folder, const std::vector<std::string>& args,
                       StandardOutput standard_output) {
   const fs::path full = folder.path() / "full-link";
@@ -316,20 +332,11 @@ ProgramRun RunProgram(const RunFolder& folder, const std::vector<std::string>& a
   }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_file.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{FERROKIN_PROGRAM};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
   ProgramRun run;
-  const int spawned = posix_spawn(&pid, FERROKIN_PROGRAM, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(spawned, 0);
+  const pid_t pid = SpawnProgram(args, actions);
+  EXPECT_GT(pid, 0);
   int wait_status = 0;
-  if (spawned == 0 && ::waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
+  if (pid > 0 && ::waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
     run.status = WEXITSTATUS(wait_status);
   }
   run.err = folder.read("stderr");
@@ -376,15 +383,8 @@ TEST(FerrokinProgram, ABatchWrittenAtTheEndOfItsOwnInputEnds) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, steels.c_str(), O_WRONLY | O_APPEND, 0);
-  std::vector<std::string> all{FERROKIN_PROGRAM, "batch", steels, "--csv", "-"};
-  std::vector<char*> argv;
-  for (std::string& a : all) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, FERROKIN_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = SpawnProgram({"batch", steels, "--csv", "-"}, actions);
+  ASSERT_GT(pid, 0);
   int wait_status = 0;
   ASSERT_EQ(::waitpid(pid, &wait_status, 0), pid);
   EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
@@ -405,29 +405,11 @@ TEST(FerrokinProgram, AnInterruptedPathLeavesNoFileBehind) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const std::string dir = folder.path().string();
-    std::vector<std::string> all{FERROKIN_PROGRAM,
-                                 "path",
-                                 "--C",
-                                 "0.4",
-                                 "--grain-size",
-                                 "50",
-                                 "--max-step-K",
-                                 "0.002",
-                                 dir + "/history.csv",
-                                 "--csv",
-                                 dir + "/rows.csv",
-                                 "--summary",
-                                 dir + "/summary.csv",
-                                 "--svg",
-                                 dir + "/plot.svg"};
-    std::vector<char*> argv;
-    for (std::string& a : all) {
-      argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, FERROKIN_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = SpawnProgram(
+        {"path", "--C", "0.4", "--grain-size", "50", "--max-step-K", "0.002", dir + "/history.csv",
+         "--csv", dir + "/rows.csv", "--summary", dir + "/summary.csv", "--svg", dir + "/plot.svg"},
+        actions);
+    ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     int wait_status = 0;
     ASSERT_EQ(::waitpid(pid, &wait_status, WNOHANG), 0) << "the run ended before the signal";

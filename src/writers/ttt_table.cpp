@@ -37,7 +37,11 @@ Table ttt_table(const TttDiagram& diagram) {
     for (const auto& [value, status] : {std::pair{t.xto, t.xto_status},
                                         {t.xto400, t.xto400_status},
                                         {t.dg_max, t.dg_max_status}}) {
-      cells.push_back(is_result(status) ? Table::Cell(value) : Table::Cell());
+      if (is_result(status)) {
+        cells.emplace_back(value);
+      } else {
+        cells.emplace_back();
+      }
     }
     if (row.bainite) {
       cells.emplace_back(row.vmax);

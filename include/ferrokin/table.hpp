@@ -79,7 +79,8 @@ FERROKIN_API Table batch_table(const std::vector<BatchSteel>& steels,
 // history (its name), time_s, temperature_C, bainite_fraction, vmax,
 // residual_Ms_C (empty where no result), martensite_fraction and
 // retained_austenite (the Koistinen-Marburger estimate), status (transforming,
-// no_bainite, maximum_reached, martensite), martensite_iteration,
+// no_bainite, maximum_reached, martensite, or the reason where the step's
+// thermodynamics are no result), martensite_iteration,
 // retained_iteration (the iteration estimate), residual_Ms_status (result, or
 // why the Ms of the austenite left is none, e.g. below_absolute_zero).
 FERROKIN_API std::vector<std::string> history_columns();

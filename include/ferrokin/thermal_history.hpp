@@ -48,9 +48,14 @@ enum class HistoryStatus {
   no_bainite,       // XTO400 is 0 here: no bainite can form (above Bs)
   maximum_reached,  // the fraction formed is at vmax here: it grows no more
   martensite,       // below the Ms of the austenite left: bainite frozen, martensite forming
+  // The model gives no result for the thermodynamics of the row's last step
+  // (HistoryRow::step_status says why, e.g. lost_in_rounding below -70 C):
+  // nothing formed there.
+  no_result,
 };
 
-// The status's name, e.g. "no_bainite".
+// The status's name, e.g. "no_bainite"; no_result is named by its reason,
+// value_status_name(row.step_status) (history_cells).
 FERROKIN_API std::string_view status_name(HistoryStatus status);
 
 // The state of the point after a row.
@@ -66,6 +71,7 @@ struct HistoryRow {
   double martensite_iteration = 0.0;            // the iteration estimate, of the specimen
   double retained_iteration = 0.0;              // austenite left beside it, of the specimen
   HistoryStatus status = HistoryStatus::transforming;
+  ValueStatus step_status = ValueStatus::result;  // StepResult::status of the row's last step
 };
 
 // Follows one history: each row is a point (time s, temperature C); between

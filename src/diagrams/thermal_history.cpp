@@ -37,6 +37,8 @@ std::string_view status_name(HistoryStatus status) {
       return "no_bainite";
     case HistoryStatus::maximum_reached:
       return "maximum_reached";
+    case HistoryStatus::no_result:
+      return "no_result";
     case HistoryStatus::martensite:
       break;
   }
@@ -149,9 +151,11 @@ HistoryRow ThermalHistory::row(double time, double celsius) {
   } else {
     r.retained_austenite = austenite;
     r.retained_iteration = austenite;
-    r.status = !last_step_.bainite_possible ? HistoryStatus::no_bainite
-               : last_step_.maximum_reached ? HistoryStatus::maximum_reached
-                                            : HistoryStatus::transforming;
+    r.step_status = last_step_.status;
+    r.status = !is_result(last_step_.status)  ? HistoryStatus::no_result
+               : !last_step_.bainite_possible ? HistoryStatus::no_bainite
+               : last_step_.maximum_reached   ? HistoryStatus::maximum_reached
+                                              : HistoryStatus::transforming;
   }
   return r;
 }

@@ -24,11 +24,15 @@ std::vector<std::string> history_columns() {
 }
 
 std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRow& row) {
+  // A row without a result for its step's thermodynamics is named by the reason.
+  const std::string_view status = row.status == HistoryStatus::no_result
+                                      ? value_status_name(row.step_status)
+                                      : status_name(row.status);
   return {std::string(history), row.time, row.celsius, row.bainite_fraction, row.vmax,
           // The Ms of the austenite left where it is a result; the last
           // column says how it stands.
           is_result(row.ms_status) ? Table::Cell(row.ms) : Table::Cell(), row.martensite,
-          row.retained_austenite, std::string(status_name(row.status)), row.martensite_iteration,
+          row.retained_austenite, std::string(status), row.martensite_iteration,
           row.retained_iteration, std::string(value_status_name(row.ms_status))};
 }
 

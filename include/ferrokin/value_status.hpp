@@ -11,11 +11,15 @@ namespace ferrokin {
 
 // How a value of the model stands: a result, or no result and why. This is
 // the one vocabulary of every call, table and client for a value the model
-// cannot give (docs/architecture.md, "Values that are no result"): such a
-// value is not-a-number in C++, C and Python, an empty cell in a table and
-// its CSV file, null in JSON, and a status beside it names the reason. The
+// cannot give (docs/architecture.md, "Values that are no result"). In C++ the
+// value keeps the bits the model computed and its status (ThermoResult's
+// xto_status, MsResult::status, ...) says it is no result; in the C interface
+// and Python it is not-a-number, in a table and its CSV file an empty cell, in
+// JSON null, each with a status beside it that names the reason. The
 // dialogue programs print the values as the model computes them, whatever
-// their status.
+// their status. For a steel as a whole: steel_ms_status
+// (<ferrokin/martensite_start.hpp>), bainite_start_status and
+// ms_or_bs_no_result (<ferrokin/ttt.hpp>).
 enum class ValueStatus : std::uint8_t {
   result = 0,  // a value of the model
   // The routine that makes the value gave not-a-number: a T0 solve whose

@@ -23,7 +23,8 @@ def nucleation_term(temperature_K):
 def nucleation_start(steel):
     """(C or None, status): the highest temperature where dg_max lies below GN,
     searched as Bs is (from 1000 C down by 10 K, refined to 0.1 K); the status
-    is named as Bs_status is: refined, above_range or none."""
+    is named as Bs_status is: refined, above_range, none, or where the search
+    met a driving force that is no result the reason (e.g. not_a_number)."""
     if not isinstance(steel, Steel):
         raise TypeError(f"steel: {steel!r} is not a ferrokin.Steel")
     status, celsius = _core.nucleation_start(steel._core)

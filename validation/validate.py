@@ -80,6 +80,9 @@ KELVIN_OFFSET = 273.15  # K
 # The Ms the library reports where its fitted line reaches the critical driving
 # force at or below -273 C: -273.15 C held in single precision.
 NO_MS_C = float(np.float32(-273.15))  # C
+# The lowest temperature any call of the library takes, C: an Ms below it is
+# read from the line fitted over 140 to 500 C far beyond that range.
+LOWEST_CELSIUS = ferrokin.LOWEST_CELSIUS  # C
 # The least carbon the library takes, wt%: the Ms of a steel with it is the
 # highest the fit gives that steel where the fit holds.
 LEAST_CARBON = ferrokin.COMPOSITION_LIMITS["C"][0]  # wt%
@@ -111,11 +114,12 @@ def steven_haynes_bs(c):
 def ms_no_result(ms_C, least_carbon_ms_C):
     """Why the model's Ms of a steel (C) is not a result, or None where it is one.
 
-    Three tests, on the Ms the batch reports and the Ms of the same steel with
+    Four tests, on the Ms the batch reports and the Ms of the same steel with
     its carbon at the library's least, LEAST_CARBON (C):
     - the Ms is not a finite number;
     - it lies on the floor, -273.15 C (single), which the library reports where
       the fitted line reaches the critical driving force at or below -273 C;
+    - it lies below LOWEST_CELSIUS, the lowest temperature the library takes;
     - it lies above the Ms of the same steel at the least carbon. Where the fit
       holds, carbon lowers the model's Ms, so no Ms lies above that of the
       least carbon; one that does is the fit past the carbon at which its
@@ -127,6 +131,9 @@ def ms_no_result(ms_C, least_carbon_ms_C):
         return "the model gives no result: Ms is not a number"
     if ms_C == NO_MS_C:
         return "the model gives no result: Ms on the floor of -273.15 C"
+    if ms_C < LOWEST_CELSIUS:
+        return (f"the model gives no result: Ms below {LOWEST_CELSIUS:g} C, the lowest "
+                f"temperature the library takes ({ms_C:.0f} C)")
     if ms_C > least_carbon_ms_C:
         return (f"the model gives no result: Ms above that of the same steel with "
                 f"{LEAST_CARBON:g} wt% C ({ms_C:.0f} C against {least_carbon_ms_C:.1f} C: the "
@@ -148,6 +155,7 @@ class DataSet:
     listed: tuple = ()  # predictions listed in the table: (column, label)
     other_elements: tuple = ()  # columns of elements the model does not have, wt%
     kelvin: str = ""    # where the table gives the measured temperature in K: that column
+    items: str = "steels"  # what its rows are called in the text
 
 
 MS = DataSet(
@@ -166,7 +174,9 @@ WENTZIEN = DataSet(
     ("nr", "C", "Si", "Mn", "Ni", "Mo", "Cr", "V", "Co", "Al", "W", "Cu", "Nb", "Ti", "B", "N",
      "measured_Ms_K"),
     "nr", "measured_Ms_C", "Ms", "Wentzien et al. 2024",
-    other_elements=("Co", "Al", "W", "Cu", "Nb", "Ti", "B", "N"), kelvin="measured_Ms_K")
+    other_elements=("Co", "Al", "W", "Cu", "Nb", "Ti", "B", "N"), kelvin="measured_Ms_K",
+    # The same composition measured several times: rows, not steels.
+    items="measurements")
 DATA_SETS = (MS, BS, WENTZIEN)
 
 TEXT_COLUMNS = {"no", "ref", "grade", "nr", "source_ref"}
@@ -672,7 +682,7 @@ def bands_markdown(lines, data_set):
         table.append((band_name(low, high), str(band[0]["n"]), *(
             f"{line['mean_error_K']:+.1f} / {line['mean_absolute_error_K']:.1f} / "
             f"{line['rmse_K']:.1f}" for line in band)))
-    return markdown_table(("C (wt%)", "Steels", *(f"{p.short}: mean error / MAE / RMSE (K)"
+    return markdown_table(("C (wt%)", data_set.items.capitalize(), *(f"{p.short}: mean error / MAE / RMSE (K)"
                                                    if p is predictions[0] else p.short
                                                    for p in predictions)), table)
 
@@ -716,7 +726,14 @@ def exclusions_markdown(computed):
                    for data_set in DATA_SETS)
 
 
-def value_range(values):
+def value_range(values, limits=None):
+    """"0.11 to 19.2"; with the limits (lower, upper) the values are outside
+    of, those below and those above apart: "0 and 2.08 to 2.25"."""
+    if limits is not None:
+        lower, upper = limits
+        return " and ".join(value_range(side) for side in
+                            ([v for v in values if v < lower], [v for v in values if v > upper])
+                            if side)
     low, high = min(values), max(values)
     return f"{low:g}" if low == high else f"{low:g} to {high:g}"
 
@@ -727,9 +744,10 @@ def exclusion_facts(rows, data_set):
     5, Mn 4.87, Mo 3.51 wt%)"."""
     excluded = [row for row in rows if row.status.startswith("excluded: ")]
     parts = []
-    for kind, words in (("limits", "outside the composition limits"),
-                        ("other element", f"an element the model does not have above "
-                                          f"{OTHER_ELEMENT_MOST:g} wt%")):
+    for kind, words, limits in (("limits", "outside the composition limits",
+                                 ferrokin.COMPOSITION_LIMITS),
+                                ("other element", f"an element the model does not have above "
+                                                  f"{OTHER_ELEMENT_MOST:g} wt%", {})):
         by_element = {}
         for row in excluded:
             for reason in row.reasons:
@@ -737,7 +755,7 @@ def exclusion_facts(rows, data_set):
                     by_element.setdefault(reason.element, []).append(row.values[reason.element])
         if by_element:
             parts.append(f"{words} (" + ", ".join(
-                f"{symbol} {value_range(by_element[symbol])}"
+                f"{symbol} {value_range(by_element[symbol], limits.get(symbol))}"
                 for symbol in elements_of(data_set) if symbol in by_element) + " wt%)")
     for kind, words in (("cell", "a cell that is not a number"),
                         ("no result", "the model gives no result")):
@@ -927,7 +945,7 @@ def ms_facts(rows, data_set, lines):
     text = (f"{comparison[0].upper()}{comparison[1:]}; Andrews has the smaller mean absolute "
             f"error in {in_bands} carbon bands. The model's mean error falls with carbon: {bias}; "
             f"of the {len(top)} "
-            f"steels at {CARBON_SUBSET:g} wt% C and above, "
+            f"{data_set.items} at {CARBON_SUBSET:g} wt% C and above, "
             f"{'all' if len(low) == len(top) else len(low)} are predicted too low, the furthest "
             f"by {-worst:.1f} K.")
     return prose(text)
@@ -970,25 +988,38 @@ def grain_size_markdown(lines):
 
 def headline(computed):
     """The headline: the Ms on the curated table and on the broad database,
-    each with its composition range and Andrews beside, and the Bs."""
+    each with its composition range and Andrews beside (on the broad one also
+    at C <= CARBON_SUBSET, where the error grows several-fold above it), and
+    the Bs with Steven and Haynes beside."""
     def bias(line):
         side = "too low" if line["mean_error_K"] < 0 else "too high"
         return f"on average {abs(line['mean_error_K']):.1f} K {side}"
 
+    def mae(lines, prediction, steels="all"):
+        return f"{line_of(lines, prediction, steels)['mean_absolute_error_K']:.1f} K"
+
     def figures(data_set, what):
+        """"117 curated steels (van Bohemen 2012: <range>; on average 1.1 K
+        too high)", the model's line and its mean absolute error."""
         rows, lines = computed[data_set.name]
         ours = line_of(lines, PREDICTIONS[data_set.name][0])
-        text = (f"{ours['mean_absolute_error_K']:.1f} K on {ours['n']} {what} "
-                f"({data_set.source}: {composition_range(rows, data_set)}; {bias(ours)})")
-        if data_set.quantity == "Ms":
-            text += (f", where Andrews' linear formula has "
-                     f"{line_of(lines, ANDREWS)['mean_absolute_error_K']:.1f} K")
-        return text
+        return (f"{ours['n']} {what} ({data_set.source}: {composition_range(rows, data_set)}; "
+                f"{bias(ours)})", mae(lines, PREDICTIONS[data_set.name][0]))
 
+    curated, curated_mae = figures(MS, "curated steels")
+    broad, broad_mae = figures(WENTZIEN, f"{WENTZIEN.items} of a broad public database")
+    bainite, bainite_mae = figures(BS, "steels")
+    lines = computed[WENTZIEN.name][1]
+    subset = f"C <= {CARBON_SUBSET:g}"
     text = (f"Against published measurements, the model's Ms has a mean absolute error of "
-            f"{figures(MS, 'curated steels')}, and of "
-            f"{figures(WENTZIEN, 'steels of a broad public database')}. Its Bs has one of "
-            f"{figures(BS, 'steels')}. The times of the TTT and CCT diagrams are not validated.")
+            f"{curated_mae} on {curated}, where Andrews' linear formula has "
+            f"{mae(computed[MS.name][1], ANDREWS)}. On {broad} it has {broad_mae}, where "
+            f"Andrews' has {mae(lines, ANDREWS)}; {mae(lines, FERROKIN_MS, subset)} against "
+            f"{mae(lines, ANDREWS, subset)} on the {line_of(lines, FERROKIN_MS, subset)['n']} "
+            f"with at most {CARBON_SUBSET:g} wt% C. Its Bs has a mean absolute error of "
+            f"{bainite_mae} on {bainite}, where Steven and Haynes' formula has "
+            f"{mae(computed[BS.name][1], STEVEN_HAYNES_BS)}. The times of the TTT and CCT "
+            "diagrams are not validated.")
     return prose(text)
 
 

@@ -804,6 +804,18 @@ def broad_excluded_markdown(rows):
     return markdown_table(("Rows", "n", "Of which"), lines)
 
 
+def residual_facts(rows, data_set):
+    """The most of each element the model does not have in the rows compared."""
+    compared = [row for row in rows if row.computed]
+    most = [(symbol, max(row.values[symbol] for row in compared))
+            for symbol in data_set.other_elements]
+    present = [f"{value:g} {symbol}" for symbol, value in most if value > 0]
+    absent = [symbol for symbol, value in most if value == 0]
+    text = ("The most the rows compared hold of the elements the model does not have: "
+            + listing(present) + " wt%")
+    return text + (f"; none holds {listing(absent)}." if absent else ".")
+
+
 def no_result_tests(group):
     """The rows the model gives no result by the test that says so: (the test,
     in the words of ms_no_result without the figures of the row, count)."""
@@ -1138,7 +1150,8 @@ def generated_blocks(computed, repeat_lines, grain_lines):
         "ms-bands": bands_markdown(ms_summary, MS),
         "ms-facts": ms_facts(ms_rows, MS, ms_summary),
         "broad-excluded": (prose(f"`{WENTZIEN.file}`: {exclusion_facts(broad_rows, WENTZIEN)}.") + "\n"
-                           + broad_excluded_markdown(broad_rows)),
+                           + broad_excluded_markdown(broad_rows) + "\n"
+                           + prose(residual_facts(broad_rows, WENTZIEN))),
         "broad-summary": summary_markdown(broad_summary),
         "broad-bands": bands_markdown(broad_summary, WENTZIEN),
         "broad-facts": ms_facts(broad_rows, WENTZIEN, broad_summary),

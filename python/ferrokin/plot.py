@@ -552,14 +552,14 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     ax : matplotlib.axes.Axes or None, default None
         The axes to draw on; None: a new figure.
     measured : DataFrame or sequence of points, default None
-        Measured points drawn over the diagram: a DataFrame with the columns
-        temperature_C (C), time_s (s) and optionally label, or a sequence of
-        (temperature_C, time_s[, label]) tuples or of dicts with those keys.
+        Measured points drawn over the diagram, as ttt takes them:
+        temperature_C (C), time_s (s) and optionally label.
 
     Returns
     -------
     matplotlib.axes.Axes
-        The axes drawn on: times in s, temperatures in C.
+        The axes drawn on, the cooling times in s along them and the
+        temperatures in C up them.
 
     Raises
     ------

@@ -27,6 +27,8 @@ install(FILES ${PROJECT_BINARY_DIR}/ferrokinConfig.cmake
 # tree can be moved (or installed with --prefix) and still be found.
 file(RELATIVE_PATH FERROKIN_PC_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" FERROKIN_PC_UP "${FERROKIN_PC_UP}")
+list(TRANSFORM FERROKIN_CXX_RUNTIME PREPEND "-l" OUTPUT_VARIABLE FERROKIN_PC_RUNTIME)
+list(JOIN FERROKIN_PC_RUNTIME " " FERROKIN_PC_RUNTIME)
 configure_file(cmake/ferrokin.pc.in ${PROJECT_BINARY_DIR}/ferrokin.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/ferrokin.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 

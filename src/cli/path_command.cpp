@@ -188,8 +188,8 @@ void add_path(CLI::App& app, PathOptions& options) {
       ->type_name("K");
   command
       ->add_option("--substeps", options.substeps,
-                   "instead, split each interval between rows into N equal steps, as heat "
-                   "treatment 4 does (20)")
+                   "instead, split each interval between rows into N equal steps (heat "
+                   "treatment 4 of the dialogue programs takes 20)")
       ->type_name("N");
   add_search_option(*command, options.search);
   add_threads_option(*command, options.threads);

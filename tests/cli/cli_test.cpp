@@ -17,6 +17,7 @@
 
 #include "cli/ferrokin_run.hpp"
 #include "files/batch_file.hpp"
+#include "support/case_names.hpp"
 #include "support/run_folder.hpp"
 
 namespace ferrokin::cli {
@@ -231,7 +232,14 @@ INSTANTIATE_TEST_SUITE_P(
             {"batch", "{dir}/out.csv", "--csv", "{dir}/result.csv"},
             "ferrokin batch: {dir}/out.csv:1: unknown column 'left as it was' (the columns are id, "
             "C, Si, Mn, Ni, Mo, Cr, V, grain_size, and optionally measured_Ms_C, measured_Bs_C)\n",
-            1}));
+            1}),
+    [](const auto& info) {
+      std::string args;
+      for (const std::string& arg : info.param.args) {
+        args += arg + " ";
+      }
+      return testing::CaseName(info.index, args);
+    });
 
 TEST(Ferrokin, TttWritesTheLibrarysTableAndPlotAndASummaryLine) {
   RunFolder folder;

@@ -64,8 +64,7 @@ int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err,
     err << "ferrokin batch: " << totals.steels << " steels in " << significant_text(seconds, 3)
         << " s";
     if (seconds > 0.0 && totals.steels > 0) {
-      err << " (" << fixed_text(static_cast<double>(totals.steels) / seconds, 0)
-          << " a second)";
+      err << " (" << fixed_text(static_cast<double>(totals.steels) / seconds, 0) << " a second)";
     }
     err << ", " << totals.faults << (totals.faults == 1 ? " row" : " rows") << " skipped\n";
   }

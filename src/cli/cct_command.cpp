@@ -21,14 +21,14 @@ CctRequest cct_request(const CctOptions& options) {
                      unit_symbol(unit) + " does not lie above --finish " +
                      shortest_text(in_unit(request.finish, unit)) + " " + unit_symbol(unit)};
   }
-  if (!options.times.empty() && !options.rates.empty()) {
+  if (options.times_given && options.rates_given) {
     throw UsageError{"--rates: give either --times or --rates, not both"};
   }
-  const char* option = options.rates.empty() ? "--times" : "--rates";
-  const std::vector<double> given =
-      options.rates.empty() ? (options.times.empty() ? request.cooling_times
-                                                     : list_option("--times", options.times))
-                            : list_option("--rates", options.rates);
+  const char* option = options.rates_given ? "--rates" : "--times";
+  const char* unit_of_value = options.rates_given ? " K/s" : " s";
+  const std::vector<double> given = options.rates_given   ? list_option("--rates", options.rates)
+                                    : options.times_given ? list_option("--times", options.times)
+                                                          : request.cooling_times;
   if (given.size() > kMaxCoolingTimes) {
     throw UsageError{std::string(option) + ": " + std::to_string(given.size()) +
                      " coolings, at most " + std::to_string(kMaxCoolingTimes)};
@@ -36,16 +36,16 @@ CctRequest cct_request(const CctOptions& options) {
   request.cooling_times.clear();
   for (const double value : given) {
     if (!(value > 0.0)) {
-      throw UsageError{std::string(option) + ": " + shortest_text(value) +
-                       (options.rates.empty() ? " s" : " K/s") + " is not above 0"};
+      throw UsageError{std::string(option) + ": " + shortest_text(value) + unit_of_value +
+                       " is not above 0"};
     }
-    // A rate is the mean over the cooling, as the CSV's cooling_rate_K_per_s.
-    request.cooling_times.push_back(options.rates.empty() ? value
-                                                          : cooling_time_at_rate(
-                                                                request.start, request.finish,
-                                                                unit == TemperatureUnit::fahrenheit
-                                                                    ? value * 5.0 / 9.0
-                                                                    : value));
+    // A rate is the mean over the cooling, as the CSV's cooling_rate_K_per_s;
+    // a rate in F/s is 5/9 of one in K/s.
+    request.cooling_times.push_back(
+        options.rates_given
+            ? cooling_time_at_rate(request.start, request.finish,
+                                   unit == TemperatureUnit::fahrenheit ? value * 5.0 / 9.0 : value)
+            : value);
   }
   request.fractions = fractions_option(options.fractions);
   request.fraction_of = fraction_of_option(options.fraction_of);
@@ -69,15 +69,17 @@ void add_cct(CLI::App& app, CctOptions& options) {
                    with_default("finish temperature in C", options.finish))
       ->type_name("C");
   command
-      ->add_option("--times", options.times,
-                   with_default("cooling times from start to finish in s",
-                                list_text(kCctCoolingTimes)))
-      ->type_name("S,S,...");
+      ->add_option(
+          "--times", options.times,
+          with_default("cooling times from start to finish in s", list_text(kCctCoolingTimes)))
+      ->type_name("S,S,...")
+      ->each([&options](const std::string&) { options.times_given = true; });
   command
       ->add_option("--rates", options.rates,
                    "instead of --times, the coolings by their mean rates from start to finish, "
                    "in K/s (F/s with --unit F)")
-      ->type_name("R,R,...");
+      ->type_name("R,R,...")
+      ->each([&options](const std::string&) { options.rates_given = true; });
   command
       ->add_option("--fractions", options.fractions,
                    with_default("bainite fractions, 0 < f < 1", options.fractions))
@@ -118,8 +120,8 @@ int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err, boo
   if (const TemperatureUnit unit = unit_option(options.unit); unit != TemperatureUnit::celsius) {
     err << "ferrokin cct: in " << unit_symbol(unit) << ": Ms "
         << temperature_text(diagram.ms_celsius, unit) << ", from "
-        << temperature_text(request.start, unit) << " to "
-        << temperature_text(request.finish, unit) << '\n';
+        << temperature_text(request.start, unit) << " to " << temperature_text(request.finish, unit)
+        << '\n';
   }
   if (terminal) {
     err << "ferrokin cct: " << coolings << " in " << significant_text(progress.seconds(), 3)

@@ -16,8 +16,10 @@ struct CctOptions {
   SteelOptions steel;
   std::string start = shortest_text(kCctStart);
   std::string finish = shortest_text(kCctFinish);
-  std::string times;  // s; default kCctCoolingTimes unless --rates are given
-  std::string rates;  // K/s, instead of times
+  std::string times;         // s; default kCctCoolingTimes unless --rates are given
+  std::string rates;         // K/s, instead of times
+  bool times_given = false;  // --times is on the command line (perhaps empty)
+  bool rates_given = false;  // --rates is on the command line (perhaps empty)
   std::string fractions = list_text(kCctFractions);
   std::string fraction_of = "specimen";
   std::string search = "converged";

@@ -59,8 +59,7 @@ Progress::Ticker::Ticker(Progress& progress, std::string text) : progress_(progr
   thread_ = std::thread([this, text = std::move(text)] {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, kProgressEvery, [this] { return done_; })) {
-      progress_.update(text + ", " + std::to_string(static_cast<long>(progress_.seconds())) +
-                       " s");
+      progress_.update(text + ", " + std::to_string(static_cast<long>(progress_.seconds())) + " s");
     }
   });
 }

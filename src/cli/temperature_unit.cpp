@@ -49,8 +49,7 @@ double in_unit(double temperature_C, TemperatureUnit unit) {
              : temperature_C;
 }
 
-double temperature_option(std::string_view option, const std::string& text,
-                          TemperatureUnit unit) {
+double temperature_option(std::string_view option, const std::string& text, TemperatureUnit unit) {
   if (unit == TemperatureUnit::celsius) {
     return temperature_option(option, text);
   }

@@ -213,7 +213,8 @@ std::optional<std::string> absent_contents_note(const std::vector<std::string>& 
   for (std::size_t i = 0; i < absent.size(); ++i) {
     names += (i == 0 ? "" : i + 1 == absent.size() ? " and " : ", ") + absent[i];
   }
-  return "no column " + names + ": " + (absent.size() == 1 ? "its content is" : "their contents are") +
+  return "no column " + names + ": " +
+         (absent.size() == 1 ? "its content is" : "their contents are") +
          " taken as 0 wt% in every steel";
 }
 

@@ -75,10 +75,10 @@ class BatchReader {
 
 // A whole batch file at once.
 struct BatchInput {
-  std::vector<BatchSteel> steels;  // in file order
-  std::vector<BatchFault> faults;  // bad rows, in file order
-  bool has_measured_ms = false;    // the header names measured_Ms_C
-  bool has_measured_bs = false;    // the header names measured_Bs_C
+  std::vector<BatchSteel> steels;            // in file order
+  std::vector<BatchFault> faults;            // bad rows, in file order
+  bool has_measured_ms = false;              // the header names measured_Ms_C
+  bool has_measured_bs = false;              // the header names measured_Bs_C
   std::vector<std::string> absent_contents;  // as BatchReader::absent_contents
   // Set when the file cannot be read as a batch at all; steels and faults are
   // then empty.

@@ -427,8 +427,7 @@ Reply cct_reply(const Parameters& parameters, std::int32_t threads) {
       }
       request.cooling_times.clear();
       for (const double rate : rates) {
-        request.cooling_times.push_back(
-            cooling_time_at_rate(request.start, request.finish, rate));
+        request.cooling_times.push_back(cooling_time_at_rate(request.start, request.finish, rate));
       }
     }
     read_list(query, "fractions", request.fractions);

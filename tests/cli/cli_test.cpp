@@ -176,6 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "ferrokin cct: --times: -1 s is not above 0\n", 2},
         BadCommandLine{With(kCct, {"--times", ""}), "ferrokin cct: --times: an empty entry in ''\n",
                        2},
+        BadCommandLine{With(kCct, {"--rates", "10,0"}),
+                       "ferrokin cct: --rates: 0 K/s is not above 0\n", 2},
+        BadCommandLine{With(kCct, {"--rates", ""}), "ferrokin cct: --rates: an empty entry in ''\n",
+                       2},
+        BadCommandLine{With(kCct, {"--rates", "10", "--times", "100"}),
+                       "ferrokin cct: --rates: give either --times or --rates, not both\n", 2},
+        BadCommandLine{With(kCct, {"--unit", "K"}),
+                       "ferrokin cct: --unit: 'K' is neither C nor F\n", 2},
+        BadCommandLine{With(kCct, {"--unit", "F", "--finish", "-400"}),
+                       "ferrokin cct: --finish: -400 F lies outside -328 to 2732 F\n", 2},
         BadCommandLine{With(kCct, {"--fractions", "1.5"}),
                        "ferrokin cct: --fractions: 1.5 does not lie strictly between 0 and 1\n", 2},
         BadCommandLine{With(kCct, {"--threads", "-1"}),
@@ -231,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{
             {"batch", "{dir}/out.csv", "--csv", "{dir}/result.csv"},
             "ferrokin batch: {dir}/out.csv:1: unknown column 'left as it was' (the columns are id, "
-            "C, Si, Mn, Ni, Mo, Cr, V, grain_size, and optionally measured_Ms_C, measured_Bs_C)\n",
+            "C, grain_size, and optionally Si, Mn, Ni, Mo, Cr, V, measured_Ms_C, "
+            "measured_Bs_C)\n",
             1}),
     [](const auto& info) {
       std::string args;

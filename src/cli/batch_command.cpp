@@ -61,8 +61,8 @@ int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   }
   if (terminal) {
     const double seconds = progress.seconds();
-    err << "ferrokin batch: " << totals.steels << " steels in " << significant_text(seconds, 3)
-        << " s";
+    err << "ferrokin batch: " << totals.steels << (totals.steels == 1 ? " steel" : " steels")
+        << " in " << significant_text(seconds, 3) << " s";
     if (seconds > 0.0 && totals.steels > 0) {
       err << " (" << fixed_text(static_cast<double>(totals.steels) / seconds, 0) << " a second)";
     }

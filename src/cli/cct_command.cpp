@@ -39,12 +39,10 @@ CctRequest cct_request(const CctOptions& options) {
       throw UsageError{std::string(option) + ": " + shortest_text(value) + unit_of_value +
                        " is not above 0"};
     }
-    // A rate is the mean over the cooling, as the CSV's cooling_rate_K_per_s;
-    // a rate in F/s is 5/9 of one in K/s.
+    // A rate is the mean over the cooling, as the CSV's cooling_rate_K_per_s.
     request.cooling_times.push_back(
         options.rates_given
-            ? cooling_time_at_rate(request.start, request.finish,
-                                   unit == TemperatureUnit::fahrenheit ? value * 5.0 / 9.0 : value)
+            ? cooling_time_at_rate(request.start, request.finish, in_kelvin(value, unit))
             : value);
   }
   request.fractions = fractions_option(options.fractions);

@@ -8,14 +8,14 @@
 namespace ferrokin::cli {
 namespace {
 
-// A degree Fahrenheit is 5/9 K; 0 C is 32 F.
-constexpr double kFahrenheitPerKelvin = 9.0 / 5.0;
+// A degree Fahrenheit is 5/9 K; 0 C is 32 F. The factor is applied as a
+// product and a quotient of whole numbers, not as 1.8, so that whole
+// temperatures convert exactly where they can: 1562 F is 850 C, not a bit off.
 constexpr double kFahrenheitAtZeroCelsius = 32.0;
 
 double celsius_of(double value, TemperatureUnit unit) {
-  return unit == TemperatureUnit::fahrenheit
-             ? (value - kFahrenheitAtZeroCelsius) / kFahrenheitPerKelvin
-             : value;
+  return unit == TemperatureUnit::fahrenheit ? in_kelvin(value - kFahrenheitAtZeroCelsius, unit)
+                                             : value;
 }
 
 }  // namespace
@@ -39,14 +39,17 @@ void add_unit_option(CLI::App& command, std::string& unit) {
       ->type_name("C|F");
 }
 
+double in_kelvin(double difference, TemperatureUnit unit) {
+  return unit == TemperatureUnit::fahrenheit ? difference * 5.0 / 9.0 : difference;
+}
+
 const char* unit_symbol(TemperatureUnit unit) {
   return unit == TemperatureUnit::fahrenheit ? "F" : "C";
 }
 
 double in_unit(double temperature_C, TemperatureUnit unit) {
-  return unit == TemperatureUnit::fahrenheit
-             ? temperature_C * kFahrenheitPerKelvin + kFahrenheitAtZeroCelsius
-             : temperature_C;
+  return unit == TemperatureUnit::fahrenheit ? temperature_C * 9.0 / 5.0 + kFahrenheitAtZeroCelsius
+                                             : temperature_C;
 }
 
 double temperature_option(std::string_view option, const std::string& text, TemperatureUnit unit) {
@@ -65,7 +68,7 @@ double temperature_option(std::string_view option, const std::string& text, Temp
 
 double difference_option(std::string_view option, const std::string& text, TemperatureUnit unit) {
   const double value = number_option(option, text);
-  return unit == TemperatureUnit::fahrenheit ? value / kFahrenheitPerKelvin : value;
+  return in_kelvin(value, unit);
 }
 
 std::string temperature_text(double temperature_C, TemperatureUnit unit) {

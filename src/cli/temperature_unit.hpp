@@ -30,6 +30,9 @@ double temperature_option(std::string_view option, const std::string& text, Temp
 // A temperature difference (a step) given in `unit`, as K.
 double difference_option(std::string_view option, const std::string& text, TemperatureUnit unit);
 
+// A temperature difference (or a rate per second) given in `unit`, in K.
+double in_kelvin(double difference, TemperatureUnit unit);
+
 // A temperature of degrees C in `unit`.
 double in_unit(double temperature_C, TemperatureUnit unit);
 

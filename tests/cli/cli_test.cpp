@@ -357,17 +357,6 @@ TEST(Ferrokin, OnATerminalBatchAndCctCloseWithTheirCountAndTime) {
   RunFolder folder;
   folder.lay("steels.csv", kBatchFile);
   const std::string input = (folder.path() / "steels.csv").string();
-  const auto run = [](std::vector<std::string> args, bool terminal) {
-    args.insert(args.begin(), "ferrokin");
-    std::vector<const char*> argv;
-    for (const std::string& a : args) {
-      argv.push_back(a.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = run_ferrokin(static_cast<int>(argv.size()), argv.data(), out, err, terminal);
-    return Outcome{status, out.str(), err.str()};
-  };
   const std::vector<std::string> batch{"batch", input, "--csv", "-"};
   std::vector<std::string> cct = With(kCct, {"--times", "10,100"});
   for (std::string& arg : cct) {
@@ -377,8 +366,8 @@ TEST(Ferrokin, OnATerminalBatchAndCctCloseWithTheirCountAndTime) {
        {std::pair{batch, std::string("ferrokin batch: 1 steel in [0-9.e+-]+ s "
                                      "\\([0-9]+ a second\\), 0 rows skipped\n")},
         std::pair{cct, std::string("ferrokin cct: 2 coolings in [0-9.e+-]+ s\n")}}) {
-    const Outcome plain = run(args, false);
-    const Outcome shown = run(args, true);
+    const Outcome plain = RunFerrokin(args);
+    const Outcome shown = RunFerrokin(args, nullptr, true);
     EXPECT_EQ(shown.status, plain.status);
     EXPECT_EQ(shown.out, plain.out);
     ASSERT_EQ(shown.err.rfind(plain.err, 0), 0u) << shown.err;

@@ -273,6 +273,7 @@ class PageTest:
         self.check_typing(view)
         self.check_units_and_reasons()
 
+        self.check_names_whole()
         # On a phone: nothing wider than the screen.
         driver.set_window_size(390, 844)
         time.sleep(0.3)
@@ -383,8 +384,8 @@ class PageTest:
         self.wait_drawn(self.query_of(C="0.45", Ni="1"))
 
     def check_names_whole(self):
-        """Every field's name shows whole (none cut to "Mn manga..."), here on
-        a phone's width."""
+        """Every field's name shows whole (none cut to "Mn manga..."), at the
+        window's width."""
         cut = self.driver.execute_script("""
             return [...document.querySelectorAll('.field label')]
               .filter((label) => label.scrollWidth > label.clientWidth + 1

@@ -50,6 +50,10 @@ CCT_BS_DASH = (0, (2, 4))
 UNTRUSTED_DASH = (0, (6, 4))
 FLOOR_STYLE = {"color": "#6d6d6d", "lw": 0.8, "ls": (0, (2, 3))}
 LINE_STYLE = {"color": "black", "lw": 1.3, "ls": MS_DASH}
+# Bs dotted, so that the legend tells it from Ms.
+BS_STYLE = {"color": "black", "lw": 1.3, "ls": CCT_BS_DASH}
+# Where the end label of a cooling goes from its end, in points.
+END_OFFSET = (2, 4)
 # The CCT time axis starts two decades below the fastest cooling: the cooling
 # curves leave the start temperature there.
 LEAD_DECADES_FACTOR = 100.0
@@ -336,6 +340,31 @@ def _line(ax, celsius, label, gid, style, right=True):
             gid="line-label")
 
 
+def _keep_labels_apart(ax):
+    """Once the figure is laid out: an end label that would reach the frame
+    goes to the left of its cooling's end, and a line's label lying on an end
+    label goes to the plot's other end where none lies there (as the SVG
+    places them)."""
+    ax.figure.draw_without_rendering()
+    frame = ax.get_window_extent()
+    ends = [t for t in ax.texts if t.get_gid() == "end"]
+    for end in ends:
+        if end.get_window_extent().x1 > frame.x1 - 1:
+            end.xyann = (-END_OFFSET[0], END_OFFSET[1])
+            end.set_horizontalalignment("right")
+    boxes = [end.get_window_extent() for end in ends]
+    for label in [t for t in ax.texts if t.get_gid() == "line-label"]:
+        if not any(label.get_window_extent().overlaps(b) for b in boxes):
+            continue
+        x, y = label.get_position()
+        right = label.get_horizontalalignment() == "right"
+        label.set_position((0.01 if right else 0.99, y))
+        label.set_horizontalalignment("left" if right else "right")
+        if any(label.get_window_extent().overlaps(b) for b in boxes):
+            label.set_position((x, y))  # no better at the other end
+            label.set_horizontalalignment("right" if right else "left")
+
+
 def _finish(ax, title, heading, legend, notes):
     ax.set_xlabel("Time (s)")
     ax.set_ylabel("Temperature (\u00b0C)")
@@ -412,7 +441,7 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     bs = _bs_celsius(attrs)
     bs_shown = bs is not None and low <= bs <= high
     if bs_shown:
-        _line(ax, bs, _bs_text(attrs), "bs-line", LINE_STYLE)
+        _line(ax, bs, _bs_text(attrs), "bs-line", BS_STYLE)
     floor = attrs["u_floor_C"]
     floor_inside = attrs["grid"]["from_C"] < floor
     floor_shown = floor_inside and low <= floor <= high
@@ -434,7 +463,7 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     else:
         legend.note(f"{_ms_text(attrs)}, {'below' if ms < low else 'above'} the plot")
     if bs_shown:
-        legend.line(_bs_text(attrs), **LINE_STYLE)
+        legend.line(_bs_text(attrs), **BS_STYLE)
     else:
         legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
     if shaded:
@@ -596,7 +625,7 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
                     gid="critical-cooling")
         else:
             ax.plot(times, temperatures, color=COOLING_COLOUR, lw=1, gid="cooling")
-        ax.annotate(_end_text(row), (cooling_time, finish), xytext=(2, 4),
+        ax.annotate(_end_text(row), (cooling_time, finish), xytext=END_OFFSET,
                     textcoords="offset points", fontsize=8, color=LABEL_COLOUR, rotation=90,
                     ha="left", va="bottom", gid="end")
     fractions = []
@@ -613,9 +642,8 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
         _line(ax, ms, f"Ms of the steel {_celsius(ms)}", "ms-line", LINE_STYLE)
     bs = _bs_celsius(attrs)
     bs_shown = bs is not None and low <= bs <= high
-    bs_style = {"color": "black", "lw": 1.3, "ls": CCT_BS_DASH}
     if bs_shown:
-        _line(ax, bs, f"{_bs_text(attrs)} (TTT)", "bs-line", bs_style)
+        _line(ax, bs, f"{_bs_text(attrs)} (TTT)", "bs-line", BS_STYLE)
 
     for text, colour in fractions:
         legend.line(text, color=colour, lw=2)
@@ -638,7 +666,7 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     else:
         legend.note(f"{_ms_text(attrs)}, off the plot")
     if bs_shown:
-        legend.line(f"{_bs_text(attrs)} of the TTT diagram (isothermal)", **bs_style)
+        legend.line(f"{_bs_text(attrs)} of the TTT diagram (isothermal)", **BS_STYLE)
     else:
         legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
     _draw_measured(ax, points, legend, notes)
@@ -661,6 +689,8 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
                   "coolings; a fraction must be exceeded by more than that to count as reached.")
     if attrs["Bs_status"] == "refined":
         notes.add(_bs_note(df, attrs))
-    return _finish(ax, f"CCT diagram of bainite: {attrs['steel']}, cooled from "
-                   f"{_core.shortest_text(start)} to {_core.shortest_text(finish)} \u00b0C",
-                   _heading(attrs), legend, notes)
+    ax = _finish(ax, f"CCT diagram of bainite: {attrs['steel']}, cooled from "
+                 f"{_core.shortest_text(start)} to {_core.shortest_text(finish)} \u00b0C",
+                 _heading(attrs), legend, notes)
+    _keep_labels_apart(ax)
+    return ax

@@ -17,7 +17,8 @@ const StudySteel kSteels[] = {
     kStudySteels[0],
     kStudySteels[1],
     kStudySteels[2],
-    {"4140-like (0.4 C 0.25 Si 0.9 Mn 1 Cr 0.2 Mo)", "4140-like",
+    {"4140-like (0.4 C 0.25 Si 0.9 Mn 1 Cr 0.2 Mo)",
+     "4140-like",
      {{0.4, 0.25, 0.9, 0, 0.2, 1.0}, 50}},
 };
 

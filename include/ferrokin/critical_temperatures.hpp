@@ -80,9 +80,11 @@ FERROKIN_API double ferrite_carbon_wt(double temperature_k);
 // every kAe3LineStep_K from Ae3 down to the first node at or below Ae1,
 // interpolated linearly in between. For the para-equilibrium line each node
 // is a direct solve (ae3_line_carbon_wt); the interpolation keeps within
-// 2e-4 wt% of the direct solve (tests/products), except within one step of
-// the model's switch of the ferrite's carbon terms at 1000 K (727 C), where
-// the line has a step of its own and the interpolation spreads it over 2 K.
+// 0.003 wt% of the direct solve (tests/products), which is itself that
+// uneven: the driving force's search for the ferrite nucleus stops within a
+// tolerance, not at the root. Within one step of the model's switch of the
+// ferrite's carbon terms at 1000 K (727 C) the line has a step of its own,
+// which the interpolation spreads over 2 K.
 // The Andrews lines are computed exactly at every temperature.
 inline constexpr double kAe3LineStep_K = 2.0;
 inline constexpr std::int32_t kAe3LineNodes = 400;  // 800 K: any Ae3 - Ae1 within the limits

@@ -20,7 +20,7 @@ namespace ferrokin {
 // l, G = -6.6439 log10(l / 1 mm) - 3.288 (G 7 is 28.3 um, G 8 is 20.0 um).
 FERROKIN_API double astm_grain_size_number(double grain_size_um);
 
-// S(X) for 0 <= X <= 1 (X is held to that range); S(1) = 2.05176400020830.
+// S(X) for 0 <= X <= 1 (X is held to that range); S(1) = 2.05176400020872.
 // Accurate to about 1e-12 of S over the whole range, the singular start
 // x^-0.4 included (taken out by the substitution x = u^(5/3)).
 FERROKIN_API double li_integral(double x);

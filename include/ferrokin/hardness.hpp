@@ -54,11 +54,11 @@ FERROKIN_API std::string_view hardness_status_name(HardnessStatus status);
 
 // What a hardness is to be read with; any of them may be set together.
 enum HardnessFlag : std::uint32_t {
-  kHardnessOutsideRange = 1u << 0,    // composition outside maynier_in_range
-  kHrcBelowScale = 1u << 1,           // below 20 HRC (238 HV): HV only
-  kHrcAboveScale = 1u << 2,           // above 68 HRC (940 HV): HV only
-  kBainiteHarderThanMartensite = 1u << 3,  // HV_B above HV_M at this Vr
-  kNegativeProductHardness = 1u << 4,      // a product's HV below 0 at this Vr
+  kHardnessOutsideRange = 1u << 0,         // composition outside maynier_in_range
+  kHrcBelowScale = 1u << 1,                // below 20 HRC (238 HV): HV only
+  kHrcAboveScale = 1u << 2,                // above 68 HRC (940 HV): HV only
+  kBainiteHarderThanMartensite = 1u << 3,  // bainite formed, and HV_B is above HV_M at this Vr
+  kNegativeProductHardness = 1u << 4,      // a product formed whose HV is below 0 at this Vr
 };
 
 // The flags' names joined by ';' in the order above, e.g.

@@ -98,10 +98,10 @@ struct ProductPoint {
   // The bainite by the model's additivity rule: its fraction of the
   // austenite it forms from (the bainite and the austenite left) and u.
   MaterialPoint bainite_point;
-  double ms_C = 0.0;               // Ms of the austenite left (C); fixed once frozen
-  double frozen_austenite = 0.0;   // the austenite left when the temperature fell below Ms
-  double last_C = 0.0;             // the last step's temperature, C
-  double lowest_C = 0.0;           // the lowest so far, C
+  double ms_C = 0.0;              // Ms of the austenite left (C); fixed once frozen
+  double frozen_austenite = 0.0;  // the austenite left when the temperature fell below Ms
+  double last_C = 0.0;            // the last step's temperature, C
+  double lowest_C = 0.0;          // the lowest so far, C
   // The cooling rate (C/h) of the first step that crossed 700 C from above;
   // 0 until one did, infinite where it took no time.
   double vr_C_per_h = 0.0;

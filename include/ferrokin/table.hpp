@@ -83,8 +83,8 @@ FERROKIN_API std::vector<Table::Cell> history_cells(std::string_view history,
 // the ferrite enriched it) and flags (product_flags_text); the statuses
 // no_bainite_carbon_out_of_range and no_bainite_no_result besides the others.
 FERROKIN_API std::vector<std::string> history_columns(Phases phases);
-FERROKIN_API std::vector<Table::Cell> history_cells(std::string_view history,
-                                                    const HistoryRow& row, Phases phases);
+FERROKIN_API std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRow& row,
+                                                    Phases phases);
 
 // How a thermal history ends, beside the same history followed with its
 // steps halved (halved(options)), whose difference is the stepping uncertainty.

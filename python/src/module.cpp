@@ -190,10 +190,8 @@ const std::vector<Field<CctRequest>>& cct_fields() {
 
 const std::vector<Field<HistoryOptions>>& history_fields() {
   static const std::vector<Field<HistoryOptions>> fields{
-      field("search", &HistoryOptions::search),
-      field("max_step_K", &HistoryOptions::max_step),
-      field("substeps", &HistoryOptions::substeps),
-      field("phases", &HistoryOptions::phases),
+      field("search", &HistoryOptions::search),     field("max_step_K", &HistoryOptions::max_step),
+      field("substeps", &HistoryOptions::substeps), field("phases", &HistoryOptions::phases),
       field("ae3", &HistoryOptions::ae3),
   };
   return fields;
@@ -297,7 +295,7 @@ py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
 // The long table of one thermal history; a row the history refuses is an
 // Error naming the row.
 py::tuple history_frame(const Steel& steel, const Reals& times, const Reals& celsius,
-                       const std::string& name, const py::kwargs& options) {
+                        const std::string& name, const py::kwargs& options) {
   const double* t_in = reals_of(times, "times_s");
   const double* c_in = reals_of(celsius, "temperatures_C");
   const py::ssize_t n = times.size();
@@ -330,8 +328,8 @@ py::tuple history_frame(const Steel& steel, const Reals& times, const Reals& cel
     const bool computed = hardness.status == HardnessStatus::computed;
     end["HV"] = optional_real(computed, hardness.hv);
     end["HRC"] = optional_real(computed && !std::isnan(hardness.hrc), hardness.hrc);
-    end["Vr_C_per_h"] = optional_real(hardness.status != HardnessStatus::no_cooling_rate,
-                                      hardness.vr_C_per_h);
+    end["Vr_C_per_h"] =
+        optional_real(hardness.status != HardnessStatus::no_cooling_rate, hardness.vr_C_per_h);
     end["hardness_status"] = std::string(hardness_status_name(hardness.status));
     end["hardness_flags"] = hardness_flags_text(hardness.flags);
   }

@@ -98,8 +98,8 @@ void ThermalHistory::step(double celsius, double duration) {
     return;
   }
   if (model_) {
-    last_products_ = advance_products(*model_, products_, kCelsiusOffset + celsius, duration,
-                                      options_.search);
+    last_products_ =
+        advance_products(*model_, products_, kCelsiusOffset + celsius, duration, options_.search);
     ++steps_;
     ms_ = products_.ms_C;
     frozen_ = products_.frozen;
@@ -199,8 +199,8 @@ HistoryRow ThermalHistory::row(double time, double celsius) {
 HistoryRow ThermalHistory::products_row(HistoryRow r, double celsius) {
   if (frozen_ && rows_ > 0 && products_.last_C != celsius) {
     // Below Ms the rows' own temperatures only move the martensite on.
-    last_products_ = advance_products(*model_, products_, kCelsiusOffset + celsius, 0.0,
-                                      options_.search);
+    last_products_ =
+        advance_products(*model_, products_, kCelsiusOffset + celsius, 0.0, options_.search);
   }
   const ProductPoint& p = products_;
   r.ferrite_fraction = p.ferrite;
@@ -213,7 +213,8 @@ HistoryRow ThermalHistory::products_row(HistoryRow r, double celsius) {
   r.martensite = p.martensite;
   r.retained_austenite = p.austenite();
   if (p.frozen) {
-    const MartensiteSplit it = estimate_martensite(p.ms_C, p.lowest_C, p.frozen_austenite).iteration;
+    const MartensiteSplit it =
+        estimate_martensite(p.ms_C, p.lowest_C, p.frozen_austenite).iteration;
     r.martensite_iteration = it.martensite;
     r.retained_iteration = 1.0 - (p.ferrite + p.pearlite + p.bainite + it.martensite);
   } else {

@@ -22,8 +22,8 @@ constexpr double kMostCarbon = 2.0;
 
 // Andrews' constant and the solute terms of Ac3 other than carbon, C.
 double andrews_ac3_rest(const AlloyComposition& c, bool extended) {
-  double rest = 910.0 - 15.2 * c.nickel + 44.7 * c.silicon + 104.0 * c.vanadium +
-                31.5 * c.molybdenum;
+  double rest =
+      910.0 - 15.2 * c.nickel + 44.7 * c.silicon + 104.0 * c.vanadium + 31.5 * c.molybdenum;
   if (extended) {
     rest = rest - 30.0 * c.manganese - 11.0 * c.chromium;
   }
@@ -72,8 +72,8 @@ double bisect(F f, double a, double b, double width) {
   return 0.5 * (a + b);
 }
 
-constexpr double kAe3Scan_K = 5.0;         // the downward scan for the first crossing
-constexpr double kAe3Tolerance_K = 1e-6;   // the bisection's final bracket
+constexpr double kAe3Scan_K = 5.0;          // the downward scan for the first crossing
+constexpr double kAe3Tolerance_K = 1e-6;    // the bisection's final bracket
 constexpr double kCarbonTolerance = 1e-12;  // wt%
 
 }  // namespace
@@ -101,9 +101,7 @@ double andrews_ac3_C(const AlloyComposition& c, bool extended) {
 double paraequilibrium_ae3_C(const AlloyComposition& composition) {
   SoluteState state;
   const ThermoResult terms = pelm_terms(state, composition);
-  const auto force = [&](double celsius) {
-    return pelm_dg_max(terms, kCelsiusOffset + celsius);
-  };
+  const auto force = [&](double celsius) { return pelm_dg_max(terms, kCelsiusOffset + celsius); };
   // dg_max is positive above Ae3 (the austenite is stable) and falls through
   // 0 on cooling; the first crossing met going down is the Ae3.
   double above = kAe3SearchTop_C;
@@ -134,9 +132,9 @@ double ae3_C(const AlloyComposition& composition, Ae3Form form) {
 double ae3_line_carbon_wt(const AlloyComposition& composition, double celsius, Ae3Form form) {
   if (form != Ae3Form::paraequilibrium) {
     // Ac3 = rest - 203 sqrt(C), solved for C.
-    const double root = (andrews_ac3_rest(composition, form == Ae3Form::andrews_extended) -
-                         celsius) /
-                        kAndrewsCarbonSlope;
+    const double root =
+        (andrews_ac3_rest(composition, form == Ae3Form::andrews_extended) - celsius) /
+        kAndrewsCarbonSlope;
     const double carbon = root * root;
     return root >= 0.0 && carbon >= kLeastCarbon && carbon <= kMostCarbon ? carbon : kNaN;
   }

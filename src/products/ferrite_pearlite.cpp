@@ -29,8 +29,7 @@ double li_ferrite_factor(const AlloyComposition& c, double grain_size_um) {
 
 double li_pearlite_factor(const AlloyComposition& c, double grain_size_um) {
   const double pc = std::exp(-4.25 + 4.12 * c.carbon + 4.36 * c.manganese + 0.44 * c.silicon +
-                             1.71 * c.nickel + 3.33 * c.chromium +
-                             5.19 * std::sqrt(c.molybdenum));
+                             1.71 * c.nickel + 3.33 * c.chromium + 5.19 * std::sqrt(c.molybdenum));
   return pc / std::exp2(0.32 * astm_grain_size_number(grain_size_um));
 }
 

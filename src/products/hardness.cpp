@@ -12,14 +12,13 @@ ProductHardness maynier_product_hardness(const AlloyComposition& c, double vr_C_
                     8.0 * c.nickel + 16.0 * c.chromium + 21.0 * log_vr;
   h.bainite_HV = -323.0 + 185.0 * c.carbon + 330.0 * c.silicon + 153.0 * c.manganese +
                  65.0 * c.nickel + 144.0 * c.chromium + 191.0 * c.molybdenum +
-                 (89.0 + 53.0 * c.carbon - 55.0 * c.silicon - 22.0 * c.manganese -
-                  10.0 * c.nickel - 20.0 * c.chromium - 33.0 * c.molybdenum) *
+                 (89.0 + 53.0 * c.carbon - 55.0 * c.silicon - 22.0 * c.manganese - 10.0 * c.nickel -
+                  20.0 * c.chromium - 33.0 * c.molybdenum) *
                      log_vr;
-  h.ferrite_pearlite_HV = 42.0 + 223.0 * c.carbon + 53.0 * c.silicon + 30.0 * c.manganese +
-                          12.6 * c.nickel + 7.0 * c.chromium + 19.0 * c.molybdenum +
-                          (10.0 - 19.0 * c.silicon + 4.0 * c.nickel + 8.0 * c.chromium +
-                           130.0 * c.vanadium) *
-                              log_vr;
+  h.ferrite_pearlite_HV =
+      42.0 + 223.0 * c.carbon + 53.0 * c.silicon + 30.0 * c.manganese + 12.6 * c.nickel +
+      7.0 * c.chromium + 19.0 * c.molybdenum +
+      (10.0 - 19.0 * c.silicon + 4.0 * c.nickel + 8.0 * c.chromium + 130.0 * c.vanadium) * log_vr;
   return h;
 }
 
@@ -91,10 +90,12 @@ Hardness maynier_hardness(const AlloyComposition& composition, const ProductFrac
   if (std::isnan(h.hrc)) {
     h.flags |= h.hv < hrc_scale_lowest_hv() ? kHrcBelowScale : kHrcAboveScale;
   }
-  if (p.bainite_HV > p.martensite_HV) {
+  // Only a product that is there can spoil the mix.
+  if (f.bainite > 0.0 && p.bainite_HV > p.martensite_HV) {
     h.flags |= kBainiteHarderThanMartensite;
   }
-  if (p.martensite_HV < 0.0 || p.bainite_HV < 0.0 || p.ferrite_pearlite_HV < 0.0) {
+  if ((f.martensite > 0.0 && p.martensite_HV < 0.0) || (f.bainite > 0.0 && p.bainite_HV < 0.0) ||
+      (f.ferrite + f.pearlite > 0.0 && p.ferrite_pearlite_HV < 0.0)) {
     h.flags |= kNegativeProductHardness;
   }
   return h;

@@ -17,11 +17,16 @@ namespace {
 //
 // h is 1 at u = 0 and smooth but for a weak u^(5/3) ln u. S is tabled at
 // kNodes + 1 nodes of u once, by Gauss-Legendre quadrature on each interval,
-// and read by cubic Hermite interpolation with h itself as the slope.
+// and read by cubic Hermite interpolation with h itself as the slope; within
+// the first kDirectIntervals, where no cubic follows h, by quadrature from the
+// interval's first node at each call.
 constexpr double kPower = 5.0 / 3.0;
 constexpr double kHalfU = 0.65975395538644716;  // 0.5^(3/5)
 constexpr std::int32_t kNodes = 1024;
 constexpr double kStep = kHalfU / kNodes;
+// Below this many intervals (u < 0.02, X < 0.0015) S is integrated at each
+// call rather than interpolated.
+constexpr std::int32_t kDirectIntervals = 32;
 
 double h(double u) {
   if (u <= 0.0) {
@@ -35,9 +40,8 @@ double h(double u) {
 constexpr std::array<double, 5> kAbscissae{0.1488743389816312, 0.4333953941292472,
                                            0.6794095682990244, 0.8650633666889845,
                                            0.9739065285171717};
-constexpr std::array<double, 5> kWeights{0.2955242247147529, 0.2692667143231769,
-                                         0.2190863625159820, 0.1494513491505806,
-                                         0.0666713443086881};
+constexpr std::array<double, 5> kWeights{0.2955242247147529, 0.2692667193099963, 0.2190863625159820,
+                                         0.1494513491505806, 0.0666713443086881};
 
 double gauss(double a, double b) {
   const double mid = 0.5 * (a + b);
@@ -47,6 +51,18 @@ double gauss(double a, double b) {
     sum += kWeights[i] * (h(mid - half * kAbscissae[i]) + h(mid + half * kAbscissae[i]));
   }
   return sum * half;
+}
+
+// The integral of h from 0 to b, for b within the first interval, where h
+// holds the weak singularity: on intervals halving towards 0.
+double from_start(double b) {
+  double part = 0.0;
+  double lo = 0.0;
+  for (double hi = b / 1024.0; hi <= b; hi *= 2.0) {
+    part += gauss(lo, hi);
+    lo = hi;
+  }
+  return part;
 }
 
 struct Table {
@@ -61,17 +77,7 @@ const Table& table() {
     for (std::int32_t i = 1; i <= kNodes; ++i) {
       const double a = (i - 1) * kStep;
       const double b = i * kStep;
-      // The first interval holds the weak singularity of h: split it finely.
-      double part = 0.0;
-      if (i == 1) {
-        double lo = 0.0;
-        for (double hi = b / 1024.0; hi <= b; hi *= 2.0) {
-          part += gauss(lo, hi);
-          lo = hi;
-        }
-      } else {
-        part = gauss(a, b);
-      }
+      const double part = i == 1 ? from_start(b) : gauss(a, b);
       made.s[static_cast<std::size_t>(i)] = made.s[static_cast<std::size_t>(i) - 1] + kPower * part;
       made.slope[static_cast<std::size_t>(i)] = kPower * h(b);
     }
@@ -90,6 +96,14 @@ OnU s_of_u(double u) {
   const Table& t = table();
   const double at = std::fmin(std::fmax(u, 0.0), kHalfU) / kStep;
   const auto i = static_cast<std::int32_t>(std::fmin(std::floor(at), kNodes - 1));
+  if (i < kDirectIntervals) {
+    // Near the start the cubic cannot follow the u^(5/3) ln u of h: the
+    // integral itself from the interval's first node.
+    const double clamped = std::fmin(std::fmax(u, 0.0), kHalfU);
+    const double from = i * kStep;
+    const double part = i == 0 ? from_start(clamped) : gauss(from, clamped);
+    return {t.s[static_cast<std::size_t>(i)] + kPower * part, kPower * h(clamped)};
+  }
   const double w = at - i;
   const auto k = static_cast<std::size_t>(i);
   const double s0 = t.s[k];

@@ -96,9 +96,8 @@ namespace {
 // The composition terms of the point's austenite, worked out again only
 // where its carbon has changed since.
 const ThermoResult& austenite_terms(const ProductModel& model, ProductPoint& point) {
-  if (point.terms_carbon_wt == 0.0 ||
-      std::bit_cast<std::uint64_t>(point.terms_carbon_wt) !=
-          std::bit_cast<std::uint64_t>(point.austenite_carbon_wt)) {
+  if (point.terms_carbon_wt == 0.0 || std::bit_cast<std::uint64_t>(point.terms_carbon_wt) !=
+                                          std::bit_cast<std::uint64_t>(point.austenite_carbon_wt)) {
     AlloyComposition austenite = model.steel().composition;
     austenite.carbon = point.austenite_carbon_wt;
     SoluteState state;
@@ -113,9 +112,9 @@ const ThermoResult& austenite_terms(const ProductModel& model, ProductPoint& poi
 ProductStep advance_products(const ProductModel& model, ProductPoint& point, double temperature_k,
                              double duration_s, Search search) {
   if (!(duration_s >= 0.0 && std::isfinite(duration_s))) {
-    throw Error(ErrorKind::invalid_argument, "advance_products",
-                "a step must last a finite time of 0 s or more, not " +
-                    shortest_text(duration_s) + " s");
+    throw Error(
+        ErrorKind::invalid_argument, "advance_products",
+        "a step must last a finite time of 0 s or more, not " + shortest_text(duration_s) + " s");
   }
   if (!std::isfinite(temperature_k)) {
     throw Error(ErrorKind::invalid_argument, "advance_products",
@@ -133,9 +132,8 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     }
     point.lowest_C = celsius;
   } else if (point.vr_C_per_h == 0.0 && point.last_C > kVrCelsius && celsius <= kVrCelsius) {
-    point.vr_C_per_h = duration_s > 0.0
-                           ? (point.last_C - celsius) / duration_s * kSecondsPerHour
-                           : std::numeric_limits<double>::infinity();
+    point.vr_C_per_h = duration_s > 0.0 ? (point.last_C - celsius) / duration_s * kSecondsPerHour
+                                        : std::numeric_limits<double>::infinity();
   }
   point.lowest_C = std::fmin(point.lowest_C, celsius);
   point.last_C = celsius;
@@ -155,26 +153,33 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
   const double ferrite = point.ferrite;
   const double pearlite = point.pearlite;
   const double bainite = point.bainite;
-  const double left = 1.0 - (ferrite + pearlite + bainite);
+  // The austenite left; rounding may leave it a few units of the last place
+  // below 0 once the products have taken it all.
+  const double left = std::fmax(1.0 - (ferrite + pearlite + bainite), 0.0);
   const double carbon = point.austenite_carbon_wt;
 
-  // Ferrite between Ae3 and Ae1, up to its equilibrium share there.
+  // Ferrite below Ae3, up to its equilibrium share: between Ae3 and Ae1 the
+  // lever rule on the Ae3 line; below Ae1 the share at Ae1, which the ferrite
+  // goes on growing towards while austenite is left (on continuous cooling
+  // the proeutectoid ferrite of a hypoeutectoid steel forms well below Ae1,
+  // beside the pearlite).
   double d_ferrite = 0.0;
-  if (critical.ferrite_possible && celsius > critical.ae1_C && celsius < critical.ae3_C) {
+  if (critical.ferrite_possible && celsius < critical.ae3_C && left > 0.0) {
     const double share = std::fmin(model.ae3_line().ferrite_share(celsius), ferrite + left);
-    d_ferrite = li_increment(
-        ferrite, share,
-        duration_s * li_reduced_rate(model.ferrite_factor(), critical.ae3_C - celsius,
-                                     temperature_k));
+    d_ferrite = li_increment(ferrite, share,
+                             duration_s * li_reduced_rate(model.ferrite_factor(),
+                                                          critical.ae3_C - celsius, temperature_k));
   }
-  // Pearlite below Ae1, from all the austenite left: it does not wait for a
-  // ferrite share that no ferrite below Ae1 could complete.
+  // Pearlite below Ae1, from all the austenite left, beside the ferrite: it
+  // does not wait for the ferrite's share, which a fast cooling never
+  // reaches; both start at the austenite grain boundaries, each by its own
+  // kinetics, and share what austenite there is.
   double d_pearlite = 0.0;
-  if (celsius < critical.ae1_C) {
-    d_pearlite = li_increment(
-        pearlite, pearlite + left,
-        duration_s * li_reduced_rate(model.pearlite_factor(), critical.ae1_C - celsius,
-                                     temperature_k));
+  if (celsius < critical.ae1_C && left > 0.0) {
+    d_pearlite =
+        li_increment(pearlite, pearlite + left,
+                     duration_s * li_reduced_rate(model.pearlite_factor(), critical.ae1_C - celsius,
+                                                  temperature_k));
   }
   // Bainite by the model, from the austenite of the enriched carbon: its
   // fraction of the austenite it can form from, the bainite and the
@@ -187,7 +192,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
   if (!kinetics_in_range(terms.xbar)) {
     status = ProductStatus::no_bainite_carbon_out_of_range;
     point.flags |= kBainiteCarbonOutOfRange;
-  } else if (base > 0.0) {
+  } else if (base > 0.0 && left > 0.0) {
     grown.fraction = bainite / base;
     const StepResult result = advance_with_terms(grown, terms, model.steel().grain_size,
                                                  temperature_k, duration_s, search);
@@ -207,7 +212,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
   // All from the step's start; scaled together where they would take more
   // than the austenite left.
   const double total = d_ferrite + d_pearlite + d_bainite;
-  const bool scaled = total > left;
+  const bool scaled = total > 0.0 && total > left;
   if (scaled) {
     const double scale = left / total;
     d_ferrite *= scale;
@@ -240,10 +245,9 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     const double left_after = 1.0 - (point.ferrite + point.pearlite + point.bainite);
     point.austenite_carbon_wt = carbon;
     if (step.ferrite > 0.0 && left_after > 0.0) {
-      point.austenite_carbon_wt =
-          (left * carbon - step.ferrite * ferrite_carbon_wt(temperature_k) -
-           (step.pearlite + step.bainite) * carbon) /
-          left_after;
+      point.austenite_carbon_wt = (left * carbon - step.ferrite * ferrite_carbon_wt(temperature_k) -
+                                   (step.pearlite + step.bainite) * carbon) /
+                                  left_after;
     }
     if (!(left_after > 0.0)) {
       point.ms_C = kNoMs;  // no austenite left, no martensite start
@@ -284,8 +288,8 @@ ProductFractions product_fractions(const ProductPoint& point) {
 }
 
 Hardness final_hardness(const ProductModel& model, const ProductPoint& point) {
-  const double vr = point.vr_C_per_h == 0.0 ? std::numeric_limits<double>::quiet_NaN()
-                                            : point.vr_C_per_h;
+  const double vr =
+      point.vr_C_per_h == 0.0 ? std::numeric_limits<double>::quiet_NaN() : point.vr_C_per_h;
   return maynier_hardness(model.steel().composition, product_fractions(point), vr);
 }
 

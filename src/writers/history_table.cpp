@@ -38,6 +38,16 @@ std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRo
           row.retained_iteration};
 }
 
+namespace {
+
+// A list of flags: empty, the cell is empty too (a missing value, as a CSV
+// reader takes an empty field).
+Table::Cell flags_cell(std::string text) {
+  return text.empty() ? Table::Cell{std::monostate{}} : Table::Cell{std::move(text)};
+}
+
+}  // namespace
+
 std::vector<std::string> history_columns(Phases phases) {
   std::vector<std::string> columns = history_columns();
   if (phases == Phases::all) {
@@ -56,7 +66,7 @@ std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRo
     cells.emplace_back(row.ferrite_fraction);
     cells.emplace_back(row.pearlite_fraction);
     cells.emplace_back(row.austenite_carbon_wt);
-    cells.emplace_back(product_flags_text(row.flags));
+    cells.push_back(flags_cell(product_flags_text(row.flags)));
   }
   return cells;
 }
@@ -191,8 +201,7 @@ Table history_summary_table(const Steel& steel, const HistoryOptions& options,
                                  u.martensite,
                                  u.retained};
     if (all) {
-      const CriticalTemperatures critical =
-          critical_temperatures(steel.composition, options.ae3);
+      const CriticalTemperatures critical = critical_temperatures(steel.composition, options.ae3);
       const Hardness& h = o.hardness;
       const bool computed = h.status == HardnessStatus::computed;
       const auto optional = [](bool present, double value) {
@@ -201,14 +210,13 @@ Table history_summary_table(const Steel& steel, const HistoryOptions& options,
       for (Table::Cell cell :
            {Table::Cell{o.last.ferrite_fraction}, Table::Cell{o.last.pearlite_fraction},
             Table::Cell{u.ferrite}, Table::Cell{u.pearlite},
-            Table::Cell{o.last.austenite_carbon_wt},
-            Table::Cell{product_flags_text(o.last.flags)}, Table::Cell{critical.ae1_C},
-            optional(std::isfinite(critical.ae3_C), critical.ae3_C),
+            Table::Cell{o.last.austenite_carbon_wt}, flags_cell(product_flags_text(o.last.flags)),
+            Table::Cell{critical.ae1_C}, optional(std::isfinite(critical.ae3_C), critical.ae3_C),
             Table::Cell{std::string(ae3_form_name(options.ae3))},
             optional(h.status != HardnessStatus::no_cooling_rate, h.vr_C_per_h),
             optional(computed, h.hv), optional(computed && !std::isnan(h.hrc), h.hrc),
             Table::Cell{std::string(hardness_status_name(h.status))},
-            Table::Cell{hardness_flags_text(h.flags)}}) {
+            flags_cell(hardness_flags_text(h.flags))}) {
         row.push_back(std::move(cell));
       }
     }
@@ -243,9 +251,8 @@ std::vector<std::string> history_summary_lines(const Steel& steel, const History
       lines.push_back(o.name + ": " + end_text(o.last, options.phases) + " at " +
                       shortest_text(o.last.time) + " s, " + shortest_text(o.last.celsius) + " C; " +
                       (options.phases == Phases::all ? hardness_text(o.hardness) + "; " : "") +
-                      "stepping uncertainty " +
-                      significant_text(uncertainty(o).largest(), 2) + "; " +
-                      std::to_string(o.steps) + " steps");
+                      "stepping uncertainty " + significant_text(uncertainty(o).largest(), 2) +
+                      "; " + std::to_string(o.steps) + " steps");
     }
     return lines;
   }
@@ -263,10 +270,10 @@ std::vector<std::string> history_summary_lines(const Steel& steel, const History
   std::string products;
   std::string hardness;
   if (options.phases == Phases::all) {
-    products =
-        "ferrite " + span_text(outcomes, [](const auto& o) { return o.last.ferrite_fraction; }) +
-        ", pearlite " +
-        span_text(outcomes, [](const auto& o) { return o.last.pearlite_fraction; }) + ", ";
+    products = "ferrite " +
+               span_text(outcomes, [](const auto& o) { return o.last.ferrite_fraction; }) +
+               ", pearlite " +
+               span_text(outcomes, [](const auto& o) { return o.last.pearlite_fraction; }) + ", ";
     const auto hard = std::count_if(outcomes.begin(), outcomes.end(), [](const auto& o) {
       return o.hardness.status == HardnessStatus::computed;
     });

@@ -106,7 +106,7 @@ TEST(Path, TwentySubstepsAndTheExactSearchesGiveHeatTreatment4sCoolingToTheBit) 
       text += round_trip_text(row.time) + "," + round_trip_text(row.temperature) + "\n";
     }
     folder.lay("schedule.csv", text);
-    std::vector<std::string> args{"path",   file,    "--substeps", "20",
+    std::vector<std::string> args{"path",     file,    "--substeps", "20",
                                   "--search", "exact", "--phases",   "bainite"};
     const std::vector<std::string> steel = SteelOptions(s.steel);
     args.insert(args.end(), steel.begin(), steel.end());
@@ -277,9 +277,9 @@ TEST(Path, TheTableAndTheSummaryAreTheLibrarysAndStandardOutputTakesTheTable) {
              "200,20,100\n");
   for (const Phases phases : {Phases::all, Phases::bainite}) {
     SCOPED_TRACE(std::string(phases_name(phases)));
-    const Outcome outcome = RunFerrokin(Path(dir + "/h.csv", {"--csv", "-", "--summary",
-                                                              dir + "/s.csv", "--phases",
-                                                              std::string(phases_name(phases))}));
+    const Outcome outcome =
+        RunFerrokin(Path(dir + "/h.csv", {"--csv", "-", "--summary", dir + "/s.csv", "--phases",
+                                          std::string(phases_name(phases))}));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
 
     const std::vector<double> times{0, 20, 60, 100, 200};
@@ -317,7 +317,8 @@ TEST(Path, TheTableAndTheSummaryAreTheLibrarysAndStandardOutputTakesTheTable) {
       lines += "ferrokin path: " + line + "\n";
     }
     EXPECT_EQ(outcome.err, lines);
-    EXPECT_NE(lines.find(phases == Phases::all ? "\nferrokin path: core: F " : "\nferrokin path: core: B 0."),
+    EXPECT_NE(lines.find(phases == Phases::all ? "\nferrokin path: core: F "
+                                               : "\nferrokin path: core: B 0."),
               std::string::npos)
         << lines;
   }

@@ -68,6 +68,7 @@ enum class HistoryStatus {
   // With every product only (ProductStatus):
   no_bainite_carbon_out_of_range,  // the austenite's carbon beyond the bainite law's range
   no_bainite_no_result,            // T0' or the Ms of the austenite left had no result
+  no_austenite,                    // the products have taken all the austenite
 };
 
 // The status's name, e.g. "no_bainite".

@@ -45,6 +45,8 @@ std::string_view status_name(HistoryStatus status) {
       return "no_bainite_carbon_out_of_range";
     case HistoryStatus::no_bainite_no_result:
       return "no_bainite_no_result";
+    case HistoryStatus::no_austenite:
+      return "no_austenite";
     case HistoryStatus::martensite:
       break;
   }
@@ -238,6 +240,9 @@ HistoryRow ThermalHistory::products_row(HistoryRow r, double celsius) {
       break;
     case ProductStatus::no_bainite_no_result:
       r.status = HistoryStatus::no_bainite_no_result;
+      break;
+    case ProductStatus::no_austenite:
+      r.status = HistoryStatus::no_austenite;
       break;
   }
   return r;

@@ -86,9 +86,11 @@ std::string_view product_status_name(ProductStatus status) {
     case ProductStatus::no_bainite_carbon_out_of_range:
       return "no_bainite_carbon_out_of_range";
     case ProductStatus::no_bainite_no_result:
+      return "no_bainite_no_result";
+    case ProductStatus::no_austenite:
       break;
   }
-  return "no_bainite_no_result";
+  return "no_austenite";
 }
 
 namespace {
@@ -265,6 +267,9 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
   point.bainite_point.u = grown.u;
   if (step.bainite > 0.0 && celsius > critical.ae1_C) {
     point.flags |= kBainiteAboveAe1;
+  }
+  if (point.austenite() == 0.0) {
+    status = ProductStatus::no_austenite;
   }
   point.frozen = point.ms_C > celsius;
   if (point.frozen) {

@@ -54,6 +54,9 @@ TEST(ProductPoint, AVerySlowCoolingOfPlainCarbonSteelIsFerriteAndPearliteByTheLe
   EXPECT_GT(end.ferrite + end.pearlite, 0.999);
   EXPECT_EQ(end.bainite, 0.0);
   EXPECT_EQ(end.martensite, 0.0);
+  EXPECT_EQ(end.austenite(), 0.0);
+  EXPECT_EQ(end.status, ProductStatus::no_austenite);
+  EXPECT_EQ(product_status_name(end.status), "no_austenite");
   // The ferrite stops near its share at Ae1, the rest is pearlite.
   const double share = model.ae3_line().ferrite_share(model.critical().ae1_C);
   EXPECT_NEAR(end.ferrite, share, 0.02);

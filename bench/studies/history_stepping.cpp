@@ -12,6 +12,26 @@
 
 using namespace ferrokin;
 
+namespace {
+
+// How a linear cooling from 850 to 20 C in t s ends, and its steps.
+struct End {
+  HistoryRow row;
+  long long steps = 0;
+};
+
+End follow(const Steel& steel, double t, double step, Phases phases) {
+  HistoryOptions options;
+  options.max_step = step;
+  options.phases = phases;
+  ThermalHistory history(steel, options);
+  history.add(0.0, 850.0);
+  const HistoryRow row = history.add(t, 20.0);
+  return {row, static_cast<long long>(history.step_count())};
+}
+
+}  // namespace
+
 int main() {
   const double times[] = {10, 100, 1000};
   const double steps[] = {1, 2, 5, 10, 20};
@@ -21,16 +41,10 @@ int main() {
   for (const StudySteel& s : kStudySteels) {
     for (const double t : times) {
       for (const double step : steps) {
-        HistoryOptions options;
-        options.max_step = step;
-        options.phases = Phases::bainite;
-        ThermalHistory history(s.steel, options);
-        history.add(0.0, 850.0);
-        const HistoryRow end = history.add(t, 20.0);
+        const End end = follow(s.steel, t, step, Phases::bainite);
         std::printf("| %s | %s s | %s K | %lld | %.4f | %.4f | %.4f |\n", s.short_name,
-                    shortest_text(t).c_str(), shortest_text(step).c_str(),
-                    static_cast<long long>(history.step_count()), end.bainite_fraction,
-                    end.martensite, end.retained_austenite);
+                    shortest_text(t).c_str(), shortest_text(step).c_str(), end.steps,
+                    end.row.bainite_fraction, end.row.martensite, end.row.retained_austenite);
       }
     }
   }
@@ -40,16 +54,11 @@ int main() {
   for (const StudySteel& s : kStudySteels) {
     for (const double t : times) {
       for (const double step : steps) {
-        HistoryOptions options;
-        options.max_step = step;
-        ThermalHistory history(s.steel, options);
-        history.add(0.0, 850.0);
-        const HistoryRow end = history.add(t, 20.0);
+        const End end = follow(s.steel, t, step, Phases::all);
         std::printf("| %s | %s s | %s K | %lld | %.4f | %.4f | %.4f | %.4f | %.4f |\n",
-                    s.short_name, shortest_text(t).c_str(), shortest_text(step).c_str(),
-                    static_cast<long long>(history.step_count()), end.ferrite_fraction,
-                    end.pearlite_fraction, end.bainite_fraction, end.martensite,
-                    end.retained_austenite);
+                    s.short_name, shortest_text(t).c_str(), shortest_text(step).c_str(), end.steps,
+                    end.row.ferrite_fraction, end.row.pearlite_fraction, end.row.bainite_fraction,
+                    end.row.martensite, end.row.retained_austenite);
       }
     }
   }

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "martensite/mart2.hpp"
+#include "products/flags_text.hpp"
 #include "products/no_result.hpp"
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"
@@ -63,14 +64,7 @@ std::string product_flags_text(std::uint32_t flags) {
       {kBainiteCarbonOutOfRange, "bainite_carbon_out_of_range"},
       {kBainiteNoResult, "bainite_no_result"},
   }};
-  std::string text;
-  for (const auto& [flag, name] : kNames) {
-    if ((flags & flag) != 0) {
-      text += text.empty() ? "" : ";";
-      text += name;
-    }
-  }
-  return text;
+  return flags_text(flags, kNames);
 }
 
 std::string_view product_status_name(ProductStatus status) {

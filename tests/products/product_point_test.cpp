@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -269,6 +270,12 @@ TEST(ProductPoint, TheHistoryFollowsThePointStepByStep) {
                   end.retained_austenite,
               1.0, 1e-12);
   EXPECT_EQ(history.hardness().status, HardnessStatus::computed);
+
+  // A model made once gives the same rows; none is refused.
+  ThermalHistory shared(std::make_shared<const ProductModel>(k4340), options);
+  shared.add(0.0, 900.0);
+  EXPECT_EQ(shared.add(100.0, 20.0).martensite, end.martensite);
+  EXPECT_THROW(ThermalHistory(std::shared_ptr<const ProductModel>(), options), Error);
 }
 
 }  // namespace

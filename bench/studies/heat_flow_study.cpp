@@ -11,69 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "heat/semi_infinite_body.hpp"
+
 using namespace ferrokin;
+using namespace ferrokin::semi_infinite;
 
 namespace {
-
-// The semi-infinite body: constant properties, one face cooled from t = 0.
-constexpr double kConductivity = 30.0;   // W/(m K)
-constexpr double kDensity = 7850.0;      // kg/m3
-constexpr double kSpecificHeat = 650.0;  // J/(kg K)
-constexpr double kJet = 5000.0;          // W/(m2 K)
-constexpr double kStart_C = 850.0;
-constexpr double kMedium_C = 20.0;
-constexpr double kDepth_m = 0.05;  // deep enough that the far face does not matter by kEnd_s
-constexpr double kEnd_s = 4.0;
-
-double semi_infinite_C(double x_m, double t_s) {
-  const double diffusivity = kConductivity / (kDensity * kSpecificHeat);
-  const double root = std::sqrt(diffusivity * t_s);
-  const double eta = x_m / (2.0 * root);
-  const double beta = kJet * root / kConductivity;
-  return kStart_C + (kMedium_C - kStart_C) *
-                        (std::erfc(eta) - std::exp(kJet * x_m / kConductivity + beta * beta) *
-                                              std::erfc(eta + beta));
-}
-
-HeatProblem semi_infinite_problem() {
-  HeatProblem problem;
-  problem.geometry = Geometry::planar;
-  problem.across_m = 0.01;
-  problem.along_m = kDepth_m;
-  problem.initial_C = kStart_C;
-  problem.properties = {PropertyModel::constant, kDensity, kConductivity, kSpecificHeat};
-  const SurfaceCooling jet{kJet, 0.0, kMedium_C};
-  problem.bottom = {jet, jet};
-  return problem;
-}
-
-std::vector<double> semi_infinite_field(std::int32_t cells, const HeatSteps& steps) {
-  HeatConduction field(semi_infinite_problem(), HeatGrid{1, cells, 1.0, 8.0}, steps);
-  while (field.step(kEnd_s) > 0.0) {
-  }
-  return {field.temperatures_C().begin(), field.temperatures_C().end()};
-}
-
-double semi_infinite_error(std::int32_t cells, const HeatSteps& steps) {
-  HeatConduction field(semi_infinite_problem(), HeatGrid{1, cells, 1.0, 8.0}, steps);
-  while (field.step(kEnd_s) > 0.0) {
-  }
-  double worst = 0.0;
-  for (std::int32_t j = 0; j < cells; ++j) {
-    const double exact =
-        semi_infinite_C(field.along_centres_m()[static_cast<std::size_t>(j)], kEnd_s);
-    worst = std::max(worst, std::fabs(field.temperatures_C()[static_cast<std::size_t>(j)] - exact));
-  }
-  return worst;
-}
-
-double largest_difference(const std::vector<double>& a, const std::vector<double>& b) {
-  double worst = 0.0;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    worst = std::max(worst, std::fabs(a[k] - b[k]));
-  }
-  return worst;
-}
 
 void print_order_row(const char* label, double error, double previous) {
   if (previous > 0.0) {
@@ -88,13 +31,14 @@ HeatSteps study_steps() {
 }
 
 void semi_infinite_orders() {
-  std::printf("\n## Semi-infinite body, h %.0f W/(m2 K), to %.0f s\n\n", kJet, kEnd_s);
+  const Orientation planar{"PlanarAlong", Geometry::planar, true};
+  std::printf("\n## Semi-infinite body, h %.0f W/(m2 K), to %.0f s\n\n", kH, kEnd_s);
   std::printf("Cells and steps refined together (largest error at the cell centres):\n\n");
   std::printf("| cells along, steps | error (K) | order |\n|---|---|---|\n");
   HeatSteps steps = study_steps();
   double previous = 0.0;
   for (std::int32_t level = 0, cells = 20; level < 5; ++level, cells *= 2) {
-    const double error = semi_infinite_error(cells, steps);
+    const double error = analytic_error(semi_infinite_field(planar, cells, steps));
     char label[64];
     std::snprintf(label, sizeof label, "%d, largest %.4g s", cells, steps.largest_s);
     print_order_row(label, error, previous);
@@ -111,12 +55,13 @@ void semi_infinite_orders() {
     for (std::int32_t k = 0; k < 6; ++k) {
       reference = halved(reference);
     }
-    const std::vector<double> exact = semi_infinite_field(160, reference);
+    const std::vector<double> exact = semi_infinite_field(planar, 160, reference).temperature_C;
     HeatSteps refined = study_steps();
     refined.damped_steps = damped;
     previous = 0.0;
     for (std::int32_t level = 0; level < 4; ++level) {
-      const double error = largest_difference(semi_infinite_field(160, refined), exact);
+      const double error =
+          largest_difference(semi_infinite_field(planar, 160, refined).temperature_C, exact);
       char label[32];
       std::snprintf(label, sizeof label, "%.4g", refined.largest_s);
       print_order_row(label, error, previous);

@@ -227,3 +227,68 @@ TEST(HeatConduction, RefusesPointsOutsideAndTimesBeyondItsLimit) {
 
 }  // namespace
 }  // namespace ferrokin
+
+namespace ferrokin {
+namespace {
+
+// ---- A plate and a round bar quenched in a medium, with constant
+// properties: late in the quench the centre follows the first term of the
+// series solution, theta / theta_i = C1 exp(-z1^2 Fo), with z1 the first root
+// of z tan z = Bi (plate) or z J1(z) / J0(z) = Bi (bar), Bi = h L / k and L the
+// half thickness or the radius (Carslaw and Jaeger 3.11, 7.7).
+struct SectionCase {
+  std::string name;
+  bool round;
+};
+
+class SectionQuenchCentre : public ::testing::TestWithParam<SectionCase> {};
+
+double first_root(const std::function<double(double)>& f, double low, double high) {
+  for (int k = 0; k < 200; ++k) {
+    const double middle = 0.5 * (low + high);
+    (f(low) * f(middle) <= 0.0 ? high : low) = middle;
+  }
+  return 0.5 * (low + high);
+}
+
+TEST_P(SectionQuenchCentre, FollowsTheSeriesSolution) {
+  const bool round = GetParam().round;
+  constexpr double kHalf_m = 0.01;
+  constexpr double kK = 30.0;
+  constexpr double kRhoC = 7850.0 * 650.0;
+  constexpr double kBiot = 1.0;
+  SectionQuench quench;
+  quench.size_m = 2.0 * kHalf_m;
+  quench.start_C = 850.0;
+  quench.medium = SurfaceCooling{kBiot * kK / kHalf_m, 0.0, 20.0};
+  HeatProblem problem = round ? round_bar_problem(quench) : plate_problem(quench);
+  problem.properties = {PropertyModel::constant, 7850.0, kK, 650.0};
+  HeatConduction field(problem, HeatGrid{40, 1, 4.0, 1.0}, HeatSteps{0.01, 1.1, 0.1, 2});
+  const double fourier = 1.0;
+  const double until_s = fourier * kHalf_m * kHalf_m * kRhoC / kK;
+  while (field.step(until_s) > 0.0) {
+  }
+  double z1;
+  double c1;
+  if (round) {
+    z1 = first_root(
+        [](double z) { return z * std::cyl_bessel_j(1.0, z) - kBiot * std::cyl_bessel_j(0.0, z); },
+        0.1, 2.4);
+    const double j0 = std::cyl_bessel_j(0.0, z1);
+    const double j1 = std::cyl_bessel_j(1.0, z1);
+    c1 = 2.0 / z1 * j1 / (j0 * j0 + j1 * j1);
+  } else {
+    z1 = first_root([](double z) { return z * std::sin(z) - kBiot * std::cos(z); }, 0.1, 1.5);
+    c1 = 4.0 * std::sin(z1) / (2.0 * z1 + std::sin(2.0 * z1));
+  }
+  const double centre_C = 20.0 + 830.0 * c1 * std::exp(-z1 * z1 * fourier);
+  EXPECT_NEAR(field.temperature_at({0.0, 0.005}), centre_C, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, SectionQuenchCentre,
+                         ::testing::Values(SectionCase{"Plate", false},
+                                           SectionCase{"RoundBar", true}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ferrokin

@@ -32,7 +32,7 @@ HeatSteps study_steps() {
 
 void semi_infinite_orders() {
   const Orientation planar{"PlanarAlong", Geometry::planar, true};
-  std::printf("\n## Semi-infinite body, h %.0f W/(m2 K), to %.0f s\n\n", kH, kEnd_s);
+  std::printf("\n### Semi-infinite body, h %.0f W/(m2 K), to %.0f s\n\n", kH, kEnd_s);
   std::printf("Cells and steps refined together (largest error at the cell centres):\n\n");
   std::printf("| cells along, steps | error (K) | order |\n|---|---|---|\n");
   HeatSteps steps = study_steps();
@@ -92,7 +92,7 @@ HeatGrid scaled(const HeatGrid& grid, std::int32_t factor) {
 
 void end_quench_orders() {
   const double until_s = 30.0;
-  std::printf("\n## End-quench bar, read points at %.0f s (EN 1993-1-2 properties)\n\n", until_s);
+  std::printf("\n### End-quench bar, read points at %.0f s (EN 1993-1-2 properties)\n\n", until_s);
   std::printf(
       "Grids refined with steps 1/16 of the default (largest difference over the"
       " read points between a grid and the next):\n\n");
@@ -156,7 +156,7 @@ Measures quench(const HeatProblem& problem, const HeatGrid& grid, const HeatStep
 
 void default_error() {
   std::printf(
-      "\n## The defaults against a grid of 4 times the cells each way and steps 1/8"
+      "\n### The defaults against a grid of 4 times the cells each way and steps 1/8"
       " as long\n\n");
   const Measures chosen = quench(end_quench_problem(), end_quench_grid(), HeatSteps{});
   HeatSteps fine_steps{};
@@ -180,7 +180,7 @@ void default_error() {
 }
 
 void sensitivity() {
-  std::printf("\n## Sensitivity of t8/5 (s) to each boundary value\n\n");
+  std::printf("\n### Sensitivity of t8/5 (s) to each boundary value\n\n");
   const std::vector<double> distances = end_quench_distances_m();
   const std::vector<std::size_t> shown{0, 2, 7, 10, 14};  // 1.5, 5, 15, 30, 50 mm
   std::printf("| case |");
@@ -232,7 +232,7 @@ void sensitivity() {
 // enough), at the same distance, when the read point falls through 700 C: what
 // sharing one release per row (each_row) misplaces.
 void radial_spread() {
-  std::printf("\n## Across the bar when the read point falls through 700 C\n\n");
+  std::printf("\n### Across the bar when the read point falls through 700 C\n\n");
   std::printf(
       "| distance (mm) | time (s) | read point (C) | r = R/sqrt 2 (C) | axis (C) |\n"
       "|---|---|---|---|---|\n");
@@ -276,7 +276,7 @@ class EvenRelease final : public HeatRelease {
 
 void grouping() {
   std::printf(
-      "\n## The release grouped by rows or node by node (stand-in: 80 kJ/kg from 700"
+      "\n### The release grouped by rows or node by node (stand-in: 80 kJ/kg from 700"
       " to 600 C)\n\n");
   std::printf(
       "| distance (mm) | t8/5 no release (s) | rows | nodes | rate at 700 C rows (K/s) |"

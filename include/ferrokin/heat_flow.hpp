@@ -35,8 +35,9 @@ FERROKIN_API double steel_specific_heat(double temperature_C);
 // iron free-energy change austenite to ferrite of the steel's composition terms
 // (dt_nm, dt_mag of composition_terms), per 55.845 g/mol of iron. The fit is a
 // straight line in three pieces below a shifted 940 K, so the heat is constant
-// in each (118.5 kJ/kg below 700 K and 99.8 kJ/kg from 700 to 940 K for pure
-// iron), and falls from 89.0 to 38.3 kJ/kg from 940 K to 1073 K. The carbon's
+// in each (for pure iron 112.4 kJ/kg below 300 K, 118.5 kJ/kg from 300 to
+// 700 K, 99.8 kJ/kg from 700 to 940 K), and falls from 89.0 to 38.3 kJ/kg from
+// 940 K to 1073 K. The carbon's
 // part (cementite, the carbon left in solution) is left out.
 FERROKIN_API double transformation_enthalpy(const ThermoResult& terms, double temperature_K);
 
@@ -201,7 +202,7 @@ class FERROKIN_API HeatConduction {
   std::int32_t along_cells() const { return nz_; }
   std::span<const double> across_centres_m() const { return xc_; }
   std::span<const double> along_centres_m() const { return zc_; }
-  std::span<const double> temperatures_C() const { return u_; }
+  std::span<const double> temperatures_C() const { return field_C_; }
   std::span<const double> masses_kg() const { return mass_; }
 
   std::int32_t group_count() const;
@@ -228,7 +229,7 @@ class FERROKIN_API HeatConduction {
   std::vector<double> volume_, mass_;
   std::vector<double> area_x_;  // across faces of one row, per m along (nx + 1)
   std::vector<double> area_z_;  // along faces of one column (nx)
-  std::vector<double> u_, u_old_, work_, estimate_, capacity_, k_;
+  std::vector<double> field_C_, previous_C_, work_, estimate_C_, capacity_, k_;
   std::vector<double> gx_;             // across conductances, W/K, (nx + 1) per row
   std::vector<double> gz_;             // along conductances, W/K, nx per face row (nz + 1)
   std::vector<double> bx_, bz_;        // boundary sources, W

@@ -179,14 +179,14 @@ HeatConduction::HeatConduction(const HeatProblem& problem, const HeatGrid& grid,
       mass_[j * nx + i] = problem.properties.density_kg_per_m3 * volume_[j * nx + i];
     }
   }
-  u_.assign(nodes, problem.initial_C);
-  u_old_ = u_;
+  field_C_.assign(nodes, problem.initial_C);
+  previous_C_ = field_C_;
   work_.resize(nodes);
-  estimate_.resize(nodes);
+  estimate_C_.resize(nodes);
   capacity_.resize(nodes);
   k_.resize(nodes);
   for (std::size_t n = 0; n < nodes; ++n) {
-    k_[n] = conductivity_of(problem.properties, u_[n]);
+    k_[n] = conductivity_of(problem.properties, field_C_[n]);
   }
   gx_.resize(nz * (nx + 1));
   gz_.resize((nz + 1) * nx);
@@ -205,7 +205,7 @@ std::int32_t HeatConduction::group_count() const {
 }
 
 void HeatConduction::properties(std::span<const double> estimate) {
-  for (std::size_t n = 0; n < u_.size(); ++n) {
+  for (std::size_t n = 0; n < field_C_.size(); ++n) {
     k_[n] = conductivity_of(problem_.properties, estimate[n]);
     capacity_[n] = volumetric_heat_of(problem_.properties, estimate[n]) * volume_[n];
   }
@@ -278,36 +278,36 @@ double HeatConduction::step(double until_s, HeatRelease* material) {
   const double theta = damped ? 1.0 : 0.5;
   const auto nx = static_cast<std::size_t>(nx_);
   const auto nz = static_cast<std::size_t>(nz_);
-  const std::size_t nodes = u_.size();
+  const std::size_t nodes = field_C_.size();
 
   // The properties and the boundaries at the estimate of the temperature the
   // step stands for: its start for a damped step, else its middle from the
   // last step's rate (second order with theta 1/2).
   if (damped || since_change_ == 0) {
-    std::copy(u_.begin(), u_.end(), estimate_.begin());
+    std::copy(field_C_.begin(), field_C_.end(), estimate_C_.begin());
   } else {
     const double reach = 0.5 * dt / last_step_s_;
     for (std::size_t n = 0; n < nodes; ++n) {
-      estimate_[n] = u_[n] + reach * (u_[n] - u_old_[n]);
+      estimate_C_[n] = field_C_[n] + reach * (field_C_[n] - previous_C_[n]);
     }
   }
-  properties(estimate_);
+  properties(estimate_C_);
   const double time_end_s =
       (before_quench && time_s_ + dt >= problem_.transfer_s) ? problem_.transfer_s : time_s_ + dt;
-  conductances(time_end_s, estimate_);
+  conductances(time_end_s, estimate_C_);
 
   // The fluxes into each cell across (a_) and along (b_), without the
   // boundaries' sources, at the start of the step (W).
   for (std::size_t j = 0; j < nz; ++j) {
     const double* g = &gx_[j * (nx + 1)];
-    const double* u = &u_[j * nx];
+    const double* row_C = &field_C_[j * nx];
     for (std::size_t i = 0; i < nx; ++i) {
-      double flux = -(g[i] + g[i + 1]) * u[i];
+      double flux = -(g[i] + g[i + 1]) * row_C[i];
       if (i > 0) {
-        flux += g[i] * u[i - 1];
+        flux += g[i] * row_C[i - 1];
       }
       if (i + 1 < nx) {
-        flux += g[i + 1] * u[i + 1];
+        flux += g[i + 1] * row_C[i + 1];
       }
       a_[j * nx + i] = flux;
     }
@@ -317,12 +317,12 @@ double HeatConduction::step(double until_s, HeatRelease* material) {
     const double* above = &gz_[(j + 1) * nx];
     for (std::size_t i = 0; i < nx; ++i) {
       const std::size_t n = j * nx + i;
-      double flux = -(below[i] + above[i]) * u_[n];
+      double flux = -(below[i] + above[i]) * field_C_[n];
       if (j > 0) {
-        flux += below[i] * u_[n - nx];
+        flux += below[i] * field_C_[n - nx];
       }
       if (j + 1 < nz) {
-        flux += above[i] * u_[n + nx];
+        flux += above[i] * field_C_[n + nx];
       }
       b_[n] = flux;
     }
@@ -342,7 +342,7 @@ double HeatConduction::step(double until_s, HeatRelease* material) {
       if (j + 1 == nz) {
         sources += bz_[nx + i];
       }
-      d_[n] = capacity_[n] * u_[n] + dt * ((a_[n] + b_[n]) + sources) - theta * dt * a_[n];
+      d_[n] = capacity_[n] * field_C_[n] + dt * ((a_[n] + b_[n]) + sources) - theta * dt * a_[n];
     }
   }
   for (std::size_t j = 0; j < nz; ++j) {
@@ -370,14 +370,14 @@ double HeatConduction::step(double until_s, HeatRelease* material) {
     }
   }
   solve_tridiagonal(nz, nx, nx, 1, a_.data(), work_.data(), c_.data(), d_.data());
-  u_old_.swap(u_);
-  u_.swap(d_);
+  previous_C_.swap(field_C_);
+  field_C_.swap(d_);
 
   time_s_ = time_end_s;
   ++steps_taken_;
   last_step_s_ = dt;
   if (material != nullptr) {
-    release(*material, dt, u_old_);
+    release(*material, dt, previous_C_);
   }
   if (before_quench && time_s_ >= problem_.transfer_s) {
     // The quench begins: the schedule starts again.
@@ -399,14 +399,14 @@ void HeatConduction::release(HeatRelease& material, double step_s, std::span<con
   at.time_s = time_s_;
   at.step_s = step_s;
   const auto add = [&](std::size_t n, double q) {
-    u_[n] += q * mass_[n] / capacity_[n];
+    field_C_[n] += q * mass_[n] / capacity_[n];
     released_J_ += q * mass_[n];
   };
   if (problem_.groups == ReleaseGroups::each_node) {
-    for (std::size_t n = 0; n < u_.size(); ++n) {
+    for (std::size_t n = 0; n < field_C_.size(); ++n) {
       at.group = static_cast<std::int32_t>(n);
       at.start_C = start[n];
-      at.end_C = u_[n];
+      at.end_C = field_C_[n];
       add(n, material.release(at));
     }
     return;
@@ -419,7 +419,7 @@ void HeatConduction::release(HeatRelease& material, double step_s, std::span<con
     for (std::size_t i = 0; i < nx; ++i) {
       mass += mass_[row + i];
       start_sum += mass_[row + i] * start[row + i];
-      end_sum += mass_[row + i] * u_[row + i];
+      end_sum += mass_[row + i] * field_C_[row + i];
     }
     at.group = j;
     at.start_C = start_sum / mass;
@@ -461,7 +461,7 @@ double HeatConduction::face_temperature_C(std::int32_t side, std::int32_t line) 
   const double h = surface_h_[slot];
   const double medium_C = quench ? face->quench.medium_C : face->transfer.medium_C;
   const double inner = k_[cell] / half;
-  return (inner * u_[cell] + h * medium_C) / (inner + h);
+  return (inner * field_C_[cell] + h * medium_C) / (inner + h);
 }
 
 double HeatConduction::temperature_at(const FieldPoint& point) const {
@@ -504,8 +504,8 @@ double HeatConduction::temperature_at(const FieldPoint& point) const {
     const bool bottom = f == 0;
     const bool top = f == nz_ + 1;
     if (!outer && !bottom && !top) {
-      return u_[static_cast<std::size_t>(j) * static_cast<std::size_t>(nx_) +
-                static_cast<std::size_t>(i)];
+      return field_C_[static_cast<std::size_t>(j) * static_cast<std::size_t>(nx_) +
+                      static_cast<std::size_t>(i)];
     }
     const double along_face =
         bottom ? face_temperature_C(kBottom, i) : (top ? face_temperature_C(kTop, i) : 0.0);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/numerics.hpp"
+
 namespace ferrokin {
 namespace {
 
@@ -23,27 +25,28 @@ constexpr double kCubicTop_C = 600.0;
 constexpr double kAusteniteHeat = 650.0;
 constexpr double kPeakTop_C = 900.0;
 
-double cubic(double theta) {
-  return kHeat0 + kHeat1 * theta - kHeat2 * (theta * theta) + kHeat3 * (theta * theta * theta);
+double cubic(double theta_C) {
+  return kHeat0 + kHeat1 * theta_C - kHeat2 * ipow(theta_C, 2) + kHeat3 * ipow(theta_C, 3);
 }
 
 }  // namespace
 
 double steel_conductivity(double temperature_C) {
-  const double theta = std::max(temperature_C, kLowest_C);
-  return std::max(kConductivityAt0 - kConductivitySlope * theta, kConductivityFloor);
+  const double theta_C = std::max(temperature_C, kLowest_C);
+  return std::max(kConductivityAt0 - kConductivitySlope * theta_C, kConductivityFloor);
 }
 
 double steel_specific_heat(double temperature_C) {
-  const double theta = std::max(temperature_C, kLowest_C);
-  if (theta <= kCubicTop_C) {
-    return cubic(theta);
+  const double theta_C = std::max(temperature_C, kLowest_C);
+  if (theta_C <= kCubicTop_C) {
+    return cubic(theta_C);
   }
-  if (theta >= kPeakTop_C) {
+  if (theta_C >= kPeakTop_C) {
     return kAusteniteHeat;
   }
   const double at_top = cubic(kCubicTop_C);
-  return at_top + (kAusteniteHeat - at_top) * ((theta - kCubicTop_C) / (kPeakTop_C - kCubicTop_C));
+  return at_top +
+         (kAusteniteHeat - at_top) * ((theta_C - kCubicTop_C) / (kPeakTop_C - kCubicTop_C));
 }
 
 SurfaceCooling still_air() {

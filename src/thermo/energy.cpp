@@ -62,8 +62,8 @@ double energy_slope(double t, double dt_mag) {
     slope = kHighSlope;
   } else {
     const double d = shifted - kCentre;
-    slope =
-        kQuartic1 - 2.0 * kQuartic2 * d + 3.0 * kQuartic3 * (d * d) - 4.0 * kQuartic4 * ipow(d, 3);
+    slope = kQuartic1 - 2.0 * kQuartic2 * d + 3.0 * kQuartic3 * ipow(d, 2) -
+            4.0 * kQuartic4 * ipow(d, 3);
   }
   return kCalToJoule * slope;
 }

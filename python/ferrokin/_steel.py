@@ -203,17 +203,22 @@ def path(steel, times_s, temperatures_C, *, name="history", **options):
     if times.shape != temperatures.shape:
         raise ValueError(f"times_s ({times.size} values) and temperatures_C "
                          f"({temperatures.size} values) differ in length")
-    columns = _core.path(steel._core, times, temperatures, str(name), **options)
+    columns, end = _core.path(steel._core, times, temperatures, str(name), **options)
     request = dict(_core.PATH_OPTIONS, **options)
-    return frame(columns, attrs={"steel": str(steel), "request": request})
+    return frame(columns, attrs={"steel": str(steel), "request": request, **end})
 
 
 path.__doc__ = f"""One thermal history of the steel, row by row, as `ferrokin path` writes
     it (history_columns()): the time (s) and temperature (C) of each row, the
     bainite fraction, vmax, the Ms of the austenite left, the martensite and
-    retained austenite and the row's status. Between two rows the temperature
-    changes linearly; it may hold or fall (a rise of at most 1 K is taken as
-    noise). A row the library refuses raises ferrokin.Error naming the row.
+    retained austenite and the row's status; with phases="all" (the default)
+    also the ferrite and pearlite fractions, the carbon of the austenite left
+    (wt%) and the flags, and in attrs the hardness of the path's end (HV, HRC,
+    Vr_C_per_h, hardness_status, hardness_flags). phases="bainite" follows the
+    bainite alone, as before the other products were modelled. Between two
+    rows the temperature changes linearly; it may hold or fall (a rise of at
+    most 1 K is taken as noise). A row the library refuses raises
+    ferrokin.Error naming the row.
 
     Options (defaults): {_options_text(_core.PATH_OPTIONS)}
     """

@@ -29,6 +29,10 @@ HistoryOptions halved(const HistoryOptions& options) {
   return finer;
 }
 
+std::string_view phases_name(Phases phases) {
+  return phases == Phases::bainite ? "bainite" : "all";
+}
+
 std::string_view status_name(HistoryStatus status) {
   switch (status) {
     case HistoryStatus::transforming:
@@ -37,6 +41,10 @@ std::string_view status_name(HistoryStatus status) {
       return "no_bainite";
     case HistoryStatus::maximum_reached:
       return "maximum_reached";
+    case HistoryStatus::no_bainite_carbon_out_of_range:
+      return "no_bainite_carbon_out_of_range";
+    case HistoryStatus::no_bainite_no_result:
+      return "no_bainite_no_result";
     case HistoryStatus::martensite:
       break;
   }
@@ -58,10 +66,43 @@ ThermalHistory::ThermalHistory(const Steel& steel, const HistoryOptions& options
                                         shortest_text(options.max_step) + " K");
   }
   terms_ = composition_terms(steel.composition);
+  if (options.phases == Phases::all) {
+    model_ = std::make_shared<const ProductModel>(steel, options.ae3);
+  }
+}
+
+ThermalHistory::ThermalHistory(std::shared_ptr<const ProductModel> model,
+                               const HistoryOptions& options)
+    : ThermalHistory(model->steel(), [&] {
+        HistoryOptions bainite = options;
+        bainite.phases = Phases::bainite;  // the model is not made again
+        return bainite;
+      }()) {
+  options_.phases = options.phases;
+  if (options.phases == Phases::all) {
+    model_ = std::move(model);
+  }
+}
+
+Hardness ThermalHistory::hardness() const {
+  if (!model_) {
+    Hardness none;
+    none.status = HardnessStatus::no_product;
+    return none;
+  }
+  return final_hardness(*model_, products_);
 }
 
 void ThermalHistory::step(double celsius, double duration) {
   if (frozen_) {
+    return;
+  }
+  if (model_) {
+    last_products_ =
+        advance_products(*model_, products_, kCelsiusOffset + celsius, duration, options_.search);
+    ++steps_;
+    ms_ = products_.ms_C;
+    frozen_ = products_.frozen;
     return;
   }
   last_step_ = advance(point_, steel_.composition, steel_.grain_size, kCelsiusOffset + celsius,
@@ -131,6 +172,9 @@ HistoryRow ThermalHistory::row(double time, double celsius) {
   HistoryRow r;
   r.time = time;
   r.celsius = celsius;
+  if (model_) {
+    return products_row(r, celsius);
+  }
   r.bainite_fraction = point_.fraction * kAusteniteFraction;
   r.vmax = last_step_.bainite_possible ? last_step_.vmax : 0.0;
   const double austenite = kAusteniteFraction - r.bainite_fraction;
@@ -148,6 +192,53 @@ HistoryRow ThermalHistory::row(double time, double celsius) {
     r.status = !last_step_.bainite_possible ? HistoryStatus::no_bainite
                : last_step_.maximum_reached ? HistoryStatus::maximum_reached
                                             : HistoryStatus::transforming;
+  }
+  return r;
+}
+
+HistoryRow ThermalHistory::products_row(HistoryRow r, double celsius) {
+  if (frozen_ && rows_ > 0 && products_.last_C != celsius) {
+    // Below Ms the rows' own temperatures only move the martensite on.
+    last_products_ =
+        advance_products(*model_, products_, kCelsiusOffset + celsius, 0.0, options_.search);
+  }
+  const ProductPoint& p = products_;
+  r.ferrite_fraction = p.ferrite;
+  r.pearlite_fraction = p.pearlite;
+  r.bainite_fraction = p.bainite;
+  r.austenite_carbon_wt = p.austenite_carbon_wt;
+  r.flags = p.flags;
+  r.vmax = last_products_.vmax;
+  r.ms = p.ms_C;
+  r.martensite = p.martensite;
+  r.retained_austenite = p.austenite();
+  if (p.frozen) {
+    const MartensiteSplit it =
+        estimate_martensite(p.ms_C, p.lowest_C, p.frozen_austenite).iteration;
+    r.martensite_iteration = it.martensite;
+    r.retained_iteration = 1.0 - (p.ferrite + p.pearlite + p.bainite + it.martensite);
+  } else {
+    r.retained_iteration = r.retained_austenite;
+  }
+  switch (p.status) {
+    case ProductStatus::transforming:
+      r.status = HistoryStatus::transforming;
+      break;
+    case ProductStatus::no_bainite:
+      r.status = HistoryStatus::no_bainite;
+      break;
+    case ProductStatus::maximum_reached:
+      r.status = HistoryStatus::maximum_reached;
+      break;
+    case ProductStatus::martensite:
+      r.status = HistoryStatus::martensite;
+      break;
+    case ProductStatus::no_bainite_carbon_out_of_range:
+      r.status = HistoryStatus::no_bainite_carbon_out_of_range;
+      break;
+    case ProductStatus::no_bainite_no_result:
+      r.status = HistoryStatus::no_bainite_no_result;
+      break;
   }
   return r;
 }

@@ -62,6 +62,9 @@ std::vector<std::vector<std::string>> Records(const std::string& text) {
     for (std::string field; std::getline(in, field, ',');) {
       fields.push_back(field);
     }
+    if (!line.empty() && line.back() == ',') {
+      fields.emplace_back();  // a last field left empty
+    }
     records.push_back(fields);
   }
   return records;
@@ -103,7 +106,8 @@ TEST(Path, TwentySubstepsAndTheExactSearchesGiveHeatTreatment4sCoolingToTheBit) 
       text += round_trip_text(row.time) + "," + round_trip_text(row.temperature) + "\n";
     }
     folder.lay("schedule.csv", text);
-    std::vector<std::string> args{"path", file, "--substeps", "20", "--search", "exact"};
+    std::vector<std::string> args{"path",     file,    "--substeps", "20",
+                                  "--search", "exact", "--phases",   "bainite"};
     const std::vector<std::string> steel = SteelOptions(s.steel);
     args.insert(args.end(), steel.begin(), steel.end());
     const Outcome outcome = RunFerrokin(args);
@@ -271,44 +275,53 @@ TEST(Path, TheTableAndTheSummaryAreTheLibrarysAndStandardOutputTakesTheTable) {
   folder.lay("h.csv",
              "time_s,surface,core\n0,850,850\n20,500,700\n60,300,400\n100,100,250\n"
              "200,20,100\n");
-  const Outcome outcome =
-      RunFerrokin(Path(dir + "/h.csv", {"--csv", "-", "--summary", dir + "/s.csv"}));
-  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  for (const Phases phases : {Phases::all, Phases::bainite}) {
+    SCOPED_TRACE(std::string(phases_name(phases)));
+    const Outcome outcome =
+        RunFerrokin(Path(dir + "/h.csv", {"--csv", "-", "--summary", dir + "/s.csv", "--phases",
+                                          std::string(phases_name(phases))}));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
 
-  const std::vector<double> times{0, 20, 60, 100, 200};
-  const std::vector<std::vector<double>> celsius{{850, 500, 300, 100, 20},
-                                                 {850, 700, 400, 250, 100}};
-  Table table;
-  table.columns = history_columns();
-  std::vector<HistoryOutcome> outcomes;
-  for (std::size_t h = 0; h < 2; ++h) {
+    const std::vector<double> times{0, 20, 60, 100, 200};
+    const std::vector<std::vector<double>> celsius{{850, 500, 300, 100, 20},
+                                                   {850, 700, 400, 250, 100}};
     HistoryOptions options;
-    ThermalHistory history(k04C2Mn, options);
-    ThermalHistory finer(k04C2Mn, halved(options));
-    HistoryOutcome o{h == 0 ? "surface" : "core", 5, 0, {}, {}};
-    for (std::size_t r = 0; r < times.size(); ++r) {
-      o.last = history.add(times[r], celsius[h][r]);
-      o.last_halved = finer.add(times[r], celsius[h][r]);
-      table.rows.push_back(history_cells(o.name, o.last));
+    options.phases = phases;
+    Table table;
+    table.columns = history_columns(phases);
+    std::vector<HistoryOutcome> outcomes;
+    for (std::size_t h = 0; h < 2; ++h) {
+      ThermalHistory history(k04C2Mn, options);
+      ThermalHistory finer(k04C2Mn, halved(options));
+      HistoryOutcome o{h == 0 ? "surface" : "core", 5, 0, {}, {}, {}};
+      for (std::size_t r = 0; r < times.size(); ++r) {
+        o.last = history.add(times[r], celsius[h][r]);
+        o.last_halved = finer.add(times[r], celsius[h][r]);
+        table.rows.push_back(history_cells(o.name, o.last, phases));
+      }
+      o.steps = history.step_count();
+      o.hardness = history.hardness();
+      outcomes.push_back(o);
     }
-    o.steps = history.step_count();
-    outcomes.push_back(o);
-  }
-  std::ostringstream csv;
-  write_csv(csv, table);
-  EXPECT_EQ(outcome.out, csv.str());
-  std::ostringstream summary;
-  write_csv(summary, history_summary_table(k04C2Mn, HistoryOptions{}, outcomes));
-  EXPECT_EQ(folder.read("s.csv"), summary.str());
-  EXPECT_EQ(outcomes[1].last.status, HistoryStatus::martensite);
-  EXPECT_NE(outcomes[1].last_halved.bainite_fraction, outcomes[1].last.bainite_fraction);
+    std::ostringstream csv;
+    write_csv(csv, table);
+    EXPECT_EQ(outcome.out, csv.str());
+    std::ostringstream summary;
+    write_csv(summary, history_summary_table(k04C2Mn, options, outcomes));
+    EXPECT_EQ(folder.read("s.csv"), summary.str());
+    EXPECT_EQ(outcomes[1].last.status, HistoryStatus::martensite);
+    EXPECT_NE(outcomes[1].last_halved.bainite_fraction, outcomes[1].last.bainite_fraction);
 
-  std::string lines;
-  for (const std::string& line : history_summary_lines(k04C2Mn, HistoryOptions{}, outcomes)) {
-    lines += "ferrokin path: " + line + "\n";
+    std::string lines;
+    for (const std::string& line : history_summary_lines(k04C2Mn, options, outcomes)) {
+      lines += "ferrokin path: " + line + "\n";
+    }
+    EXPECT_EQ(outcome.err, lines);
+    EXPECT_NE(lines.find(phases == Phases::all ? "\nferrokin path: core: F "
+                                               : "\nferrokin path: core: B 0."),
+              std::string::npos)
+        << lines;
   }
-  EXPECT_EQ(outcome.err, lines);
-  EXPECT_NE(lines.find("\nferrokin path: core: B 0."), std::string::npos) << lines;
 }
 
 TEST(Path, ThePlotDrawsASampleOfManyHistoriesAndOfLongOnes) {

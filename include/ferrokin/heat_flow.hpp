@@ -294,6 +294,9 @@ FERROKIN_API std::vector<double> end_quench_distances_m();
 // Those distances at the depth the hardness is read, 0.5 mm below the surface
 // (the flats of the test).
 FERROKIN_API std::vector<FieldPoint> end_quench_read_points(const EndQuench& test = {});
+// Any distances from the quenched end (m) at that depth.
+FERROKIN_API std::vector<FieldPoint> end_quench_read_points(const EndQuench& test,
+                                                            std::span<const double> distances_m);
 
 // A long round bar (radius across, one cell along) or a wide plate (half the
 // thickness across from the mid-plane, one cell along), carried in still air

@@ -32,8 +32,13 @@ std::vector<double> end_quench_distances_m() {
 }
 
 std::vector<FieldPoint> end_quench_read_points(const EndQuench& test) {
+  return end_quench_read_points(test, end_quench_distances_m());
+}
+
+std::vector<FieldPoint> end_quench_read_points(const EndQuench& test,
+                                               std::span<const double> distances_m) {
   std::vector<FieldPoint> points;
-  for (const double distance_m : end_quench_distances_m()) {
+  for (const double distance_m : distances_m) {
     points.push_back(FieldPoint{test.diameter_m / 2.0 - kReadDepth_m, distance_m});
   }
   return points;

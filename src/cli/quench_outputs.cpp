@@ -1,0 +1,81 @@
+#include "cli/quench_outputs.hpp"
+
+#include <array>
+
+#include <ferrokin/csv.hpp>
+#include <ferrokin/text.hpp>
+
+namespace ferrokin::cli {
+
+void add_quench_outputs(CLI::App& command, QuenchOutputOptions& options,
+                        const std::string& histories_help) {
+  command.add_option("--csv", options.csv, "CSV table to FILE, '-' for standard output (default)")
+      ->type_name("FILE");
+  command.add_option("--svg", options.svg, "SVG plot to FILE, '-' for standard output")
+      ->type_name("FILE");
+  command.add_option("--histories", options.histories, histories_help)->type_name("FILE");
+}
+
+QuenchTargets quench_targets(const QuenchOutputOptions& options) {
+  struct Named {
+    const char* option;
+    const std::string* name;
+    const char* what;
+  };
+  const std::array<Named, 3> named{{{"--csv", &options.csv, "CSV"},
+                                    {"--svg", &options.svg, "plot"},
+                                    {"--histories", &options.histories, "histories"}}};
+  std::array<std::optional<OutputTarget>, 3> found;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    if (i > 0 && named[i].name->empty()) {
+      continue;
+    }
+    check_target(named[i].option, *named[i].name);
+    OutputTarget target = find_output_target(*named[i].name);
+    for (std::size_t j = 0; j < i; ++j) {
+      if (!found[j]) {
+        continue;
+      }
+      if (target.kind == OutputTarget::Kind::standard_output &&
+          found[j]->kind == OutputTarget::Kind::standard_output) {
+        throw UsageError{std::string(named[i].option) + ": standard output already takes the " +
+                         named[j].what + " (give " + named[j].option + " FILE)"};
+      }
+      if (same_file(target, *found[j])) {
+        throw UsageError{std::string(named[i].option) + ": " + in_quotes(*named[i].name) +
+                         " is also the " + named[j].option + " file"};
+      }
+    }
+    found[i] = std::move(target);
+  }
+  return {std::move(*found[0]), std::move(found[1]), std::move(found[2])};
+}
+
+void write_quench_outputs(const QuenchTargets& targets, const Table& table,
+                          const std::function<std::string()>& svg,
+                          const std::function<Table()>& histories, const std::string& command,
+                          const std::string& summary, std::ostream& out, std::ostream& err) {
+  std::vector<Output> outputs;
+  outputs.push_back({&targets.csv, [&](std::ostream& o) { write_csv(o, table); }});
+  if (targets.svg) {
+    outputs.push_back({&*targets.svg, [&](std::ostream& o) { o << svg(); }});
+  }
+  if (targets.histories) {
+    outputs.push_back({&*targets.histories, [&](std::ostream& o) { write_csv(o, histories()); }});
+  }
+  write_outputs(outputs, out);
+  err << "ferrokin " << command << ": " << summary << '\n';
+}
+
+double bounded_option(std::string_view option, const std::string& text, double lowest,
+                      double highest, std::string_view unit) {
+  const double value = number_option(option, text);
+  if (!(value >= lowest && value <= highest)) {
+    throw UsageError{std::string(option) + ": " + shortest_text(value) + " " + std::string(unit) +
+                     " lies outside " + shortest_text(lowest) + " to " + shortest_text(highest) +
+                     " " + std::string(unit)};
+  }
+  return value;
+}
+
+}  // namespace ferrokin::cli

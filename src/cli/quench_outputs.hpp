@@ -1,0 +1,50 @@
+#pragma once
+
+// What `ferrokin jominy` and `ferrokin quench` share: their three outputs
+// (the CSV, the plot and the histories of the points followed) and the
+// writing of them once everything is computed.
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <ferrokin/table.hpp>
+
+#include "cli/command_line.hpp"
+
+namespace ferrokin::cli {
+
+struct QuenchOutputOptions {
+  std::string csv = kStandardStream;
+  std::string svg;
+  std::string histories;
+};
+
+// --csv, --svg and --histories (`histories_help` says what they are).
+void add_quench_outputs(CLI::App& command, QuenchOutputOptions& options,
+                        const std::string& histories_help);
+
+struct QuenchTargets {
+  OutputTarget csv;
+  std::optional<OutputTarget> svg;
+  std::optional<OutputTarget> histories;
+};
+
+// Each able to land, no two in one file, standard output for at most one.
+QuenchTargets quench_targets(const QuenchOutputOptions& options);
+
+// Writes the table as CSV, the plot and the histories where asked for, then
+// the summary line on standard error.
+void write_quench_outputs(const QuenchTargets& targets, const Table& table,
+                          const std::function<std::string()>& svg,
+                          const std::function<Table()>& histories, const std::string& command,
+                          const std::string& summary, std::ostream& out, std::ostream& err);
+
+// A number within [lowest, highest] in the unit named, or UsageError naming the option.
+double bounded_option(std::string_view option, const std::string& text, double lowest,
+                      double highest, std::string_view unit);
+
+}  // namespace ferrokin::cli

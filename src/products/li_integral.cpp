@@ -65,6 +65,34 @@ double from_start(double b) {
   return part;
 }
 
+// The same for b within the first interval by the series of h, cheaper than
+// the quadrature: there x = u^p < 5e-6, and with a = 0.4 x (ln x - ln(1 - x))
+// = 0.4 p x ln u + 0.4 x^2 + ..., h = exp(a) = 1 + a + a^2 / 2 + a^3 / 6 + ...
+// keeps every term above 1e-16 of h:
+//   h = 1 + 0.4 p x ln u + 0.4 x^2 + 0.08 p^2 x^2 ln^2 u + (0.4 p)^3 / 6 x^3 ln^3 u,
+// each term integrated in closed form (integral of u^m ln^k u from 0).
+double from_start_series(double b) {
+  const double l = std::log(b);
+  // The integral from 0 to b of u^m ln^k u, for k = 0 to 3.
+  const auto power_log = [b, l](double m, std::int32_t k) {
+    const double n = m + 1.0;
+    const double front = std::pow(b, n) / n;
+    switch (k) {
+      case 0:
+        return front;
+      case 1:
+        return front * (l - 1.0 / n);
+      case 2:
+        return front * (l * l - 2.0 * l / n + 2.0 / (n * n));
+      default:
+        return front * (l * l * l - 3.0 * l * l / n + 6.0 * l / (n * n) - 6.0 / (n * n * n));
+    }
+  };
+  const double a = 0.4 * kPower;
+  return b + a * power_log(kPower, 1) + 0.4 * power_log(2.0 * kPower, 0) +
+         0.5 * a * a * power_log(2.0 * kPower, 2) + a * a * a / 6.0 * power_log(3.0 * kPower, 3);
+}
+
 struct Table {
   std::array<double, kNodes + 1> s{};      // p * integral of h from 0 to node i
   std::array<double, kNodes + 1> slope{};  // p h at node i, dS/du
@@ -101,7 +129,7 @@ OnU s_of_u(double u) {
     // integral itself from the interval's first node.
     const double clamped = std::fmin(std::fmax(u, 0.0), kHalfU);
     const double from = i * kStep;
-    const double part = i == 0 ? from_start(clamped) : gauss(from, clamped);
+    const double part = i == 0 ? from_start_series(clamped) : gauss(from, clamped);
     return {t.s[static_cast<std::size_t>(i)] + kPower * part, kPower * h(clamped)};
   }
   const double w = at - i;

@@ -324,6 +324,92 @@ TEST(Path, TheTableAndTheSummaryAreTheLibrarysAndStandardOutputTakesTheTable) {
   }
 }
 
+// The long table's and the summary's fields by column name.
+struct Named {
+  std::vector<std::string> header;
+  std::vector<std::string> fields;
+  double number(const std::string& column) const {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      if (header[i] == column) {
+        return std::strtod(fields.at(i).c_str(), nullptr);
+      }
+    }
+    ADD_FAILURE() << "no column " << column;
+    return 0.0;
+  }
+  std::string text(const std::string& column) const {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      if (header[i] == column) {
+        return fields.at(i);
+      }
+    }
+    ADD_FAILURE() << "no column " << column;
+    return {};
+  }
+};
+
+TEST(Path, EveryProductOfASlowCoolingAndOfAQuenchWithTheirHardness) {
+  RunFolder folder;
+  const std::string dir = folder.path().string();
+  folder.lay("slow.csv", "time_s,slow\n0,900\n100000,20\n");
+  folder.lay("quench.csv", "time_s,quench\n0,900\n1,20\n");
+  struct Case {
+    std::vector<std::string> steel;
+    std::string file;
+  };
+  std::vector<Named> ends;
+  for (const Case& c : {Case{{"--C", "0.2", "--Mn", "0.8", "--grain-size", "50"}, "slow.csv"},
+                        Case{{"--C", "0.4", "--Mn", "2", "--grain-size", "50"}, "quench.csv"}}) {
+    std::vector<std::string> args{"path", dir + "/" + c.file, "--summary", dir + "/s.csv"};
+    args.insert(args.end(), c.steel.begin(), c.steel.end());
+    const Outcome outcome = RunFerrokin(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // Every row's products, retained austenite included, sum to 1.
+    const std::vector<std::vector<std::string>> rows = Records(outcome.out);
+    ASSERT_GE(rows.size(), 3u);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      const Named row{rows.front(), rows[r]};
+      const double sum = row.number("ferrite_fraction") + row.number("pearlite_fraction") +
+                         row.number("bainite_fraction") + row.number("martensite_fraction") +
+                         row.number("retained_austenite");
+      EXPECT_NEAR(sum, 1.0, 1e-9) << c.file << " row " << r;
+    }
+    const std::vector<std::vector<std::string>> summary = Records(folder.read("s.csv"));
+    ASSERT_EQ(summary.size(), 2u);
+    ends.push_back({summary[0], summary[1]});
+    EXPECT_EQ(ends.back().text("hardness_status"), "computed");
+    EXPECT_NE(outcome.err.find(" HV"), std::string::npos) << outcome.err;
+  }
+  const Named& slow = ends[0];
+  const Named& quench = ends[1];
+  EXPECT_GE(slow.number("ferrite_fraction") + slow.number("pearlite_fraction"), 0.9);
+  EXPECT_GE(quench.number("martensite_fraction"), 0.9);
+  EXPECT_EQ(quench.text("status"), "martensite");
+  EXPECT_GT(quench.number("HV"), slow.number("HV") + 300.0);
+  EXPECT_GT(quench.number("HRC"), 50.0);
+  EXPECT_EQ(slow.text("HRC"), "");  // below 20 HRC
+  EXPECT_EQ(slow.text("hardness_flags"), "hrc_below_scale");
+  EXPECT_EQ(slow.text("ae3_form"), "andrews_extended");
+  // Vr is the cooling rate at 700 C: 880 K in 10^5 s, in C per hour.
+  EXPECT_NEAR(slow.number("Vr_C_per_h"), 880.0 / 1e5 * 3600.0, 1e-9);
+}
+
+TEST(Path, TheModelsAe3LeavesTheAlloySteelNoFerriteAndSaysSo) {
+  RunFolder folder;
+  const std::string dir = folder.path().string();
+  folder.lay("slow.csv", "time_s,slow\n0,900\n100000,20\n");
+  const Outcome outcome = RunFerrokin(
+      Path(dir + "/slow.csv", {"--ae3", "paraequilibrium", "--summary", dir + "/s.csv"}));
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::vector<std::string>> summary = Records(folder.read("s.csv"));
+  ASSERT_EQ(summary.size(), 2u);
+  const Named end{summary[0], summary[1]};
+  EXPECT_EQ(end.number("ferrite_fraction"), 0.0);
+  EXPECT_NE(end.text("flags").find("no_ferrite_ae3_not_above_ae1"), std::string::npos);
+  EXPECT_LT(end.number("Ae3_C"), end.number("Ae1_C"));
+  EXPECT_EQ(end.text("ae3_form"), "paraequilibrium");
+}
+
 TEST(Path, ThePlotDrawsASampleOfManyHistoriesAndOfLongOnes) {
   RunFolder folder;
   const std::string dir = folder.path().string();

@@ -9,6 +9,8 @@
 #include "ferrokin/cooling_table.hpp"
 #include "ferrokin/csv.hpp"
 #include "ferrokin/error.hpp"
+#include "ferrokin/hardenability.hpp"
+#include "ferrokin/hardenability_table.hpp"
 #include "ferrokin/heat_flow.hpp"
 #include "ferrokin/intercritical.hpp"
 #include "ferrokin/kinetics.hpp"

@@ -154,6 +154,24 @@ class Steel:
         columns, attrs = _core.cct(self._core, **options)
         return frame(columns, attrs=attrs)
 
+    def jominy(self, *, austenitise_C=850.0, distances_mm=None):
+        """The end-quench (Jominy) curve as a DataFrame, the table of `ferrokin
+        jominy`: one row per distance from the quenched end (distance_mm,
+        distance_sixteenths), read 0.5 mm below the surface; HRC (NaN outside
+        20-68 HRC), HV, every product of the specimen (ferrite, pearlite,
+        bainite, martensite, retained_austenite), Vr_C_per_h, t8_5_s,
+        rate_700_C_per_s, hardness_status, hardness_flags, product_flags.
+
+        austenitise_C: the bar's start (C); distances_mm: the distances (mm),
+        by default the standard's 1.5 to 50 mm. df.attrs: the steel and the
+        summary line.
+        """
+        distances = [] if distances_mm is None else \
+            [float(d) for d in one_dimensional("distances_mm", distances_mm)]
+        columns, summary = _core.jominy(self._core, _number("austenitise_C", austenitise_C),
+                                        distances)
+        return frame(columns, attrs={"steel": str(self), "summary": summary})
+
     ttt.__doc__ = f"""The TTT diagram of bainite as a DataFrame, the table of `ferrokin ttt`:
         one row per temperature from Ms (rounded down to step_C) to 50 K above
         Bs unless from_C and to_C say otherwise; temperature_C, xbar, xto,

@@ -85,15 +85,6 @@ double grain_size(const SteelOptions& options) {
   return size;
 }
 
-std::int32_t whole_option(std::string_view option, const std::string& text, std::int32_t lowest,
-                          std::int32_t highest) {
-  const double value = bounded_option(option, text, lowest, highest, "");
-  if (value != static_cast<std::int32_t>(value)) {
-    throw UsageError{std::string(option) + ": " + in_quotes(text) + " is not a whole number"};
-  }
-  return static_cast<std::int32_t>(value);
-}
-
 }  // namespace
 
 void add_jominy(CLI::App& app, JominyOptions& options) {

@@ -22,8 +22,8 @@ constexpr double kHighestStart_C = 1300.0;
 constexpr double kColdestMedium_C = -20.0;
 constexpr double kHottestMedium_C = 300.0;
 constexpr double kLongestTransfer_s = 600.0;
-constexpr double kFewestCells = 4;
-constexpr double kMostCells = 400;
+constexpr std::int32_t kFewestCells = 4;
+constexpr std::int32_t kMostCells = 400;
 
 SectionRequest section_request(const QuenchOptions& options) {
   SectionRequest request;
@@ -50,11 +50,7 @@ SectionRequest section_request(const QuenchOptions& options) {
       bounded_option("--austenitise-C", options.austenitise, kLowestStart_C, kHighestStart_C, "C");
   request.quench.transfer_s =
       bounded_option("--transfer-s", options.transfer, 0.0, kLongestTransfer_s, "s");
-  const double cells = bounded_option("--cells", options.cells, kFewestCells, kMostCells, "");
-  if (cells != static_cast<std::int32_t>(cells)) {
-    throw UsageError{"--cells: " + in_quotes(options.cells) + " is not a whole number"};
-  }
-  request.cells = static_cast<std::int32_t>(cells);
+  request.cells = whole_option("--cells", options.cells, kFewestCells, kMostCells);
   return request;
 }
 

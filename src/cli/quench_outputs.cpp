@@ -71,11 +71,21 @@ double bounded_option(std::string_view option, const std::string& text, double l
                       double highest, std::string_view unit) {
   const double value = number_option(option, text);
   if (!(value >= lowest && value <= highest)) {
-    throw UsageError{std::string(option) + ": " + shortest_text(value) + " " + std::string(unit) +
-                     " lies outside " + shortest_text(lowest) + " to " + shortest_text(highest) +
-                     " " + std::string(unit)};
+    const std::string in = unit.empty() ? std::string() : " " + std::string(unit);
+    throw UsageError{std::string(option) + ": " + shortest_text(value) + in + " lies outside " +
+                     shortest_text(lowest) + " to " + shortest_text(highest) + in};
   }
   return value;
+}
+
+std::int32_t whole_option(std::string_view option, const std::string& text, std::int32_t lowest,
+                          std::int32_t highest) {
+  const double value = number_option(option, text);
+  if (!(value >= lowest && value <= highest) || value != static_cast<std::int32_t>(value)) {
+    throw UsageError{std::string(option) + ": " + in_quotes(text) + " is not a whole number from " +
+                     std::to_string(lowest) + " to " + std::to_string(highest)};
+  }
+  return static_cast<std::int32_t>(value);
 }
 
 }  // namespace ferrokin::cli

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -46,5 +47,9 @@ void write_quench_outputs(const QuenchTargets& targets, const Table& table,
 // A number within [lowest, highest] in the unit named, or UsageError naming the option.
 double bounded_option(std::string_view option, const std::string& text, double lowest,
                       double highest, std::string_view unit);
+
+// A whole number within [lowest, highest], or UsageError naming the option.
+std::int32_t whole_option(std::string_view option, const std::string& text, std::int32_t lowest,
+                          std::int32_t highest);
 
 }  // namespace ferrokin::cli

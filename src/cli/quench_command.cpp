@@ -18,9 +18,11 @@ constexpr double kHighest_h = 1.0e5;
 // The part starts above 700 C, where the hardness takes its cooling rate.
 constexpr double kLowestStart_C = 700.0;
 constexpr double kHighestStart_C = 1300.0;
-// The medium: from a cold brine to a hot salt bath or oil, below the part.
+// The medium: from a cold brine to a warm oil. The part is followed until it
+// lies below 100 C, so a hot bath (austempering, martempering) is not a
+// quench this command follows: `ferrokin path` follows such a history.
 constexpr double kColdestMedium_C = -20.0;
-constexpr double kHottestMedium_C = 300.0;
+constexpr double kHottestMedium_C = 80.0;
 constexpr double kLongestTransfer_s = 600.0;
 constexpr std::int32_t kFewestCells = 4;
 constexpr std::int32_t kMostCells = 400;

@@ -70,6 +70,11 @@ int main() {
     }
     std::printf("\n");
     std::vector<double> reference;
+    {
+      EndQuenchRequest warm;  // the first curve also pays for the caches
+      warm.steel = s.steel;
+      end_quench_curve(warm);
+    }
     for (const Case& c : cases) {
       EndQuenchRequest request;
       request.steel = s.steel;

@@ -31,7 +31,7 @@ struct QuenchCoupling {
   // The products of the end-quench bar's rows, which give the heat flow their
   // heat and are read at no point, take their steps as the points read do,
   // but split them into steps of no more than this (K); rows more than 10 mm
-  // beyond the last distance read also wait this long.
+  // beyond the last distance read (50 mm at the least) also wait this long.
   double release_step_K = 8.0;
   // Each product releases transformation_enthalpy at the temperature it
   // forms; false: none (the heat flow of the bare steel).

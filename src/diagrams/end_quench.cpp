@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kRoutine = "end_quench_curve";
 constexpr std::size_t kMostDistances = 1000;
-// Rows farther than this beyond the last read point release their heat in
+// Rows farther than this beyond the last read point (50 mm at the least) release their heat in
 // coarser steps: it reaches the read points by conduction over at least this
 // distance, some 14 s of diffusion (x^2 / a with a = 7e-6 m2/s), which
 // smooths the timing of a few kelvin of cooling away.
@@ -49,8 +49,11 @@ EndQuenchCurve end_quench_curve(const EndQuenchRequest& request) {
   const ProductModel model(request.steel, request.coupling.ae3);
   const ThermoResult terms = composition_terms(request.steel.composition);
   const QuenchCoupling& coupling = request.coupling;
+  // The standard's last distance at least, so that a point's hardness does
+  // not depend on which other distances are asked for (up to 50 mm).
   const double farthest_m =
-      *std::max_element(request.distances_m.begin(), request.distances_m.end());
+      std::max(end_quench_distances_m().back(),
+               *std::max_element(request.distances_m.begin(), request.distances_m.end()));
   std::vector<FollowedPoint> row_points;
   for (const double z : field.along_centres_m()) {
     const double resample =

@@ -93,14 +93,17 @@ TEST(EndQuenchCurve, ReadsAnyDistancesInTheOrderAsked) {
   EndQuenchRequest request;
   request.steel = k42CrMo4;
   const EndQuenchCurve standard = end_quench_curve(request);
-  request.distances_m = {0.050, 0.0015, 0.0015875 * 8};
+  request.distances_m = {0.0015875 * 8, 0.050, 0.0015};
   const EndQuenchCurve asked = end_quench_curve(request);
   ASSERT_EQ(asked.points.size(), 3u);
-  EXPECT_EQ(asked.points[0].position_m, 0.050);
-  EXPECT_EQ(asked.points[1].position_m, 0.0015);
+  EXPECT_EQ(asked.points[1].position_m, 0.050);
+  EXPECT_EQ(asked.points[2].position_m, 0.0015);
   // The same heat flow: the same histories at the same points.
-  EXPECT_EQ(asked.points[0].hardness.hv, standard.points.back().hardness.hv);
-  EXPECT_EQ(asked.points[1].hardness.hv, standard.points.front().hardness.hv);
+  EXPECT_EQ(asked.points[1].hardness.hv, standard.points.back().hardness.hv);
+  EXPECT_EQ(asked.points[2].hardness.hv, standard.points.front().hardness.hv);
+  // A point alone, as it is among the others.
+  request.distances_m = {0.0015875 * 8};
+  EXPECT_EQ(end_quench_curve(request).points[0].hardness.hv, asked.points[0].hardness.hv);
 }
 
 struct RefusedRequest {

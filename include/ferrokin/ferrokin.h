@@ -121,7 +121,8 @@ enum {
   FERROKIN_PRODUCTS_MARTENSITE = 3,          /* below the Ms of the austenite left */
   FERROKIN_PRODUCTS_CARBON_OUT_OF_RANGE = 4, /* no bainite: the austenite's carbon is beyond
                                                 the bainite law's range */
-  FERROKIN_PRODUCTS_NO_RESULT = 5            /* no bainite: T0' or the Ms had no result */
+  FERROKIN_PRODUCTS_NO_RESULT = 5,           /* no bainite: T0' or the Ms had no result */
+  FERROKIN_PRODUCTS_NO_AUSTENITE = 6         /* the products have taken all the austenite */
 };
 
 /* The bits of ferrokin_products.flags; each stays set once raised. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -81,6 +82,7 @@ enum class ProductStatus {
   martensite,       // below the Ms of the austenite left: every diffusional product frozen
   no_bainite_carbon_out_of_range,  // the austenite's carbon beyond the bainite law's range
   no_bainite_no_result,            // T0' or the Ms of the austenite left had no result
+  no_austenite,                    // the products have taken all the austenite
 };
 
 // The status's name, e.g. "no_bainite_carbon_out_of_range".
@@ -114,7 +116,11 @@ struct ProductPoint {
   double terms_carbon_wt = 0.0;
   ThermoResult terms;
 
-  double austenite() const { return 1.0 - (ferrite + pearlite + bainite + martensite); }
+  // The austenite left; where the products have taken it all, 0 rather than
+  // the rounding of their sum a unit of the last place above 1.
+  double austenite() const {
+    return std::fmax(1.0 - (ferrite + pearlite + bainite + martensite), 0.0);
+  }
 };
 
 // What one step formed, of the specimen: the increments whose heats the step

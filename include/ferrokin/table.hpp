@@ -81,7 +81,8 @@ FERROKIN_API std::vector<Table::Cell> history_cells(std::string_view history,
 // specimen; with bainite_fraction, martensite_fraction and retained_austenite
 // they sum to 1), austenite_carbon_wt (the carbon of the austenite left, as
 // the ferrite enriched it) and flags (product_flags_text); the statuses
-// no_bainite_carbon_out_of_range and no_bainite_no_result besides the others.
+// no_bainite_carbon_out_of_range, no_bainite_no_result and no_austenite
+// besides the others.
 FERROKIN_API std::vector<std::string> history_columns(Phases phases);
 FERROKIN_API std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRow& row,
                                                     Phases phases);

@@ -68,6 +68,7 @@ enum class HistoryStatus {
   // With every product only (ProductStatus):
   no_bainite_carbon_out_of_range,  // the austenite's carbon beyond the bainite law's range
   no_bainite_no_result,            // T0' or the Ms of the austenite left had no result
+  no_austenite,                    // the products have taken all the austenite
 };
 
 // The status's name, e.g. "no_bainite".
@@ -106,7 +107,8 @@ class FERROKIN_API ThermalHistory {
   // substeps above 0); otherwise Error.
   ThermalHistory(const Steel& steel, const HistoryOptions& options = {});
   // With every product, the model of the steel made once and shared between
-  // histories (made with options.ae3); the same results.
+  // histories (its own Ae3 form is taken; make it with options.ae3 for the
+  // results of the constructor above). Error where it is null.
   ThermalHistory(std::shared_ptr<const ProductModel> model, const HistoryOptions& options);
 
   // The next row. Refused with Error, the history left as it was: a time or

@@ -137,7 +137,9 @@ static_assert(FERROKIN_PRODUCTS_TRANSFORMING == static_cast<int>(ProductStatus::
               FERROKIN_PRODUCTS_MARTENSITE == static_cast<int>(ProductStatus::martensite) &&
               FERROKIN_PRODUCTS_CARBON_OUT_OF_RANGE ==
                   static_cast<int>(ProductStatus::no_bainite_carbon_out_of_range) &&
-              FERROKIN_PRODUCTS_NO_RESULT == static_cast<int>(ProductStatus::no_bainite_no_result));
+              FERROKIN_PRODUCTS_NO_RESULT ==
+                  static_cast<int>(ProductStatus::no_bainite_no_result) &&
+              FERROKIN_PRODUCTS_NO_AUSTENITE == static_cast<int>(ProductStatus::no_austenite));
 static_assert(FERROKIN_FLAG_NO_FERRITE == static_cast<int>(kNoFerriteAe3NotAboveAe1) &&
               FERROKIN_FLAG_ABOVE_EUTECTOID == static_cast<int>(kAboveEutectoidCarbon) &&
               FERROKIN_FLAG_STARTED_BELOW_AE3 == static_cast<int>(kStartedBelowAe3) &&
@@ -171,10 +173,10 @@ enum StateSlot : std::size_t {
 static_assert(kTerms + 8 <= sizeof(ferrokin_products::state) / sizeof(double));
 
 ProductPoint from_c(const ferrokin_products& c) {
-  if (c.status < FERROKIN_PRODUCTS_TRANSFORMING || c.status > FERROKIN_PRODUCTS_NO_RESULT) {
+  if (c.status < FERROKIN_PRODUCTS_TRANSFORMING || c.status > FERROKIN_PRODUCTS_NO_AUSTENITE) {
     throw Error(ErrorKind::invalid_argument, "ferrokin.h",
                 "the point's status " + std::to_string(c.status) +
-                    " is none of FERROKIN_PRODUCTS_... (0 to 5): not a point of this library");
+                    " is none of FERROKIN_PRODUCTS_... (0 to 6): not a point of this library");
   }
   const double* s = c.state;
   ProductPoint p;

@@ -11,6 +11,19 @@
 namespace ferrokin {
 namespace {
 
+static_assert(
+    static_cast<int>(HistoryStatus::transforming) ==
+        static_cast<int>(ProductStatus::transforming) &&
+    static_cast<int>(HistoryStatus::no_bainite) == static_cast<int>(ProductStatus::no_bainite) &&
+    static_cast<int>(HistoryStatus::maximum_reached) ==
+        static_cast<int>(ProductStatus::maximum_reached) &&
+    static_cast<int>(HistoryStatus::martensite) == static_cast<int>(ProductStatus::martensite) &&
+    static_cast<int>(HistoryStatus::no_bainite_carbon_out_of_range) ==
+        static_cast<int>(ProductStatus::no_bainite_carbon_out_of_range) &&
+    static_cast<int>(HistoryStatus::no_bainite_no_result) ==
+        static_cast<int>(ProductStatus::no_bainite_no_result) &&
+    static_cast<int>(HistoryStatus::no_austenite) == static_cast<int>(ProductStatus::no_austenite));
+
 constexpr double kAusteniteFraction = 1.0;  // a history starts all austenite
 
 [[noreturn]] void refuse(ErrorKind kind, const std::string& message) {
@@ -45,6 +58,8 @@ std::string_view status_name(HistoryStatus status) {
       return "no_bainite_carbon_out_of_range";
     case HistoryStatus::no_bainite_no_result:
       return "no_bainite_no_result";
+    case HistoryStatus::no_austenite:
+      return "no_austenite";
     case HistoryStatus::martensite:
       break;
   }
@@ -71,9 +86,20 @@ ThermalHistory::ThermalHistory(const Steel& steel, const HistoryOptions& options
   }
 }
 
+namespace {
+
+const Steel& steel_of(const std::shared_ptr<const ProductModel>& model) {
+  if (!model) {
+    refuse(ErrorKind::invalid_argument, "no model of the products given");
+  }
+  return model->steel();
+}
+
+}  // namespace
+
 ThermalHistory::ThermalHistory(std::shared_ptr<const ProductModel> model,
                                const HistoryOptions& options)
-    : ThermalHistory(model->steel(), [&] {
+    : ThermalHistory(steel_of(model), [&] {
         HistoryOptions bainite = options;
         bainite.phases = Phases::bainite;  // the model is not made again
         return bainite;
@@ -220,26 +246,7 @@ HistoryRow ThermalHistory::products_row(HistoryRow r, double celsius) {
   } else {
     r.retained_iteration = r.retained_austenite;
   }
-  switch (p.status) {
-    case ProductStatus::transforming:
-      r.status = HistoryStatus::transforming;
-      break;
-    case ProductStatus::no_bainite:
-      r.status = HistoryStatus::no_bainite;
-      break;
-    case ProductStatus::maximum_reached:
-      r.status = HistoryStatus::maximum_reached;
-      break;
-    case ProductStatus::martensite:
-      r.status = HistoryStatus::martensite;
-      break;
-    case ProductStatus::no_bainite_carbon_out_of_range:
-      r.status = HistoryStatus::no_bainite_carbon_out_of_range;
-      break;
-    case ProductStatus::no_bainite_no_result:
-      r.status = HistoryStatus::no_bainite_no_result;
-      break;
-  }
+  r.status = static_cast<HistoryStatus>(p.status);  // the same statuses, in the same order
   return r;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "products/flags_text.hpp"
+
 namespace ferrokin {
 
 ProductHardness maynier_product_hardness(const AlloyComposition& c, double vr_C_per_h) {
@@ -50,14 +52,7 @@ std::string hardness_flags_text(std::uint32_t flags) {
       {kBainiteHarderThanMartensite, "bainite_harder_than_martensite"},
       {kNegativeProductHardness, "negative_product_hardness"},
   }};
-  std::string text;
-  for (const auto& [flag, name] : kNames) {
-    if ((flags & flag) != 0) {
-      text += text.empty() ? "" : ";";
-      text += name;
-    }
-  }
-  return text;
+  return flags_text(flags, kNames);
 }
 
 Hardness maynier_hardness(const AlloyComposition& composition, const ProductFractions& f,

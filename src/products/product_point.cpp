@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "martensite/mart2.hpp"
+#include "products/flags_text.hpp"
 #include "products/no_result.hpp"
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"
@@ -63,14 +64,7 @@ std::string product_flags_text(std::uint32_t flags) {
       {kBainiteCarbonOutOfRange, "bainite_carbon_out_of_range"},
       {kBainiteNoResult, "bainite_no_result"},
   }};
-  std::string text;
-  for (const auto& [flag, name] : kNames) {
-    if ((flags & flag) != 0) {
-      text += text.empty() ? "" : ";";
-      text += name;
-    }
-  }
-  return text;
+  return flags_text(flags, kNames);
 }
 
 std::string_view product_status_name(ProductStatus status) {
@@ -86,9 +80,11 @@ std::string_view product_status_name(ProductStatus status) {
     case ProductStatus::no_bainite_carbon_out_of_range:
       return "no_bainite_carbon_out_of_range";
     case ProductStatus::no_bainite_no_result:
+      return "no_bainite_no_result";
+    case ProductStatus::no_austenite:
       break;
   }
-  return "no_bainite_no_result";
+  return "no_austenite";
 }
 
 namespace {
@@ -265,6 +261,9 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
   point.bainite_point.u = grown.u;
   if (step.bainite > 0.0 && celsius > critical.ae1_C) {
     point.flags |= kBainiteAboveAe1;
+  }
+  if (point.austenite() == 0.0) {
+    status = ProductStatus::no_austenite;
   }
   point.frozen = point.ms_C > celsius;
   if (point.frozen) {

@@ -241,8 +241,12 @@ Table history_summary_table(const Steel& steel, const HistoryOptions& options,
 std::vector<std::string> history_summary_lines(const Steel& steel, const HistoryOptions& options,
                                                const std::vector<HistoryOutcome>& outcomes,
                                                std::size_t most_lines) {
-  std::vector<std::string> lines{describe(steel) + "; " + stepping_text(options) + "; ferrokin " +
-                                 FERROKIN_VERSION_STRING};
+  const std::string followed =
+      options.phases == Phases::all
+          ? "; every product, Ae3 " + std::string(ae3_form_name(options.ae3))
+          : std::string();
+  std::vector<std::string> lines{describe(steel) + "; " + stepping_text(options) + followed +
+                                 "; ferrokin " + FERROKIN_VERSION_STRING};
   if (outcomes.empty()) {
     return lines;
   }

@@ -265,7 +265,7 @@ TEST(Path, TheThreadCountChangesNoByteAndEachHistoryIsWhatItIsAlone) {
   }
   EXPECT_EQ(expected_err.substr(0, expected_err.find('\n')),
             "ferrokin path: 0.4 C, 2 Mn (wt%), grain size 50 \u00b5m; steps of at most 2 K, "
-            "converged searches; ferrokin 4.0");
+            "converged searches; every product, Ae3 andrews_extended; ferrokin 4.0");
   EXPECT_EQ(std::count(expected_err.begin(), expected_err.end(), '\n'), 2);  // the compact form
 }
 
@@ -428,9 +428,10 @@ TEST(Path, ThePlotDrawsASampleOfManyHistoriesAndOfLongOnes) {
   const testing::XmlDocument many = testing::parse_xml(folder.read("many.svg"));
   ASSERT_TRUE(many.well_formed) << many.error;
   EXPECT_EQ(many.all("path", "temperature").size(), kMostHistoriesDrawn);
+  EXPECT_EQ(many.all("path", "ferrite-pearlite").size(), kMostHistoriesDrawn);
   const std::vector<std::string> legend = many.texts("legend-text");
-  EXPECT_EQ(legend.front().rfind("node 1: B ", 0), 0u) << legend.front();
-  EXPECT_EQ(legend[kMostHistoriesDrawn - 1].rfind("node 12: B ", 0), 0u);
+  EXPECT_EQ(legend.front().rfind("node 1: F ", 0), 0u) << legend.front();
+  EXPECT_EQ(legend[kMostHistoriesDrawn - 1].rfind("node 12: F ", 0), 0u);
   const std::vector<std::string> notes = many.texts("note");
   EXPECT_EQ(notes.front().rfind("8 of 12 histories are drawn", 0), 0u) << notes.front();
 
@@ -440,7 +441,7 @@ TEST(Path, ThePlotDrawsASampleOfManyHistoriesAndOfLongOnes) {
   ASSERT_EQ(curve.size(), 1u);
   const std::string d = curve.front()->attribute("d");
   EXPECT_LE(std::count(d.begin(), d.end(), 'L'), 4000);
-  EXPECT_EQ(long_one.texts("legend-text").front().rfind("a<&>\uFFFD: B ", 0), 0u);
+  EXPECT_EQ(long_one.texts("legend-text").front().rfind("a<&>\uFFFD: F ", 0), 0u);
   EXPECT_EQ(long_one.texts("note").front().rfind("Long histories are drawn through a sample", 0),
             0u);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -54,6 +55,9 @@ TEST(ProductPoint, AVerySlowCoolingOfPlainCarbonSteelIsFerriteAndPearliteByTheLe
   EXPECT_GT(end.ferrite + end.pearlite, 0.999);
   EXPECT_EQ(end.bainite, 0.0);
   EXPECT_EQ(end.martensite, 0.0);
+  EXPECT_EQ(end.austenite(), 0.0);
+  EXPECT_EQ(end.status, ProductStatus::no_austenite);
+  EXPECT_EQ(product_status_name(end.status), "no_austenite");
   // The ferrite stops near its share at Ae1, the rest is pearlite.
   const double share = model.ae3_line().ferrite_share(model.critical().ae1_C);
   EXPECT_NEAR(end.ferrite, share, 0.02);
@@ -266,6 +270,12 @@ TEST(ProductPoint, TheHistoryFollowsThePointStepByStep) {
                   end.retained_austenite,
               1.0, 1e-12);
   EXPECT_EQ(history.hardness().status, HardnessStatus::computed);
+
+  // A model made once gives the same rows; none is refused.
+  ThermalHistory shared(std::make_shared<const ProductModel>(k4340), options);
+  shared.add(0.0, 900.0);
+  EXPECT_EQ(shared.add(100.0, 20.0).martensite, end.martensite);
+  EXPECT_THROW(ThermalHistory(std::shared_ptr<const ProductModel>(), options), Error);
 }
 
 }  // namespace

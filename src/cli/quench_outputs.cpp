@@ -17,37 +17,10 @@ void add_quench_outputs(CLI::App& command, QuenchOutputOptions& options,
 }
 
 QuenchTargets quench_targets(const QuenchOutputOptions& options) {
-  struct Named {
-    const char* option;
-    const std::string* name;
-    const char* what;
-  };
-  const std::array<Named, 3> named{{{"--csv", &options.csv, "CSV"},
-                                    {"--svg", &options.svg, "plot"},
-                                    {"--histories", &options.histories, "histories"}}};
-  std::array<std::optional<OutputTarget>, 3> found;
-  for (std::size_t i = 0; i < named.size(); ++i) {
-    if (i > 0 && named[i].name->empty()) {
-      continue;
-    }
-    check_target(named[i].option, *named[i].name);
-    OutputTarget target = find_output_target(*named[i].name);
-    for (std::size_t j = 0; j < i; ++j) {
-      if (!found[j]) {
-        continue;
-      }
-      if (target.kind == OutputTarget::Kind::standard_output &&
-          found[j]->kind == OutputTarget::Kind::standard_output) {
-        throw UsageError{std::string(named[i].option) + ": standard output already takes the " +
-                         named[j].what + " (give " + named[j].option + " FILE)"};
-      }
-      if (same_file(target, *found[j])) {
-        throw UsageError{std::string(named[i].option) + ": " + in_quotes(*named[i].name) +
-                         " is also the " + named[j].option + " file"};
-      }
-    }
-    found[i] = std::move(target);
-  }
+  const std::array<NamedOutput, 3> named{{{"--csv", &options.csv, "CSV"},
+                                          {"--svg", &options.svg, "plot"},
+                                          {"--histories", &options.histories, "histories"}}};
+  std::vector<std::optional<OutputTarget>> found = distinct_targets(named, {});
   return {std::move(*found[0]), std::move(found[1]), std::move(found[2])};
 }
 

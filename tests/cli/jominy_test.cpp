@@ -3,6 +3,7 @@
 // every bad option named on one line with nothing written.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,12 @@ struct BadQuench {
   std::vector<std::string> args;
   std::string error;
 };
+
+void PrintTo(const BadQuench& bad, std::ostream* out) {
+  for (const std::string& a : bad.args) {
+    *out << a << ' ';
+  }
+}
 
 class BadQuenchCommandLines : public ::testing::TestWithParam<BadQuench> {};
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,10 @@ struct RefusedRequest {
   std::string name;
   void (*change)(EndQuenchRequest&);
 };
+
+void PrintTo(const RefusedRequest& request, std::ostream* out) {
+  *out << request.name;
+}
 
 class EndQuenchRefuses : public ::testing::TestWithParam<RefusedRequest> {};
 

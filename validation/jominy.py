@@ -39,6 +39,8 @@ DOCUMENT = ROOT / "docs" / "validation.md"
 
 try:
     import ferrokin
+    # The committed results are compared and replaced as validate.py does it.
+    from validate import compare_csv, write_file
 except ImportError as error:
     sys.exit(f"jominy.py: {error}; run it with Debian's /usr/bin/python3 and the built "
              "module on the path: PYTHONPATH=<build>/python")
@@ -302,29 +304,6 @@ def replace_blocks(text, contents):
         found[name] = text[start + len(begin):stop]
         text = text[:start + len(begin)] + content + text[stop:]
     return text, found
-
-
-def compare_csv(name, committed, computed):
-    faults = []
-    old = list(csv.reader(io.StringIO(committed)))
-    new = list(csv.reader(io.StringIO(computed)))
-    if not old or old[0] != new[0]:
-        return [f"{name}: the columns changed"]
-    if len(old) != len(new):
-        faults.append(f"{name}: {len(old) - 1} rows committed, {len(new) - 1} computed")
-    for line, (a, b) in enumerate(zip(old[1:], new[1:]), start=2):
-        for column, x, y in zip(new[0], a, b):
-            if x != y:
-                faults.append(f"{name}:{line} {column}: committed {x or 'empty'}, "
-                              f"computed {y or 'empty'}")
-    return faults
-
-
-def write_file(path, text):
-    """Replaces path as a whole: a new file beside it, renamed over it."""
-    partial = path.with_name(path.name + ".partial")
-    partial.write_text(text, encoding="utf-8", newline="")
-    partial.replace(path)
 
 
 def main(argv):

@@ -1,4 +1,5 @@
 #include <ferrokin/hardenability_table.hpp>
+#include <ferrokin/limits.hpp>
 #include <ferrokin/svg.hpp>
 #include <ferrokin/text.hpp>
 
@@ -110,6 +111,22 @@ std::size_t below_scale(const std::vector<QuenchedPoint>& points) {
       points.begin(), points.end(), [](const QuenchedPoint& p) { return std::isnan(hrc_of(p)); }));
 }
 
+// "0.38-0.45 C, 0.6-0.9 Mn, 0.15 Mo (wt%), grain size 28.3 µm": each element
+// the range has, its ends or its one value.
+std::string range_text(const CompositionRange& range, double grain_size) {
+  std::string text;
+  for (const CompositionLimit& limit : kCompositionLimits) {
+    const double lean = range.lean.*limit.field;
+    const double rich = range.rich.*limit.field;
+    if (rich == 0.0) {
+      continue;
+    }
+    text += (text.empty() ? "" : ", ") + shortest_text(lean) +
+            (lean == rich ? "" : "-" + shortest_text(rich)) + " " + limit.symbol;
+  }
+  return text + " (wt%), grain size " + shortest_text(grain_size) + " \u00b5m";
+}
+
 std::string hardness_note() {
   return "Hardness from the products by Maynier, Jungmann and Dollet (1978), each product's at "
          "the cooling rate at 700 C; HRC from HV by the conversion table of ASTM E140, "
@@ -176,9 +193,8 @@ std::string end_quench_band_svg(const EndQuenchBand& band) {
   const std::vector<PlotPoint> lean = along(band.lean.points, hrc_of);
   const std::vector<PlotPoint> rich = along(band.rich.points, hrc_of);
 
-  LinearPlot plot("End-quench band: " + describe(Steel{band.range.lean, band.grain_size}) + " to " +
-                      describe(Steel{band.range.rich, band.grain_size}) + ", austenitised at " +
-                      shortest_text(band.lean.austenitise_C) + " \u00b0C",
+  LinearPlot plot("End-quench band: " + range_text(band.range, band.grain_size) +
+                      ", austenitised at " + shortest_text(band.lean.austenitise_C) + " \u00b0C",
                   distance_axis(band.lean.points, 0.0), "Distance from the quenched end (mm)");
   const Panel hardness = hardness_panel(plot.begin(), values_axis({lowest, highest, lean, rich}));
   const Panel products = product_panel(hardness);

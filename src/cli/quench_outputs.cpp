@@ -1,9 +1,13 @@
 #include "cli/quench_outputs.hpp"
 
 #include <array>
+#include <cmath>
+#include <utility>
+#include <variant>
 
 #include <ferrokin/csv.hpp>
 #include <ferrokin/text.hpp>
+#include <ferrokin/thermal_history.hpp>
 
 namespace ferrokin::cli {
 
@@ -24,6 +28,29 @@ QuenchTargets quench_targets(const QuenchOutputOptions& options) {
   return {std::move(*found[0]), std::move(found[1]), std::move(found[2])};
 }
 
+namespace {
+
+// How many of the histories' columns rise by more than `ferrokin path` takes
+// above their lowest temperature so far, and the largest rise, K.
+std::pair<std::size_t, double> rises(const Table& histories) {
+  std::size_t rising = 0;
+  double largest = 0.0;
+  for (std::size_t c = 1; c < histories.columns.size(); ++c) {
+    double lowest = std::get<double>(histories.rows.front()[c]);
+    double rise = 0.0;
+    for (const std::vector<Table::Cell>& row : histories.rows) {
+      const double t = std::get<double>(row[c]);
+      lowest = std::fmin(lowest, t);
+      rise = std::fmax(rise, t - lowest);
+    }
+    rising += rise > kHistoryRiseTolerance ? 1 : 0;
+    largest = std::fmax(largest, rise);
+  }
+  return {rising, largest};
+}
+
+}  // namespace
+
 void write_quench_outputs(const QuenchTargets& targets, const Table& table,
                           const std::function<std::string()>& svg,
                           const std::function<Table()>& histories, const std::string& command,
@@ -33,10 +60,23 @@ void write_quench_outputs(const QuenchTargets& targets, const Table& table,
   if (targets.svg) {
     outputs.push_back({&*targets.svg, [&](std::ostream& o) { o << svg(); }});
   }
+  Table history_table;
   if (targets.histories) {
-    outputs.push_back({&*targets.histories, [&](std::ostream& o) { write_csv(o, histories()); }});
+    history_table = histories();
+    outputs.push_back({&*targets.histories, [&](std::ostream& o) { write_csv(o, history_table); }});
   }
   write_outputs(outputs, out);
+  if (targets.histories) {
+    const auto [rising, largest] = rises(history_table);
+    if (rising > 0) {
+      err << "ferrokin " << command << ": note: " << rising << " of "
+          << history_table.columns.size() - 1 << " histories rise by up to "
+          << fixed_text(largest, 1)
+          << " K above their lowest temperature (the heat of the products as they form); "
+             "ferrokin path takes a rise of at most "
+          << shortest_text(kHistoryRiseTolerance) << " K\n";
+    }
+  }
   err << "ferrokin " << command << ": " << summary << '\n';
 }
 

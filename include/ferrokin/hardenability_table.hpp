@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,16 @@ FERROKIN_API Table end_quench_band_table(const EndQuenchBand& band);
 // the surface), then quenched_point_columns.
 FERROKIN_API Table quenched_section_table(const QuenchedSection& section);
 
-// The histories of a section's nodes as `ferrokin path` reads them: time_s,
-// then one column per node named by its position, e.g. "r_3.125_mm".
-FERROKIN_API Table section_histories_table(const QuenchedSection& section);
+// The names of the histories' columns as `ferrokin path` reads them: a
+// section's cells by their position ("r_3.125_mm", "x_..."), an end-quench
+// curve's read points by their distance ("J_1.5_mm").
+FERROKIN_API std::vector<std::string> section_history_names(const QuenchedSection& section);
+FERROKIN_API std::vector<std::string> end_quench_history_names(const EndQuenchCurve& curve);
 
-// The histories of an end-quench curve's read points, likewise ("J_1.5_mm").
-FERROKIN_API Table end_quench_histories_table(const EndQuenchCurve& curve);
+// The histories as CSV, row by row (a long quench has many steps): time_s,
+// then one column per point, named `names`.
+FERROKIN_API void write_histories_csv(std::ostream& out, const std::vector<std::string>& names,
+                                      const PointHistories& histories);
 
 // One line without its line feed, e.g. "58.1 HRC at 1.5 mm, 31.4 HRC at 50 mm, ...".
 FERROKIN_API std::string end_quench_summary(const EndQuenchCurve& curve);

@@ -143,8 +143,8 @@ int run_jominy(const JominyOptions& options, std::ostream& out, std::ostream& er
     const EndQuenchCurve curve = compute([&] { return end_quench_curve(request); });
     write_quench_outputs(
         targets, end_quench_table(curve), [&] { return end_quench_svg(curve); },
-        [&] { return end_quench_histories_table(curve); }, "jominy", end_quench_summary(curve), out,
-        err);
+        NamedHistories{end_quench_history_names(curve), &curve.histories}, "jominy",
+        end_quench_summary(curve), out, err);
     return 0;
   }
   if (!options.output.histories.empty()) {
@@ -166,7 +166,7 @@ int run_jominy(const JominyOptions& options, std::ostream& out, std::ostream& er
   const EndQuenchBand band = compute([&] { return end_quench_band(request, threads); });
   write_quench_outputs(
       targets, end_quench_band_table(band), [&] { return end_quench_band_svg(band); },
-      [] { return Table{}; }, "jominy --range", end_quench_band_summary(band), out, err);
+      NamedHistories{}, "jominy --range", end_quench_band_summary(band), out, err);
   return 0;
 }
 

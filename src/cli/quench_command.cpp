@@ -103,8 +103,8 @@ int run_quench(const QuenchOptions& options, std::ostream& out, std::ostream& er
   const QuenchedSection section = compute([&] { return quench_section(request); });
   write_quench_outputs(
       targets, quenched_section_table(section), [&] { return quenched_section_svg(section); },
-      [&] { return section_histories_table(section); }, "quench", quenched_section_summary(section),
-      out, err);
+      NamedHistories{section_history_names(section), &section.histories}, "quench",
+      quenched_section_summary(section), out, err);
   return 0;
 }
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 #include <utility>
-#include <variant>
 
 #include <ferrokin/csv.hpp>
+#include <ferrokin/hardenability_table.hpp>
 #include <ferrokin/text.hpp>
 #include <ferrokin/thermal_history.hpp>
 
@@ -30,18 +30,17 @@ QuenchTargets quench_targets(const QuenchOutputOptions& options) {
 
 namespace {
 
-// How many of the histories' columns rise by more than `ferrokin path` takes
-// above their lowest temperature so far, and the largest rise, K.
-std::pair<std::size_t, double> rises(const Table& histories) {
+// How many of the histories rise by more than `ferrokin path` takes above
+// their lowest temperature so far, and the largest rise, K.
+std::pair<std::size_t, double> rises(const PointHistories& histories) {
   std::size_t rising = 0;
   double largest = 0.0;
-  for (std::size_t c = 1; c < histories.columns.size(); ++c) {
-    double lowest = std::get<double>(histories.rows.front()[c]);
+  for (const std::vector<double>& t : histories.temperature_C) {
+    double lowest = t.front();
     double rise = 0.0;
-    for (const std::vector<Table::Cell>& row : histories.rows) {
-      const double t = std::get<double>(row[c]);
-      lowest = std::fmin(lowest, t);
-      rise = std::fmax(rise, t - lowest);
+    for (const double celsius : t) {
+      lowest = std::fmin(lowest, celsius);
+      rise = std::fmax(rise, celsius - lowest);
     }
     rising += rise > kHistoryRiseTolerance ? 1 : 0;
     largest = std::fmax(largest, rise);
@@ -52,26 +51,25 @@ std::pair<std::size_t, double> rises(const Table& histories) {
 }  // namespace
 
 void write_quench_outputs(const QuenchTargets& targets, const Table& table,
-                          const std::function<std::string()>& svg,
-                          const std::function<Table()>& histories, const std::string& command,
-                          const std::string& summary, std::ostream& out, std::ostream& err) {
+                          const std::function<std::string()>& svg, const NamedHistories& histories,
+                          const std::string& command, const std::string& summary, std::ostream& out,
+                          std::ostream& err) {
   std::vector<Output> outputs;
   outputs.push_back({&targets.csv, [&](std::ostream& o) { write_csv(o, table); }});
   if (targets.svg) {
     outputs.push_back({&*targets.svg, [&](std::ostream& o) { o << svg(); }});
   }
-  Table history_table;
   if (targets.histories) {
-    history_table = histories();
-    outputs.push_back({&*targets.histories, [&](std::ostream& o) { write_csv(o, history_table); }});
+    outputs.push_back({&*targets.histories, [&](std::ostream& o) {
+                         write_histories_csv(o, histories.names, *histories.histories);
+                       }});
   }
   write_outputs(outputs, out);
   if (targets.histories) {
-    const auto [rising, largest] = rises(history_table);
+    const auto [rising, largest] = rises(*histories.histories);
     if (rising > 0) {
-      err << "ferrokin " << command << ": note: " << rising << " of "
-          << history_table.columns.size() - 1 << " histories rise by up to "
-          << fixed_text(largest, 1)
+      err << "ferrokin " << command << ": note: " << rising << " of " << histories.names.size()
+          << " histories rise by up to " << fixed_text(largest, 1)
           << " K above their lowest temperature (the heat of the products as they form); "
              "ferrokin path takes a rise of at most "
           << shortest_text(kHistoryRiseTolerance) << " K\n";

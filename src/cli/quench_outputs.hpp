@@ -11,7 +11,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include <ferrokin/heat_flow.hpp>
 #include <ferrokin/table.hpp>
 
 #include "cli/command_line.hpp"
@@ -37,12 +39,19 @@ struct QuenchTargets {
 // Each able to land, no two in one file, standard output for at most one.
 QuenchTargets quench_targets(const QuenchOutputOptions& options);
 
+// The histories of the points followed, with their columns' names.
+struct NamedHistories {
+  std::vector<std::string> names;
+  const PointHistories* histories = nullptr;
+};
+
 // Writes the table as CSV, the plot and the histories where asked for, then
-// the summary line on standard error.
+// the summary line on standard error (after a note where a history rises by
+// more than `ferrokin path` takes).
 void write_quench_outputs(const QuenchTargets& targets, const Table& table,
-                          const std::function<std::string()>& svg,
-                          const std::function<Table()>& histories, const std::string& command,
-                          const std::string& summary, std::ostream& out, std::ostream& err);
+                          const std::function<std::string()>& svg, const NamedHistories& histories,
+                          const std::string& command, const std::string& summary, std::ostream& out,
+                          std::ostream& err);
 
 // A number within [lowest, highest] in the unit named, or UsageError naming the option.
 double bounded_option(std::string_view option, const std::string& text, double lowest,

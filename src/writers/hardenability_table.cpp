@@ -1,3 +1,4 @@
+#include <ferrokin/csv.hpp>
 #include <ferrokin/hardenability_table.hpp>
 #include <ferrokin/limits.hpp>
 #include <ferrokin/text.hpp>
@@ -41,20 +42,6 @@ std::string hrc_or_hv(const Hardness& h) {
 
 std::string position_column(const std::string& axis, double position_m) {
   return axis + "_" + shortest_text(position_m * kMillimetresPerMetre) + "_mm";
-}
-
-Table histories_table(const PointHistories& histories, const std::vector<std::string>& names) {
-  Table table;
-  table.columns.emplace_back("time_s");
-  table.columns.insert(table.columns.end(), names.begin(), names.end());
-  for (std::size_t k = 0; k < histories.time_s.size(); ++k) {
-    std::vector<Table::Cell> cells{histories.time_s[k]};
-    for (const std::vector<double>& t : histories.temperature_C) {
-      cells.emplace_back(t[k]);
-    }
-    table.rows.push_back(std::move(cells));
-  }
-  return table;
 }
 
 std::string section_axis(const QuenchedSection& section) {
@@ -166,20 +153,37 @@ Table quenched_section_table(const QuenchedSection& section) {
   return table;
 }
 
-Table section_histories_table(const QuenchedSection& section) {
+std::vector<std::string> section_history_names(const QuenchedSection& section) {
   std::vector<std::string> names;
   for (const QuenchedPoint& point : section.points) {
     names.push_back(position_column(section_axis(section), point.position_m));
   }
-  return histories_table(section.histories, names);
+  return names;
 }
 
-Table end_quench_histories_table(const EndQuenchCurve& curve) {
+std::vector<std::string> end_quench_history_names(const EndQuenchCurve& curve) {
   std::vector<std::string> names;
   for (const QuenchedPoint& point : curve.points) {
     names.push_back(position_column("J", point.position_m));
   }
-  return histories_table(curve.histories, names);
+  return names;
+}
+
+void write_histories_csv(std::ostream& out, const std::vector<std::string>& names,
+                         const PointHistories& histories) {
+  CsvWriter csv(out);
+  csv.field("time_s");
+  for (const std::string& name : names) {
+    csv.field(name);
+  }
+  csv.end_record();
+  for (std::size_t k = 0; k < histories.time_s.size(); ++k) {
+    csv.number(histories.time_s[k]);
+    for (const std::vector<double>& t : histories.temperature_C) {
+      csv.number(t[k]);
+    }
+    csv.end_record();
+  }
 }
 
 std::string end_quench_summary(const EndQuenchCurve& curve) {

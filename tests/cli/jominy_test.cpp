@@ -104,7 +104,9 @@ TEST(Quench, ASectionCellByCellFromTheCentre) {
   request.cells = 8;
   const QuenchedSection section = quench_section(request);
   EXPECT_EQ(outcome.out, Csv(quenched_section_table(section)));
-  EXPECT_EQ(folder.read("h.csv"), Csv(section_histories_table(section)));
+  std::ostringstream histories;
+  write_histories_csv(histories, section_history_names(section), section.histories);
+  EXPECT_EQ(folder.read("h.csv"), histories.str());
   EXPECT_EQ(outcome.out.substr(0, 14), "x_mm,depth_mm,");
   // The surface cools faster: at least as hard as the centre.
   EXPECT_GE(section.points.back().hardness.hv, section.points.front().hardness.hv);

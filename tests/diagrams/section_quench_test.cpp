@@ -2,6 +2,11 @@
 // surface cooling first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <ferrokin/error.hpp>
 #include <ferrokin/hardenability.hpp>
 #include <ferrokin/hardenability_table.hpp>
@@ -45,12 +50,24 @@ TEST(QuenchSection, ABarCoolsFasterThanAPlateOfItsThickness) {
 
 TEST(QuenchSection, TheHistoriesHoldEveryCellAtEveryStep) {
   const QuenchedSection section = quench_section(Request(SectionShape::plate, 0.020, 3000.0));
-  const Table table = section_histories_table(section);
-  ASSERT_EQ(table.columns.size(), 13u);
-  EXPECT_EQ(table.columns[0], "time_s");
-  EXPECT_EQ(table.rows.size(), section.histories.time_s.size());
-  EXPECT_EQ(std::get<double>(table.rows.front()[1]), 850.0);
-  EXPECT_LT(std::get<double>(table.rows.back()[12]), 100.0);
+  const std::vector<std::string> names = section_history_names(section);
+  ASSERT_EQ(names.size(), 12u);
+  EXPECT_EQ(names.front().substr(0, 2), "x_");
+  std::ostringstream out;
+  write_histories_csv(out, names, section.histories);
+  const std::string text = out.str();
+  EXPECT_EQ(
+      text.substr(0, text.find('\r')), "time_s," + [&] {
+        std::string joined;
+        for (const std::string& n : names) {
+          joined += (joined.empty() ? "" : ",") + n;
+        }
+        return joined;
+      }());
+  const std::size_t rows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  EXPECT_EQ(rows, section.histories.time_s.size() + 1);
+  EXPECT_EQ(section.histories.temperature_C[11].front(), 850.0);
+  EXPECT_LT(section.histories.temperature_C[11].back(), 100.0);
 }
 
 TEST(QuenchSection, RefusesASectionItCannotSolve) {

@@ -10,6 +10,8 @@ numpy arrays and pandas DataFrames with the columns (and the bits) of the
     >>> df = steel.ttt()              # ferrokin.plot.ttt(df) draws it
     >>> history = steel.path([0, 60], [850, 300])
     >>> results = ferrokin.batch(steels_df)
+    >>> curve = steel.jominy()         # the end-quench curve, every product and HRC
+    >>> band = ferrokin.jominy_band({"C": (0.38, 0.45), "Cr": (0.9, 1.2)}, grain_size=28.3)
 
 Temperatures are in C (converted to K with 273, as the library does), contents
 in wt%, grain sizes in micrometres, times in s. A value outside the library's
@@ -28,6 +30,7 @@ import types
 
 from . import _core
 from ._batch import BatchWarning, batch
+from ._hardenability import jominy_band
 from ._steel import ELEMENTS, Steel, Thermo, path
 
 Error = _core.Error
@@ -44,7 +47,7 @@ HIGHEST_CELSIUS = _core.HIGHEST_CELSIUS
 CELSIUS_OFFSET = _core.CELSIUS_OFFSET
 
 __all__ = ["BatchWarning", "COMPOSITION_LIMITS", "ELEMENTS", "Error", "Steel", "Thermo",
-           "batch", "path"]
+           "batch", "jominy_band", "path"]
 
 
 def __getattr__(name: str) -> types.ModuleType:

@@ -443,6 +443,45 @@ class Steel:
                    "phases": phases, "ae3": ae3}
         return frame(columns, attrs={"steel": str(self), "request": request, **end})
 
+    @named_options
+    def jominy(self, *, austenitise_C: float = 850.0,
+               distances_mm: Optional[Reals] = None) -> pd.DataFrame:
+        """The end-quench (Jominy) curve: the table of `ferrokin jominy`.
+
+        The heat flow of the standard bar (25 mm across, 100 mm long, 5 s in
+        air, then the water jet on its end) with every product formed along it
+        and the heat each releases (docs/hardenability.md).
+
+        Parameters
+        ----------
+        austenitise_C : float, default 850.0
+            The bar's temperature when it leaves the furnace, C.
+        distances_mm : sequence of float or None, default None
+            The distances from the quenched end, mm, each inside the bar; None:
+            the standard's 1.5, 3, 5, ... 50 mm.
+
+        Returns
+        -------
+        pandas.DataFrame
+            One row per distance, read 0.5 mm below the surface: distance_mm,
+            distance_sixteenths (of an inch), HRC (NaN outside 20-68 HRC), HV,
+            ferrite, pearlite, bainite, martensite, retained_austenite (of the
+            specimen), Vr_C_per_h (C/h), t8_5_s (s), rate_700_C_per_s
+            (C/s), hardness_status, hardness_flags, product_flags.
+
+            df.attrs: the steel and the summary line.
+
+        Raises
+        ------
+        ferrokin.Error
+            A distance outside the bar, or a temperature the library refuses.
+        """
+        distances = [] if distances_mm is None else \
+            [float(d) for d in one_dimensional("distances_mm", distances_mm)]
+        columns, summary = _core.jominy(self._core, _number("austenitise_C", austenitise_C),
+                                        distances)
+        return frame(columns, attrs={"steel": str(self), "summary": summary})
+
     def nucleation_start(self) -> tuple[Optional[float], str]:
         """Where the kinetic law's nucleation condition first admits bainite:
         the highest temperature where dg_max lies below the nucleation term GN

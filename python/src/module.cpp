@@ -17,6 +17,7 @@
 
 #include <ferrokin/ferrokin.hpp>
 
+#include "hardenability.hpp"
 #include "starts.hpp"
 #include "tables.hpp"
 
@@ -522,4 +523,5 @@ PYBIND11_MODULE(_core, m) {
   m.def("significant_text", &significant_text, "value"_a, "digits"_a);
   m.def("fixed_text", &fixed_text, "value"_a, "decimals"_a);
   register_starts(m);
+  register_hardenability(m);
 }

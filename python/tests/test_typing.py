@@ -38,6 +38,8 @@ RETURNS = {
     "ferrokin.Steel.cct": ("C", "s"),
     "ferrokin.Steel.path": ("C", "s"),
     "ferrokin.Steel.nucleation_start": ("C",),
+    "ferrokin.Steel.jominy": ("s",),
+    "ferrokin.jominy_band": ("s",),
     "ferrokin.path": ("C", "s"),
     "ferrokin.batch": ("C", "s"),
     "ferrokin.starts.nucleation_term": ("J/mol",),

@@ -88,43 +88,10 @@ struct PathTargets {
 };
 
 PathTargets path_targets(const PathOptions& options) {
-  struct Named {
-    const char* option;
-    const std::string* name;
-    const char* what;
-  };
-  const std::array<Named, 3> named{{{"--csv", &options.output.csv, "CSV"},
-                                    {"--svg", &options.output.svg, "plot"},
-                                    {"--summary", &options.summary, "summary"}}};
-  std::array<std::optional<OutputTarget>, 3> found;
-  for (std::size_t i = 0; i < named.size(); ++i) {
-    const char* option = named[i].option;
-    const std::string* name = named[i].name;
-    if (i > 0 && name->empty()) {
-      continue;
-    }
-    check_target(option, *name);
-    OutputTarget target = find_output_target(*name);
-    for (std::size_t j = 0; j < i; ++j) {
-      if (!found[j]) {
-        continue;
-      }
-      const char* other = named[j].option;
-      if (target.kind == OutputTarget::Kind::standard_output &&
-          found[j]->kind == OutputTarget::Kind::standard_output) {
-        throw UsageError{std::string(option) + ": standard output already takes the " +
-                         named[j].what + " (give " + other + " FILE)"};
-      }
-      if (same_file(target, *found[j])) {
-        throw UsageError{std::string(option) + ": " + in_quotes(*name) + " is also the " + other +
-                         " file"};
-      }
-    }
-    if (lands_in(target, options.file)) {
-      throw UsageError{std::string(option) + ": " + in_quotes(*name) + " is the input file"};
-    }
-    found[i] = std::move(target);
-  }
+  const std::array<NamedOutput, 3> named{{{"--csv", &options.output.csv, "CSV"},
+                                          {"--svg", &options.output.svg, "plot"},
+                                          {"--summary", &options.summary, "summary"}}};
+  std::vector<std::optional<OutputTarget>> found = distinct_targets(named, options.file);
   return {std::move(*found[0]), std::move(found[1]), std::move(found[2])};
 }
 

@@ -51,9 +51,9 @@ std::vector<std::string> With(std::vector<std::string> base, std::vector<std::st
 
 // The commands of this build: `serve` only where its HTTP library was found.
 #ifdef FERROKIN_WITH_SERVER
-const std::string kCommands = "ttt, cct, batch, path or serve";
+const std::string kCommands = "ttt, cct, batch, path, jominy, quench or serve";
 #else
-const std::string kCommands = "ttt, cct, batch or path";
+const std::string kCommands = "ttt, cct, batch, path, jominy or quench";
 #endif
 
 const char* const kBatchFile = "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\na,0.4,0,2,0,0,0,0,50\n";

@@ -88,7 +88,7 @@ ServeCommand::ServeCommand(CLI::App& app)
       ->type_name("PORT");
   command
       ->add_option("--threads", threads_,
-                   "connections served at once, 1 to " + std::to_string(server::kMostThreads) +
+                   "requests computed at once, 1 to " + std::to_string(server::kMostThreads) +
                        " (default " + threads_ + ")")
       ->type_name("N");
   command_ = command;
@@ -122,8 +122,11 @@ int ServeCommand::run(std::ostream& out, std::ostream& err) const {
           << ", which other machines may reach: anyone who can reach it can use it, unencrypted "
              "and without a password\n";
     }
+    const server::ServerStatus status = server.status();
     out << kName << ": " << address_text(options.host, bound) << " (" << options.threads
-        << " connections at once; Ctrl-C stops)" << std::endl;
+        << " requests computed at once, up to " << status.max_connections
+        << " connections, " << options.max_client_connections
+        << " from one client; Ctrl-C stops)" << std::endl;
     if (serve_until_stopped(server)) {
       err << kName << ": stopped\n";
     }
@@ -140,7 +143,7 @@ int ServeCommand::run(std::ostream& out, std::ostream& err) const {
 
 namespace ferrokin::cli {
 
-// Built without cpp-httplib: no subcommand.
+// Built without the server: no subcommand.
 ServeCommand::ServeCommand(CLI::App&) {}
 
 int ServeCommand::run(std::ostream&, std::ostream&) const {

@@ -1,0 +1,423 @@
+#include "server/session.hpp"
+
+#include <boost/asio/post.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "server/api.hpp"
+#include "server/server.hpp"
+
+namespace ferrokin::server {
+namespace {
+
+// Bytes asked of the socket at a time; the buffer holds a whole head and one
+// read more.
+constexpr std::size_t kReadBytes = 4096;
+constexpr std::size_t kBufferBytes = kMaxHeadBytes + kReadBytes;
+
+// How long what a client still sends after its last answer is taken and
+// dropped, so that closing does not reset the connection before the client
+// has read that answer.
+constexpr std::chrono::seconds kLinger{2};
+
+std::string body_too_large() {
+  return "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+}
+
+std::string too_slow(std::chrono::seconds deadline) {
+  return "the request took more than " + std::to_string(deadline.count()) + " s to arrive";
+}
+
+// A request that stopped coming before it was whole.
+constexpr const char* kCutShort = "the request cannot be read (HTTP status 400)";
+
+std::optional<std::string_view> field(const http::request<http::string_body>& head,
+                                      std::string_view name) {
+  const auto found = head.find(beast::string_view(name.data(), name.size()));
+  if (found == head.end()) {
+    return std::nullopt;
+  }
+  return std::string_view(found->value().data(), found->value().size());
+}
+
+}  // namespace
+
+void ServerContext::shed(const std::vector<ConnectionTable::Id>& ids) {
+  for (const ConnectionTable::Id id : ids) {
+    const auto found = sessions.find(id);
+    if (found == sessions.end()) {
+      continue;
+    }
+    if (const std::shared_ptr<Session> session = found->second.lock()) {
+      session->shed();
+    }
+  }
+}
+
+void ServerContext::publish() {
+  const ConnectionTable::Counts& counts = table.counts();
+  published.idle = counts.idle;
+  published.receiving = counts.receiving;
+  published.computing = counts.computing;
+  published.sending = counts.sending;
+  published.closing = counts.closing;
+  published.shed = counts.shed;
+  published.refused = counts.refused;
+}
+
+Session::Session(ServerContext& server, tcp::socket socket, ConnectionTable::Id id)
+    : server_(server),
+      socket_(std::move(socket)),
+      timer_(server.io),
+      id_(id),
+      buffer_(kBufferBytes) {}
+
+Session::~Session() {
+  server_.table.remove(id_);
+  server_.sessions.erase(id_);
+}
+
+void Session::start() {
+  new_request();
+  begin(Phase::idle);
+  read();
+}
+
+void Session::stop() {
+  switch (phase_) {
+    case Phase::computing:
+    case Phase::sending:
+      last_answer_ = true;
+      break;
+    default:
+      close();
+      break;
+  }
+}
+
+void Session::begin(Phase phase) {
+  static constexpr auto activity = [](Phase p) {
+    switch (p) {
+      case Phase::idle:
+        return Activity::idle;
+      case Phase::head:
+      case Phase::body:
+        return Activity::receiving;
+      case Phase::computing:
+        return Activity::computing;
+      case Phase::sending:
+        return Activity::sending;
+      default:
+        return Activity::closing;
+    }
+  };
+  phase_ = phase;
+  phase_start_ = Clock::now();
+  last_moved_ = phase_start_;
+  server_.table.begin(id_, activity(phase), phase_start_);
+  server_.publish();
+  arm();
+}
+
+void Session::new_request() {
+  parser_.emplace();
+  parser_->header_limit(static_cast<std::uint32_t>(kMaxHeadBytes));
+  parser_->body_limit(kMaxBodyBytes);
+  head_only_ = false;
+}
+
+void Session::read() {
+  const std::size_t room = buffer_.max_size() - buffer_.size();
+  if (reading_ || phase_ == Phase::closed || room == 0) {
+    return;
+  }
+  reading_ = true;
+  socket_.async_read_some(buffer_.prepare(std::min(room, kReadBytes)),
+                          [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                            self->on_read(error, bytes);
+                          });
+}
+
+void Session::on_read(beast::error_code error, std::size_t bytes) {
+  reading_ = false;
+  if (phase_ == Phase::closed) {
+    return;
+  }
+  if (error) {
+    // The client has closed or gone. An answer it may still take is sent;
+    // else the connection is done.
+    if (phase_ != Phase::sending && phase_ != Phase::computing) {
+      close();
+    }
+    return;
+  }
+  buffer_.commit(bytes);
+  if (phase_ == Phase::idle) {
+    begin(Phase::head);
+  }
+  last_moved_ = Clock::now();
+  server_.table.moved(id_, bytes);
+  if (phase_ == Phase::sending || phase_ == Phase::closing) {
+    // After the last answer: dropped.
+    buffer_.consume(buffer_.size());
+    read();
+    return;
+  }
+  parse();
+}
+
+void Session::parse() {
+  while (buffer_.size() > 0) {
+    beast::error_code error;
+    const std::size_t used = parser_->put(buffer_.data(), error);
+    buffer_.consume(used);
+    if (error == http::error::need_more) {
+      if (used == 0) {
+        break;
+      }
+      continue;
+    }
+    if (error) {
+      refuse_malformed(error);
+      return;
+    }
+    if (phase_ == Phase::head && parser_->is_header_done()) {
+      if (!accept_head()) {
+        return;
+      }
+      begin(Phase::body);
+    }
+    if (parser_->is_done()) {
+      compute();
+      return;
+    }
+  }
+  read();
+}
+
+void Session::refuse_malformed(beast::error_code error) {
+  if (error == http::error::header_limit) {
+    // A request line that does not end within the head's limit is a target
+    // too long, as the query string of a request is.
+    const auto* bytes = static_cast<const char*>(buffer_.data().data());
+    const bool line_ended = std::find(bytes, bytes + buffer_.size(), '\n') != bytes + buffer_.size();
+    refuse(line_ended ? 431 : 413,
+           line_ended ? "the request's head is larger than " + std::to_string(kMaxHeadBytes) +
+                            " bytes"
+                      : query_too_long());
+    return;
+  }
+  if (error == http::error::body_limit) {
+    refuse(413, body_too_large());
+    return;
+  }
+  const bool in_head = phase_ == Phase::head;
+  refuse(400, std::string(in_head ? "the request's head" : "the request's body") +
+                  " is malformed (" + error.message() + ")");
+}
+
+bool Session::accept_head() {
+  const http::request<http::string_body>& head = parser_->get();
+  if (static_cast<std::size_t>(std::distance(head.begin(), head.end())) > kMaxHeaderFields) {
+    refuse(431, "the request's head has more than " + std::to_string(kMaxHeaderFields) +
+                    " header fields");
+    return false;
+  }
+  RequestSource source;
+  for (const auto& f : head) {
+    if (beast::iequals(f.name_string(), "Host")) {
+      source.hosts.emplace_back(f.value().data(), f.value().size());
+    }
+  }
+  source.origin = field(head, "Origin");
+  source.fetch_site = field(head, "Sec-Fetch-Site");
+  source.http_1_1 = head.version() >= 11;
+  source.api = std::string_view(head.target().data(), head.target().size()).starts_with("/api/");
+  if (const std::optional<SourceFault> fault = source_fault(source, server_.names)) {
+    refuse(fault->status, fault->message);
+    return false;
+  }
+  return true;
+}
+
+void Session::compute() {
+  begin(Phase::computing);
+  http::request<http::string_body> message = parser_->release();
+  keep_alive_ = message.keep_alive();
+  head_only_ = message.method() == http::verb::head;
+  Request request{std::string(message.method_string()), std::string(message.target()),
+                  std::string(field(message, "Content-Type").value_or("")),
+                  std::move(message.body())};
+  // The worker holds the io_context's work until the answer is back, so that
+  // a stopping server waits for it.
+  asio::post(server_.pool, [self = shared_from_this(), request = std::move(request),
+                            work = asio::make_work_guard(server_.io)]() mutable {
+    Answer answer;
+    try {
+      answer = route(request, self->server_.capacity);
+    } catch (const std::exception&) {
+      answer = {error_reply(500, "internal error"), {{"Cache-Control", "no-store"}}};
+    }
+    asio::post(self->server_.io, [self, answer = std::move(answer)]() mutable {
+      self->send(std::move(answer));
+    });
+  });
+}
+
+void Session::send(Answer answer) {
+  if (phase_ == Phase::closed) {
+    return;
+  }
+  ++answers_;
+  last_answer_ = last_answer_ || !keep_alive_ || answers_ >= kKeepAliveRequests ||
+                 server_.stopping;
+  response_ = std::make_unique<http::response<http::string_body>>();
+  response_->version(11);
+  response_->result(static_cast<unsigned>(answer.reply.status));
+  response_->set(http::field::content_type, answer.reply.content_type);
+  response_->set("X-Content-Type-Options", "nosniff");
+  response_->set("Referrer-Policy", "no-referrer");
+  for (const auto& [name, value] : answer.fields) {
+    response_->set(name, value);
+  }
+  response_->keep_alive(!last_answer_);
+  response_->content_length(answer.reply.body.size());
+  if (!head_only_) {
+    response_->body() = std::move(answer.reply.body);
+  }
+  begin(Phase::sending);
+  const std::size_t held = response_->body().size();
+  server_.shed(server_.table.hold(id_, held, phase_start_));
+  serializer_ = std::make_unique<http::response_serializer<http::string_body>>(*response_);
+  write();
+}
+
+void Session::write() {
+  http::async_write_some(socket_, *serializer_,
+                         [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                           self->on_write(error, bytes);
+                         });
+}
+
+void Session::on_write(beast::error_code error, std::size_t bytes) {
+  if (phase_ == Phase::closed) {
+    return;
+  }
+  if (error) {
+    close();
+    return;
+  }
+  last_moved_ = Clock::now();
+  server_.table.moved(id_, bytes);
+  if (!serializer_->is_done()) {
+    write();
+    return;
+  }
+  answered();
+}
+
+void Session::answered() {
+  serializer_.reset();
+  response_.reset();
+  if (last_answer_) {
+    // A stopping server does not wait for what the client still sends.
+    if (server_.stopping) {
+      close();
+    } else {
+      linger();
+    }
+    return;
+  }
+  new_request();
+  if (buffer_.size() > 0) {
+    // The next request came with this one.
+    begin(Phase::head);
+    parse();
+    return;
+  }
+  begin(Phase::idle);
+  read();
+}
+
+void Session::refuse(std::int32_t status, const std::string& message) {
+  last_answer_ = true;
+  send({error_reply(status, message), {{"Cache-Control", "no-store"}}});
+}
+
+void Session::linger() {
+  beast::error_code ignored;
+  socket_.shutdown(tcp::socket::shutdown_send, ignored);
+  buffer_.consume(buffer_.size());
+  begin(Phase::closing);
+  read();
+}
+
+void Session::close() {
+  if (phase_ == Phase::closed) {
+    return;
+  }
+  phase_ = Phase::closed;
+  beast::error_code ignored;
+  socket_.close(ignored);
+  timer_.cancel();
+  server_.table.remove(id_);
+  server_.publish();
+}
+
+Session::Clock::time_point Session::expiry() const {
+  const Timings& t = server_.timings;
+  switch (phase_) {
+    case Phase::idle:
+      return phase_start_ + t.keep_alive;
+    case Phase::head:
+    case Phase::body:
+    case Phase::sending:
+      return std::min(phase_start_ + t.deadline, last_moved_ + t.timeout);
+    case Phase::closing:
+      return phase_start_ + kLinger;
+    default:
+      return Clock::time_point::max();
+  }
+}
+
+void Session::arm() {
+  if (phase_ == Phase::computing || phase_ == Phase::closed) {
+    timer_.cancel();
+    return;
+  }
+  // Setting the time cancels the wait before, whose handler then sees so.
+  timer_.expires_at(expiry());
+  timer_.async_wait(
+      [self = shared_from_this()](beast::error_code error) { self->on_timer(error); });
+}
+
+void Session::on_timer(beast::error_code error) {
+  if (error || phase_ == Phase::closed || phase_ == Phase::computing) {
+    return;
+  }
+  const Clock::time_point now = Clock::now();
+  if (now < expiry()) {
+    // Bytes moved since the wait was set: wait for what is left.
+    arm();
+    return;
+  }
+  switch (phase_) {
+    case Phase::head:
+    case Phase::body:
+      refuse(now >= phase_start_ + server_.timings.deadline ? 408 : 400,
+             now >= phase_start_ + server_.timings.deadline ? too_slow(server_.timings.deadline)
+                                                            : kCutShort);
+      break;
+    default:
+      close();
+      break;
+  }
+}
+
+}  // namespace ferrokin::server

@@ -41,21 +41,36 @@ std::string address_text(const std::string& host, std::int32_t port) {
   return "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/";
 }
 
-// Serves until SIGINT or SIGTERM, which are taken by a thread of their own
-// (blocked in every other thread, the server's included).
-bool serve_until_stopped(server::Server& server) {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &signals, &previous);
+// SIGINT and SIGTERM blocked in this thread and in every thread started
+// while it lasts (the server's workers included), so that only
+// serve_until_stopped takes them; the mask before is restored at the end.
+class StopSignals {
+ public:
+  StopSignals() {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+  }
+  ~StopSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  const sigset_t& signals() const { return signals_; }
+
+ private:
+  sigset_t signals_;
+  sigset_t previous_;
+};
+
+// Serves until SIGINT or SIGTERM, which a thread of its own waits for.
+bool serve_until_stopped(server::Server& server, const StopSignals& stop) {
   std::atomic<bool> done{false};
   std::atomic<bool> signalled{false};
   std::thread waiter([&] {
     const timespec tick{0, 100'000'000};
     while (!done) {
-      if (sigtimedwait(&signals, nullptr, &tick) > 0) {
+      if (sigtimedwait(&stop.signals(), nullptr, &tick) > 0) {
         signalled = true;
         server.stop();
         return;
@@ -65,7 +80,6 @@ bool serve_until_stopped(server::Server& server) {
   server.run();
   done = true;
   waiter.join();
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return signalled;
 }
 
@@ -115,6 +129,8 @@ int ServeCommand::run(std::ostream& out, std::ostream& err) const {
     return kUsageStatus;
   }
   try {
+    // Before the server, whose workers start with it.
+    const StopSignals stop;
     server::Server server(options);
     const std::int32_t bound = server.bind();
     if (!server::is_loopback(options.host)) {
@@ -124,10 +140,9 @@ int ServeCommand::run(std::ostream& out, std::ostream& err) const {
     }
     const server::ServerStatus status = server.status();
     out << kName << ": " << address_text(options.host, bound) << " (" << options.threads
-        << " requests computed at once, up to " << status.max_connections
-        << " connections, " << options.max_client_connections
-        << " from one client; Ctrl-C stops)" << std::endl;
-    if (serve_until_stopped(server)) {
+        << " requests computed at once, up to " << status.max_connections << " connections, "
+        << options.max_client_connections << " from one client; Ctrl-C stops)" << std::endl;
+    if (serve_until_stopped(server, stop)) {
       err << kName << ": stopped\n";
     }
     return 0;

@@ -305,9 +305,10 @@ Reply answer(const std::function<Reply()>& endpoint) {
   } catch (const Error& error) {
     return refusal_reply(400, error.kind(), error.routine(), error.what());
   } catch (const Busy& busy) {
-    Reply reply = error_reply(503, "the server is computing as many large requests as it takes "
-                                   "at once; ask again in " +
-                                       std::to_string(busy.retry_after) + " s");
+    Reply reply = error_reply(503,
+                              "the server is computing as many large requests as it takes "
+                              "at once; ask again in " +
+                                  std::to_string(busy.retry_after) + " s");
     reply.retry_after = busy.retry_after;
     return reply;
   } catch (const std::bad_alloc&) {
@@ -400,11 +401,6 @@ Reply limits_reply(const Parameters& parameters) {
       .integer(static_cast<std::int64_t>(kMaxQueryBytes))
       .key("max_body_bytes")
       .integer(static_cast<std::int64_t>(kMaxBodyBytes))
-      .key("max_head_bytes")
-      .integer(static_cast<std::int64_t>(kMaxHeadBytes))
-      .key("max_header_fields")
-      .integer(static_cast<std::int64_t>(kMaxHeaderFields))
-      .member("max_diagram_bytes", kMaxDiagramBytes)
       .end_object();
   json.end_object();
   return json_reply(json);

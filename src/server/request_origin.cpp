@@ -21,8 +21,7 @@ std::string lower(std::string_view text) {
 bool is_address(const std::string& name) {
   in_addr v4{};
   in6_addr v6{};
-  return inet_pton(AF_INET, name.c_str(), &v4) == 1 ||
-         inet_pton(AF_INET6, name.c_str(), &v6) == 1;
+  return inet_pton(AF_INET, name.c_str(), &v4) == 1 || inet_pton(AF_INET6, name.c_str(), &v6) == 1;
 }
 
 bool all_digits(std::string_view text) {
@@ -107,8 +106,8 @@ std::string HostNames::description() const {
 
 std::optional<SourceFault> source_fault(const RequestSource& source, const HostNames& names) {
   if (source.hosts.size() > 1 || (source.hosts.empty() && source.http_1_1)) {
-    return SourceFault{400, "a request needs one Host header field, not " +
-                                std::to_string(source.hosts.size())};
+    return SourceFault{
+        400, "a request needs one Host header field, not " + std::to_string(source.hosts.size())};
   }
   if (!source.hosts.empty()) {
     const std::optional<std::string> name = host_name(source.hosts.front());

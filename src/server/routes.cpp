@@ -88,8 +88,8 @@ Answer route(const Request& request, Capacity& capacity) {
   }
   const bool get = request.method == "GET" || request.method == "HEAD";
   if (method != std::string_view(request.method) && !(get && method == std::string_view("GET"))) {
-    Answer answer = api_answer(error_reply(
-        405, std::string(path) + " takes " + method + ", not " + request.method));
+    Answer answer = api_answer(
+        error_reply(405, std::string(path) + " takes " + method + ", not " + request.method));
     answer.fields.emplace_back("Allow", method);
     return answer;
   }
@@ -113,8 +113,7 @@ Answer route(const Request& request, Capacity& capacity) {
   // The body is the batch file whatever its type says, but for a form sent
   // as parts, which is not one.
   if (multipart_form(request.content_type)) {
-    return api_answer(
-        error_reply(415, "a batch is sent as the CSV text itself, not as a form"));
+    return api_answer(error_reply(415, "a batch is sent as the CSV text itself, not as a form"));
   }
   return api_answer(batch_reply(parameters, request.body, capacity));
 }

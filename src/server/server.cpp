@@ -188,9 +188,9 @@ std::int32_t Server::bind() {
   tcp::acceptor& acceptor = state_->acceptor;
   beast::error_code error;
   tcp::resolver resolver(state_->context.io);
-  const auto endpoints = resolver.resolve(options.host, std::to_string(options.port),
-                                          tcp::resolver::passive | tcp::resolver::numeric_service,
-                                          error);
+  const auto endpoints =
+      resolver.resolve(options.host, std::to_string(options.port),
+                       tcp::resolver::passive | tcp::resolver::numeric_service, error);
   bool bound = false;
   if (!error) {
     for (const auto& entry : endpoints) {

@@ -44,9 +44,9 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   std::int32_t port = kDefaultPort;  // 0: any free port
   std::int32_t threads = kDefaultThreads;
-  std::int32_t timeout = kDefaultTimeout;                   // s, at least 1
-  std::int32_t request_deadline = kDefaultRequestDeadline;  // s, at least 1
-  std::int32_t max_connections = kDefaultMaxConnections;    // at least 1
+  std::int32_t timeout = kDefaultTimeout;                              // s, at least 1
+  std::int32_t request_deadline = kDefaultRequestDeadline;             // s, at least 1
+  std::int32_t max_connections = kDefaultMaxConnections;               // at least 1
   std::int32_t max_client_connections = kDefaultMaxClientConnections;  // at least 1
   std::int32_t heavy_at_once = kDefaultHeavyAtOnce;  // 0: every heavy request is 503
 };
@@ -60,8 +60,8 @@ struct ServerStatus {
   std::int64_t computing = 0;  // a request with a worker
   std::int64_t sending = 0;    // an answer being taken
   std::int64_t closing = 0;
-  std::int64_t shed = 0;     // connections closed to make room, since the start
-  std::int64_t refused = 0;  // connections refused, since the start
+  std::int64_t shed = 0;             // connections closed to make room, since the start
+  std::int64_t refused = 0;          // connections refused, since the start
   std::int32_t max_connections = 0;  // in all, as the descriptors allow
 };
 

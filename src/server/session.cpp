@@ -5,6 +5,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <iterator>
 #include <string>
@@ -206,11 +207,11 @@ void Session::refuse_malformed(beast::error_code error) {
     // A request line that does not end within the head's limit is a target
     // too long, as the query string of a request is.
     const auto* bytes = static_cast<const char*>(buffer_.data().data());
-    const bool line_ended = std::find(bytes, bytes + buffer_.size(), '\n') != bytes + buffer_.size();
-    refuse(line_ended ? 431 : 413,
-           line_ended ? "the request's head is larger than " + std::to_string(kMaxHeadBytes) +
-                            " bytes"
-                      : query_too_long());
+    const bool line_ended =
+        std::find(bytes, bytes + buffer_.size(), '\n') != bytes + buffer_.size();
+    refuse(line_ended ? 431 : 413, line_ended ? "the request's head is larger than " +
+                                                    std::to_string(kMaxHeadBytes) + " bytes"
+                                              : query_too_long());
     return;
   }
   if (error == http::error::body_limit) {
@@ -264,9 +265,8 @@ void Session::compute() {
     } catch (const std::exception&) {
       answer = {error_reply(500, "internal error"), {{"Cache-Control", "no-store"}}};
     }
-    asio::post(self->server_.io, [self, answer = std::move(answer)]() mutable {
-      self->send(std::move(answer));
-    });
+    asio::post(self->server_.io,
+               [self, answer = std::move(answer)]() mutable { self->send(std::move(answer)); });
   });
 }
 
@@ -275,19 +275,38 @@ void Session::send(Answer answer) {
     return;
   }
   ++answers_;
-  last_answer_ = last_answer_ || !keep_alive_ || answers_ >= kKeepAliveRequests ||
-                 server_.stopping;
+  last_answer_ = last_answer_ || !keep_alive_ || answers_ >= kKeepAliveRequests || server_.stopping;
+  // The fields of every answer and this one's, in the order of their names
+  // (case aside), as the server has always written them.
+  std::vector<std::pair<std::string, std::string>> fields{
+      {"Content-Type", answer.reply.content_type},
+      {"X-Content-Type-Options", "nosniff"},
+      {"Referrer-Policy", "no-referrer"},
+      {"Content-Length", std::to_string(answer.reply.body.size())}};
+  fields.insert(fields.end(), std::make_move_iterator(answer.fields.begin()),
+                std::make_move_iterator(answer.fields.end()));
+  if (last_answer_) {
+    fields.emplace_back("Connection", "close");
+  } else {
+    fields.emplace_back("Keep-Alive",
+                        "timeout=" + std::to_string(server_.timings.keep_alive.count()) +
+                            ", max=" + std::to_string(kKeepAliveRequests));
+  }
+  if (head_only_) {
+    fields.emplace_back("Accept-Ranges", "bytes");
+  }
+  std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) {
+    return std::lexicographical_compare(
+        a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+        [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
+  });
   response_ = std::make_unique<http::response<http::string_body>>();
   response_->version(11);
   response_->result(static_cast<unsigned>(answer.reply.status));
-  response_->set(http::field::content_type, answer.reply.content_type);
-  response_->set("X-Content-Type-Options", "nosniff");
-  response_->set("Referrer-Policy", "no-referrer");
-  for (const auto& [name, value] : answer.fields) {
-    response_->set(name, value);
+  for (const auto& [name, value] : fields) {
+    response_->insert(beast::string_view(name.data(), name.size()),
+                      beast::string_view(value.data(), value.size()));
   }
-  response_->keep_alive(!last_answer_);
-  response_->content_length(answer.reply.body.size());
   if (!head_only_) {
     response_->body() = std::move(answer.reply.body);
   }

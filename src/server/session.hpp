@@ -67,8 +67,8 @@ struct ServerContext {
 
   // The table's counts as other threads read them (publish()).
   struct Published {
-    std::atomic<std::int64_t> idle{0}, receiving{0}, computing{0}, sending{0}, closing{0},
-        shed{0}, refused{0};
+    std::atomic<std::int64_t> idle{0}, receiving{0}, computing{0}, sending{0}, closing{0}, shed{0},
+        refused{0};
   } published;
 
   // Closes the connections the table has shed.

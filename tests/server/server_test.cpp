@@ -752,16 +752,17 @@ TEST(Robustness, ClientsThatVanishOrSendGarbageLeaveItServing) {
   // Hung up before the answer, a large one, is written.
   for (int i = 0; i < 10; ++i) {
     Exchange(server.port(),
-             "GET /api/ttt?C=0.4&grain_size=50&step=1&svg=1 HTTP/1.1\r\nHost: x\r\n\r\n", true);
+             "GET /api/ttt?C=0.4&grain_size=50&step=1&svg=1 HTTP/1.1\r\nHost: localhost\r\n\r\n",
+             true);
   }
   EXPECT_EQ(Exchange(server.port(), "NOT HTTP AT ALL\r\n\r\n").substr(0, 12), "HTTP/1.1 400");
   EXPECT_EQ(Exchange(server.port(), std::string("\0\xff\r\n\r\n", 6)).substr(0, 12),
             "HTTP/1.1 400");
   EXPECT_EQ(Exchange(server.port(),
-                     "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\nContent-Length: "
+                     "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\nContent-Length: "
                      "-1\r\nConnection: close\r\n\r\n")
                 .substr(0, 12),
-            "HTTP/1.1 200");
+            "HTTP/1.1 400");
   EXPECT_EQ(Get(server, "/api/ms?C=0.4").status, 200);
 }
 
@@ -772,7 +773,8 @@ TEST(Robustness, AConnectionThatSendsNothingIsClosed) {
   // Exchange waits up to 30 s for the end; the server ends the connection
   // after its timeout, answering a request left unfinished with 400.
   EXPECT_EQ(Exchange(server.port(), ""), "");
-  const std::string cut = Exchange(server.port(), "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\n");
+  const std::string cut =
+      Exchange(server.port(), "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\n");
   EXPECT_EQ(cut.substr(0, 12), "HTTP/1.1 400") << cut;
   EXPECT_EQ(cut.substr(cut.find("\r\n\r\n") + 4),
             "{\"error\":\"the request cannot be read (HTTP status 400)\"}");
@@ -803,13 +805,15 @@ TEST(Deadlines, ARequestLeftUnfinishedIsAnsweredAndItsConnectionClosed) {
   };
   const std::string late = "the request took more than 1 s to arrive";
   const std::vector<Case> cases{
-      {"GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\n", "408", late},
+      {"GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\n", "408", late},
       // A body that the library of HTTP reads (to answer 405 once it is in),
       // and one that the batch reads.
-      {"POST /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nC=1", "408", late},
-      {"POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nid,C\n", "408", late},
+      {"POST /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100\r\n\r\nC=1", "408",
+       late},
+      {"POST /api/batch HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100\r\n\r\nid,C\n", "408",
+       late},
       // Announced over the size, which tells more than the time.
-      {"POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 70000\r\n\r\nid,C\n", "413",
+      {"POST /api/batch HTTP/1.1\r\nHost: localhost\r\nContent-Length: 70000\r\n\r\nid,C\n", "413",
        "the body is larger than 65536 bytes"},
   };
   for (const Case& c : cases) {
@@ -828,9 +832,10 @@ TEST(Deadlines, AClientThatTricklesItsRequestIsCutOffAndItsWorkerFreed) {
     std::string trickled;  // a byte every 300 ms: 45 s or more in all
   };
   const std::vector<Case> cases{
-      {"",
-       "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\nX-Padding: " + std::string(120, 'a') + "\r\n\r\n"},
-      {"POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 150\r\n\r\n", BatchOfSize(150)},
+      {"", "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\nX-Padding: " + std::string(120, 'a') +
+               "\r\n\r\n"},
+      {"POST /api/batch HTTP/1.1\r\nHost: localhost\r\nContent-Length: 150\r\n\r\n",
+       BatchOfSize(150)},
   };
   for (const Case& c : cases) {
     // One worker: another client is answered only once the slow one is let go.
@@ -874,7 +879,7 @@ TEST(Deadlines, AClientThatDoesNotTakeItsAnswerIsDroppedAndItsWorkerFreed) {
   ASSERT_GT(size, 1'000'000u);
   std::string requests;
   for (int i = 0; i < 10; ++i) {
-    requests += "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    requests += "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n";
   }
   RawConnection reads_nothing(server.port(), 4096);
   ASSERT_TRUE(reads_nothing.Send(requests));
@@ -886,6 +891,9 @@ TEST(Deadlines, AClientThatDoesNotTakeItsAnswerIsDroppedAndItsWorkerFreed) {
   const httplib::Result other = client.Get("/api/ms?C=0.4");
   ASSERT_TRUE(other) << httplib::to_string(other.error());
   EXPECT_EQ(other->status, 200);
+  // The other client did not wait for this one: its answer's deadline is
+  // still to pass before it reads.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   EXPECT_LT(reads_nothing.Rest().size(), 10 * size);
 }
 
@@ -893,9 +901,9 @@ TEST(Deadlines, AClientThatKeepsItsConnectionIsNotCutOff) {
   const RunningServer server(Hurried());
   const std::string batch = BatchOfSize(200);
   const std::vector<std::string> requests{
-      "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\n\r\n",
-      "GET /api/ttt?C=0.4&grain_size=50&step=1&svg=1 HTTP/1.1\r\nHost: x\r\n\r\n",
-      "POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 200\r\n\r\n" + batch,
+      "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\n\r\n",
+      "GET /api/ttt?C=0.4&grain_size=50&step=1&svg=1 HTTP/1.1\r\nHost: localhost\r\n\r\n",
+      "POST /api/batch HTTP/1.1\r\nHost: localhost\r\nContent-Length: 200\r\n\r\n" + batch,
   };
   // 1 s for each phase, 2 s or more in all on the one connection.
   RawConnection connection(server.port());
@@ -906,28 +914,6 @@ TEST(Deadlines, AClientThatKeepsItsConnectionIsNotCutOff) {
     EXPECT_EQ(answer.find("Connection: close"), std::string::npos) << i;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-}
-
-// The server starts the phase of an answer in its post-routing handler, so
-// the library of HTTP has to call that before it writes any of the answer.
-TEST(Deadlines, TheLibraryCallsPostRoutingBeforeItWritesTheAnswer) {
-  httplib::Server http;
-  http.Get("/", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("body", "text/plain");
-  });
-  http.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-    response.set_header("X-Post-Routing", "before");
-  });
-  const int port = http.bind_to_any_port("127.0.0.1");
-  ASSERT_GT(port, 0);
-  std::thread serving([&] { http.listen_after_bind(); });
-  httplib::Client client("127.0.0.1", port);
-  const httplib::Result result = client.Get("/");
-  http.stop();
-  serving.join();
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->get_header_value("X-Post-Routing"), "before");
-  EXPECT_EQ(result->body, "body");
 }
 
 TEST(Lifetime, StopBeforeRunAndAPortInUse) {

@@ -1,5 +1,6 @@
 #include "cli/cct_command.hpp"
 
+#include <ferrokin/budget.hpp>
 #include <ferrokin/csv.hpp>
 #include <ferrokin/svg.hpp>
 #include <ferrokin/table.hpp>
@@ -71,7 +72,14 @@ int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err) {
   const std::int32_t threads = threads_option(options.threads);
   const Targets targets = check_outputs(options.output);
   const std::vector<MeasuredPoint> measured = measured_points(options.output, targets, "cct", err);
-  const CctDiagram diagram = compute([&] { return cct(request, threads); });
+  const CctDiagram diagram = compute([&] {
+    // Weighed before any of it is computed, as the server weighs it.
+    validate(request);
+    if (const auto fault = budget_fault(cct_work(request))) {
+      throw Error(ErrorKind::out_of_range, "budget", *fault);
+    }
+    return cct(request, threads);
+  });
   if (!diagram.runs.empty() && !diagram.runs.front().kinetics_in_range) {
     err << "ferrokin cct: warning: the kinetic law gives times that are not positive for this "
            "steel (its carbon lies beyond the law's range of validity, about 0.7 wt%); no "

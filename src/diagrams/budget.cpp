@@ -22,9 +22,12 @@ CctWork cct_work(const CctRequest& request) {
   // Points of one linear cooling in `substeps` steps, both ends counted.
   const auto points = [](double substeps) { return substeps + 1.0; };
   const double substeps = cooling_substeps(request.start, request.finish, request.max_step);
+  // Twice as many, up to the same cap (ceil(2 x) may fall one short of
+  // 2 ceil(x): an estimate).
+  const double halved = cooling_substeps(request.start, request.finish, request.max_step / 2.0);
   const auto coolings = static_cast<double>(request.cooling_times.size());
   CctWork work;
-  work.cooling_steps = coolings * (points(substeps) + points(2.0 * substeps));
+  work.cooling_steps = coolings * (points(substeps) + points(halved));
   if (request.search == Search::exact) {
     work.cooling_steps += points(substeps);
   }

@@ -85,6 +85,11 @@ Session::~Session() {
 }
 
 void Session::start() {
+  // Writes at once from a worker must not wait (write_at_once); the
+  // connection's own reads and writes wait through the io_context whatever
+  // this says.
+  beast::error_code ignored;
+  socket_.non_blocking(true, ignored);
   new_request();
   begin(Phase::idle);
   read();
@@ -93,6 +98,7 @@ void Session::start() {
 void Session::stop() {
   switch (phase_) {
     case Phase::computing:
+      break;  // transmit() sees the server stopping
     case Phase::sending:
       last_answer_ = true;
       break;
@@ -265,8 +271,14 @@ void Session::compute() {
     } catch (const std::exception&) {
       answer = {error_reply(500, "internal error"), {{"Cache-Control", "no-store"}}};
     }
-    asio::post(self->server_.io,
-               [self, answer = std::move(answer)]() mutable { self->send(std::move(answer)); });
+    // The answer is made ready and as much of it written as the socket takes
+    // at once here, so that the copies of many answers into their sockets
+    // are spread over the workers; the rest is written by the thread of the
+    // connections. Until the post below, the session is this worker's alone:
+    // a connection computing is neither read, nor timed, nor shed.
+    self->prepare(std::move(answer));
+    const std::size_t written = self->write_at_once();
+    asio::post(self->server_.io, [self, written] { self->transmit(written); });
   });
 }
 
@@ -274,6 +286,11 @@ void Session::send(Answer answer) {
   if (phase_ == Phase::closed) {
     return;
   }
+  prepare(std::move(answer));
+  transmit(0);
+}
+
+void Session::prepare(Answer answer) {
   ++answers_;
   last_answer_ = last_answer_ || !keep_alive_ || answers_ >= kKeepAliveRequests || server_.stopping;
   // The fields of every answer and this one's, in the order of their names
@@ -310,10 +327,38 @@ void Session::send(Answer answer) {
   if (!head_only_) {
     response_->body() = std::move(answer.reply.body);
   }
+  serializer_ = std::make_unique<http::response_serializer<http::string_body>>(*response_);
+}
+
+std::size_t Session::write_at_once() {
+  std::size_t written = 0;
+  beast::error_code error;
+  // The socket does not block (start()): a full one ends the loop, as does a
+  // failure, which the next write meets again.
+  while (!serializer_->is_done()) {
+    written += http::write_some(socket_, *serializer_, error);
+    if (error) {
+      break;
+    }
+  }
+  return written;
+}
+
+void Session::transmit(std::size_t written) {
+  if (phase_ == Phase::closed) {
+    return;
+  }
+  // A server that began to stop while the answer was computed closes the
+  // connection once it is sent.
+  last_answer_ = last_answer_ || server_.stopping;
   begin(Phase::sending);
+  server_.table.moved(id_, written);
   const std::size_t held = response_->body().size();
   server_.shed(server_.table.hold(id_, held, phase_start_));
-  serializer_ = std::make_unique<http::response_serializer<http::string_body>>(*response_);
+  if (serializer_->is_done()) {
+    answered();
+    return;
+  }
   write();
 }
 

@@ -44,7 +44,8 @@ struct Timings {
 };
 
 // What the connections share: all of it is used on the thread that runs
-// `io`, but for `pool` and `capacity`, which the workers use.
+// `io`, but for `pool`, `capacity`, `timings` and `stopping`, which the
+// workers use.
 struct ServerContext {
   ServerContext(ConnectionLimits limits, std::int32_t threads, std::int32_t heavy_at_once,
                 Timings timings, std::string host)
@@ -63,7 +64,7 @@ struct ServerContext {
   asio::thread_pool pool;
   Timings timings;
   HostNames names;
-  bool stopping = false;
+  std::atomic<bool> stopping{false};  // read by the workers too (prepare())
 
   // The table's counts as other threads read them (publish()).
   struct Published {
@@ -109,7 +110,15 @@ class Session : public std::enable_shared_from_this<Session> {
   void refuse_malformed(beast::error_code error);
   bool accept_head();
   void compute();
+  // The answer, from the thread of the io_context: prepare() and transmit().
   void send(Answer answer);
+  // The response and its serializer, with the fields of the connection.
+  void prepare(Answer answer);
+  // Writes what the socket takes without waiting; returns the bytes written.
+  std::size_t write_at_once();
+  // The answer is being sent, `written` bytes of it already: the rest is
+  // written, or the next request awaited.
+  void transmit(std::size_t written);
   void write();
   void on_write(beast::error_code error, std::size_t bytes);
   void answered();

@@ -1002,9 +1002,9 @@ TEST(Hostile, SlowClientsHoldNoWorker) {
     for (const auto& connection : slow) {
       connection->Send("a");  // a byte more, the head or the body still unfinished
     }
-    const ServerStatus status = server.status();
-    EXPECT_EQ(status.computing, 0);
-    EXPECT_EQ(status.receiving, kSlow);
+    // The answer may be taken before the worker's part is booked as done.
+    EXPECT_TRUE(WaitFor([&] { return server.status().computing == 0; }));
+    EXPECT_EQ(server.status().receiving, kSlow);
   }
 }
 
@@ -1050,7 +1050,8 @@ TEST(Hostile, AFloodOfConnectionsShedsTheOldestFirst) {
     EXPECT_EQ(EndedWithin(*flood[i], std::chrono::milliseconds(i < 20 ? 5000 : 0)), i < 20) << i;
   }
   EXPECT_EQ(Get(server, "/api/ms?C=0.4").status, 200);
-  EXPECT_EQ(server.status().computing, 0);
+  // The answer may be taken before the worker's part is booked as done.
+  EXPECT_TRUE(WaitFor([&] { return server.status().computing == 0; }));
 }
 
 // A head over its size or its count of fields is 431 and ends the

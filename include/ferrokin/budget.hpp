@@ -16,8 +16,9 @@ namespace ferrokin {
 // stepping uncertainty), and with the exact searches one cooling more (the
 // floor); it holds every trace until the diagram is done. Its time and its
 // memory both go with the cooling steps so followed: about 2 us and 120 to
-// 140 bytes each (docs/serve-load.md). The fractions add a scan of each
-// trace, which costs nothing beside the steps: 99 fractions take as long as 3.
+// 140 bytes each (the peak resident memory of `ferrokin cct` as the step and
+// the coolings vary). The fractions add a scan of each trace, which costs
+// nothing beside the steps: 99 fractions take as long as 3.
 
 // Memory a CCT diagram holds per cooling step it follows, bytes: its trace,
 // its path and its table (measured 122 to 141), rounded up.

@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -944,6 +945,24 @@ TEST(Lifetime, StopBeforeRunAndAPortInUse) {
                            " (in use, or not an address of this machine)");
 }
 
+TEST(Lifetime, TheDescriptorLimitIsRaisedToItsHardLimit) {
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max <= 256) {
+    GTEST_SKIP() << "no finite hard limit above 256 to raise to";
+  }
+  rlimit lowered = limit;
+  lowered.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  const Server server(RunningServer::Loopback());
+  rlimit raised{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &raised), 0);
+  EXPECT_EQ(raised.rlim_cur, limit.rlim_max);
+  // Room kept for the descriptors that are not connections.
+  const auto room = static_cast<std::int64_t>(limit.rlim_max) - kReservedDescriptors;
+  EXPECT_EQ(server.status().max_connections, std::min<std::int64_t>(room, kDefaultMaxConnections));
+}
+
 TEST(Lifetime, OptionsOutsideTheirLimitsAreRefused) {
   struct Case {
     std::int32_t ServerOptions::*option;
@@ -956,6 +975,9 @@ TEST(Lifetime, OptionsOutsideTheirLimitsAreRefused) {
        "threads: 1025 is not a whole number from 1 to 1024"},
       {&ServerOptions::timeout, 0, "timeout: 0 s is not at least 1 s"},
       {&ServerOptions::request_deadline, 0, "request_deadline: 0 s is not at least 1 s"},
+      {&ServerOptions::max_connections, 0, "max_connections: 0 is not at least 1"},
+      {&ServerOptions::max_client_connections, 0, "max_client_connections: 0 is not at least 1"},
+      {&ServerOptions::heavy_at_once, -1, "heavy_at_once: -1 is below 0"},
   };
   for (const Case& c : cases) {
     ServerOptions options = RunningServer::Loopback();

@@ -199,6 +199,9 @@ void Session::parse() {
         return;
       }
       begin(Phase::body);
+      if (!parser_->is_done()) {
+        go_on();
+      }
     }
     if (parser_->is_done()) {
       compute();
@@ -227,6 +230,20 @@ void Session::refuse_malformed(beast::error_code error) {
   const bool in_head = phase_ == Phase::head;
   refuse(400, std::string(in_head ? "the request's head" : "the request's body") +
                   " is malformed (" + error.message() + ")");
+}
+
+void Session::go_on() {
+  // A client that waits to be told to send its body (curl does, for bodies
+  // over 1 KiB) is told at once. The connection has nothing else to send
+  // now, so the socket takes these few bytes without waiting; if it did not,
+  // the client sends its body after its own wait all the same.
+  const auto expect = parser_->get().find(http::field::expect);
+  if (expect == parser_->get().end() || !beast::iequals(expect->value(), "100-continue")) {
+    return;
+  }
+  static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+  beast::error_code ignored;
+  socket_.write_some(asio::buffer(kContinue.data(), kContinue.size()), ignored);
 }
 
 bool Session::accept_head() {

@@ -109,6 +109,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void parse();
   void refuse_malformed(beast::error_code error);
   bool accept_head();
+  void go_on();  // answers Expect: 100-continue
   void compute();
   // The answer, from the thread of the io_context: prepare() and transmit().
   void send(Answer answer);

@@ -781,6 +781,17 @@ TEST(Robustness, ClientsThatVanishOrSendGarbageLeaveItServing) {
   EXPECT_EQ(Get(server, "/api/ms?C=0.4").status, 200);
 }
 
+TEST(Robustness, AClientThatWaitsToSendItsBodyIsToldToGoOn) {
+  const RunningServer server;
+  const std::string batch = BatchOfSize(2000);
+  RawConnection connection(server.port());
+  ASSERT_TRUE(connection.Send("POST /api/batch HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+                              std::to_string(batch.size()) + "\r\nExpect: 100-continue\r\n\r\n"));
+  EXPECT_EQ(connection.Answer(), "HTTP/1.1 100 Continue\r\n\r\n");
+  ASSERT_TRUE(connection.Send(batch));
+  EXPECT_EQ(connection.Answer().substr(0, 12), "HTTP/1.1 200");
+}
+
 TEST(Robustness, AConnectionThatSendsNothingIsClosed) {
   ServerOptions options = RunningServer::Loopback();
   options.timeout = 1;

@@ -295,7 +295,10 @@ void Session::compute() {
     // a connection computing is neither read, nor timed, nor shed.
     self->prepare(std::move(answer));
     const std::size_t written = self->write_at_once();
-    asio::post(self->server_.io, [self, written] { self->transmit(written); });
+    // The worker keeps no share of the session: it ends on the thread of the
+    // io_context, whose table and map it leaves.
+    asio::io_context& io = self->server_.io;
+    asio::post(io, [self = std::move(self), written] { self->transmit(written); });
   });
 }
 

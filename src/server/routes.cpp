@@ -73,6 +73,11 @@ const char* known_method(std::string_view path) {
   return page_file(path) != nullptr ? "GET" : nullptr;
 }
 
+bool answered_at_once(std::string_view target) {
+  const std::string_view path = target.substr(0, target.find('?'));
+  return path != "/api/ttt" && path != "/api/cct" && path != "/api/batch";
+}
+
 Answer route(const Request& request, Capacity& capacity) {
   const std::size_t mark = request.target.find('?');
   const std::string_view target(request.target);

@@ -47,6 +47,15 @@ std::optional<std::string_view> field(const http::request<http::string_body>& he
   return std::string_view(found->value().data(), found->value().size());
 }
 
+// The answer to a request; a fault of the server's own is 500.
+Answer answer_to(const Request& request, Capacity& capacity) {
+  try {
+    return route(request, capacity);
+  } catch (const std::exception&) {
+    return {error_reply(500, "internal error"), {{"Cache-Control", "no-store"}}};
+  }
+}
+
 }  // namespace
 
 void ServerContext::shed(const std::vector<ConnectionTable::Id>& ids) {
@@ -278,16 +287,16 @@ void Session::compute() {
   Request request{std::string(message.method_string()), std::string(message.target()),
                   std::string(field(message, "Content-Type").value_or("")),
                   std::move(message.body())};
+  if (answered_at_once(request.target)) {
+    // Made here in less time than handing it to a worker would take.
+    send(answer_to(request, server_.capacity));
+    return;
+  }
   // The worker holds the io_context's work until the answer is back, so that
   // a stopping server waits for it.
   asio::post(server_.pool, [self = shared_from_this(), request = std::move(request),
                             work = asio::make_work_guard(server_.io)]() mutable {
-    Answer answer;
-    try {
-      answer = route(request, self->server_.capacity);
-    } catch (const std::exception&) {
-      answer = {error_reply(500, "internal error"), {{"Cache-Control", "no-store"}}};
-    }
+    Answer answer = answer_to(request, self->server_.capacity);
     // The answer is made ready and as much of it written as the socket takes
     // at once here, so that the copies of many answers into their sockets
     // are spread over the workers; the rest is written by the thread of the
@@ -295,6 +304,11 @@ void Session::compute() {
     // a connection computing is neither read, nor timed, nor shed.
     self->prepare(std::move(answer));
     const std::size_t written = self->write_at_once();
+    if (self->serializer_->is_done()) {
+      // Freed where it was made, not on the thread of the connections.
+      self->serializer_.reset();
+      self->response_.reset();
+    }
     // The worker keeps no share of the session: it ends on the thread of the
     // io_context, whose table and map it leaves.
     asio::io_context& io = self->server_.io;
@@ -373,12 +387,12 @@ void Session::transmit(std::size_t written) {
   last_answer_ = last_answer_ || server_.stopping;
   begin(Phase::sending);
   server_.table.moved(id_, written);
-  const std::size_t held = response_->body().size();
-  server_.shed(server_.table.hold(id_, held, phase_start_));
-  if (serializer_->is_done()) {
+  if (serializer_ == nullptr || serializer_->is_done()) {
     answered();
     return;
   }
+  const std::size_t held = response_->body().size();
+  server_.shed(server_.table.hold(id_, held, phase_start_));
   write();
 }
 

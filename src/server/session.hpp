@@ -117,8 +117,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void prepare(Answer answer);
   // Writes what the socket takes without waiting; returns the bytes written.
   std::size_t write_at_once();
-  // The answer is being sent, `written` bytes of it already: the rest is
-  // written, or the next request awaited.
+  // The answer is being sent, `written` bytes of it already (all of it where
+  // the worker has let go of it): the rest is written, or the next request
+  // awaited.
   void transmit(std::size_t written);
   void write();
   void on_write(beast::error_code error, std::size_t bytes);

@@ -248,19 +248,7 @@ void Server::stop() {
 }
 
 ServerStatus Server::status() const {
-  const ServerContext::Published& counts = state_->context.published;
-  ServerStatus status;
-  status.idle = counts.idle;
-  status.receiving = counts.receiving;
-  status.computing = counts.computing;
-  status.sending = counts.sending;
-  status.closing = counts.closing;
-  status.connections =
-      status.idle + status.receiving + status.computing + status.sending + status.closing;
-  status.shed = counts.shed;
-  status.refused = counts.refused;
-  status.max_connections = state_->context.table.limits().total;
-  return status;
+  return state_->context.status();
 }
 
 }  // namespace ferrokin::server

@@ -71,14 +71,16 @@ void ServerContext::shed(const std::vector<ConnectionTable::Id>& ids) {
 }
 
 void ServerContext::publish() {
-  const ConnectionTable::Counts& counts = table.counts();
-  published.idle = counts.idle;
-  published.receiving = counts.receiving;
-  published.computing = counts.computing;
-  published.sending = counts.sending;
-  published.closing = counts.closing;
-  published.shed = counts.shed;
-  published.refused = counts.refused;
+  const ConnectionTable::Counts& c = table.counts();
+  const ServerStatus now{c.total(), c.idle, c.receiving, c.computing,         c.sending,
+                         c.closing, c.shed, c.refused,   table.limits().total};
+  const std::lock_guard lock(published_mutex_);
+  published_ = now;
+}
+
+ServerStatus ServerContext::status() const {
+  const std::lock_guard lock(published_mutex_);
+  return published_;
 }
 
 Session::Session(ServerContext& server, tcp::socket socket, ConnectionTable::Id id)

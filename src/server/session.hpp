@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,7 @@
 #include "server/connection_table.hpp"
 #include "server/request_origin.hpp"
 #include "server/routes.hpp"
+#include "server/server.hpp"
 
 namespace ferrokin::server {
 
@@ -53,7 +55,9 @@ struct ServerContext {
         capacity(heavy_at_once),
         pool(static_cast<std::size_t>(threads)),
         timings(timings),
-        names(std::move(host)) {}
+        names(std::move(host)) {
+    publish();
+  }
 
   // The table and the sessions outlive the io_context, whose handlers hold
   // the sessions; the pool goes first, its jobs holding the io_context's work.
@@ -66,16 +70,16 @@ struct ServerContext {
   HostNames names;
   std::atomic<bool> stopping{false};  // read by the workers too (prepare())
 
-  // The table's counts as other threads read them (publish()).
-  struct Published {
-    std::atomic<std::int64_t> idle{0}, receiving{0}, computing{0}, sending{0}, closing{0}, shed{0},
-        refused{0};
-  } published;
-
   // Closes the connections the table has shed.
   void shed(const std::vector<ConnectionTable::Id>& ids);
   // Copies the table's counts for other threads, after each change.
   void publish();
+  // The counts as last published, from any thread.
+  ServerStatus status() const;
+
+ private:
+  mutable std::mutex published_mutex_;
+  ServerStatus published_;
 };
 
 // One connection, from its first byte to its close: heads and bodies are read

@@ -126,7 +126,7 @@ def test_batch_is_the_programs_table_with_refused_rows_in_place(program, tmp_pat
     steels.loc[10, "Mn"] = 4.0
     steels.loc[20, "grain_size"] = 0.0
     steels.loc[30, "C"] = 0.0
-    steels.loc[40, "Mn"] = np.nan
+    steels.loc[40, "C"] = np.nan  # an empty Mn would be 0 wt%, an empty C is refused
     steels.loc[50, "Mn"] = "x"
     refused = [10, 20, 30, 40, 50]
     path = tmp_path / "steels.csv"

@@ -130,12 +130,12 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
       return run_ttt(ttt, out, err);
     }
     if (sub->get_name() == "cct") {
-      return run_cct(cct, out, err);
+      return run_cct(cct, out, err, terminal);
     }
     if (sub->get_name() == "path") {
       return run_path(path, out, err, terminal);
     }
-    return run_batch(batch, out, err);
+    return run_batch(batch, out, err, terminal);
   } catch (const UsageError& e) {
     err << command << ": " << printable(e.message) << '\n';
     return kUsageStatus;

@@ -179,6 +179,11 @@ void read_list(Query& query, std::string_view name, std::vector<double>& target)
   target = std::move(values);
 }
 
+bool query_has(const Parameters& parameters, std::string_view name) {
+  return std::any_of(parameters.begin(), parameters.end(),
+                     [&](const auto& parameter) { return parameter.first == name; });
+}
+
 std::string needed(std::string_view name, std::string_view what) {
   return std::string(name) + ": a value is needed (" + std::string(what) + ")";
 }
@@ -447,6 +452,18 @@ Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
     read_number(query, "start", request.start);
     read_number(query, "finish", request.finish);
     read_list(query, "times", request.cooling_times);
+    // Or the coolings by their mean rates, K/s, as a metallurgist may know them.
+    std::vector<double> rates;
+    read_list(query, "rates", rates);
+    if (!rates.empty()) {
+      if (query_has(parameters, "times")) {
+        refuse("rates: give either times or rates, not both");
+      }
+      request.cooling_times.clear();
+      for (const double rate : rates) {
+        request.cooling_times.push_back(cooling_time_at_rate(request.start, request.finish, rate));
+      }
+    }
     read_list(query, "fractions", request.fractions);
     read_choice(query, "fraction_of", kFractionOf, request.fraction_of);
     read_choice(query, "search", kSearch, request.search);

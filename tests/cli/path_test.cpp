@@ -212,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "the lowest so far, 20 C (the model is one of cooling)"},
         BadHistory{"long_many_histories", RisingAtTheEnd(30, 3000),
                    "3002: column 'node 1': the temperature rises to 900 C, more than 1 K above "
-                   "the lowest so far, 20 C (the model is one of cooling)"}));
+                   "the lowest so far, 20 C (the model is one of cooling)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Path, TheThreadCountChangesNoByteAndEachHistoryIsWhatItIsAlone) {
   RunFolder folder;

@@ -425,6 +425,17 @@ TEST(Endpoints, TheDiagramsOptionsAreTheCommandLines) {
             ttt_csv);
 }
 
+// Coolings by their mean rates are those of `ferrokin cct --rates`; times and
+// rates together are refused.
+TEST(Endpoints, CctTakesCoolingRates) {
+  const RunningServer server;
+  EXPECT_EQ(Get(server, "/api/cct?" + kSteelQuery + "&rates=83,0.83&format=csv").body,
+            CommandLine(With({"cct"}, With(kSteelOptions, {"--rates", "83,0.83"}))));
+  const Answer both = Get(server, "/api/cct?" + kSteelQuery + "&rates=83&times=10");
+  EXPECT_EQ(both.status, 400);
+  EXPECT_EQ(Json(both)["error"].text, "rates: give either times or rates, not both");
+}
+
 TEST(Endpoints, CctNamesEachKindOfCriticalCooling) {
   const RunningServer server;
   struct Case {

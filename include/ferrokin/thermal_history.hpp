@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "ferrokin/composition.hpp"
 #include "ferrokin/cooling.hpp"
 #include "ferrokin/export.hpp"
+#include "ferrokin/hardness.hpp"
+#include "ferrokin/product_point.hpp"
 #include "ferrokin/thermo.hpp"
 
 namespace ferrokin {
@@ -27,6 +30,19 @@ inline constexpr double kDefaultMaxStep = 2.0;  // K
 inline constexpr double kFinestHistoryStep = 0.001;            // K
 inline constexpr std::int32_t kMostHistorySubsteps = 1000000;  // steps to one interval
 
+// Which products a history follows.
+enum class Phases {
+  // Every product (<ferrokin/product_point.hpp>): ferrite, pearlite, the
+  // bainite of the austenite they leave, martensite and retained austenite.
+  all,
+  // The bainite of the steel's own austenite, then martensite and retained
+  // austenite below Ms, as before the other products were modelled.
+  bainite,
+};
+
+// "all", "bainite".
+FERROKIN_API std::string_view phases_name(Phases phases);
+
 struct HistoryOptions {
   Search search = Search::converged;
   // Steps are inserted between two rows by linear interpolation so that none
@@ -35,6 +51,8 @@ struct HistoryOptions {
   // Above 0: each interval between two rows is split into this many equal
   // steps instead, exactly as heat treatment 4 splits its schedule.
   std::int32_t substeps = 0;
+  Phases phases = Phases::all;
+  Ae3Form ae3 = kDefaultAe3Form;  // with Phases::all
 };
 
 // The same stepping with the steps halved: twice the substeps, or half the
@@ -47,6 +65,10 @@ enum class HistoryStatus {
   no_bainite,       // XTO400 is 0 here: no bainite can form (above Bs)
   maximum_reached,  // the fraction formed is at vmax here: it grows no more
   martensite,       // below the Ms of the austenite left: bainite frozen, martensite forming
+  // With every product only (ProductStatus):
+  no_bainite_carbon_out_of_range,  // the austenite's carbon beyond the bainite law's range
+  no_bainite_no_result,            // T0' or the Ms of the austenite left had no result
+  no_austenite,                    // the products have taken all the austenite
 };
 
 // The status's name, e.g. "no_bainite".
@@ -64,6 +86,11 @@ struct HistoryRow {
   double martensite_iteration = 0.0;  // the iteration estimate, of the specimen
   double retained_iteration = 0.0;    // austenite left beside it, of the specimen
   HistoryStatus status = HistoryStatus::transforming;
+  // With every product (0 with bainite alone):
+  double ferrite_fraction = 0.0;     // of the specimen
+  double pearlite_fraction = 0.0;    // of the specimen
+  double austenite_carbon_wt = 0.0;  // of the austenite left, as the ferrite enriched it
+  std::uint32_t flags = 0;           // ProductFlag
 };
 
 // Follows one history: each row is a point (time s, temperature C); between
@@ -79,6 +106,10 @@ class FERROKIN_API ThermalHistory {
   // The steel must be valid and the options sound (max_step above 0, or
   // substeps above 0); otherwise Error.
   ThermalHistory(const Steel& steel, const HistoryOptions& options = {});
+  // With every product, the model of the steel made once and shared between
+  // histories (its own Ae3 form is taken; make it with options.ae3 for the
+  // results of the constructor above). Error where it is null.
+  ThermalHistory(std::shared_ptr<const ProductModel> model, const HistoryOptions& options);
 
   // The next row. Refused with Error, the history left as it was: a time or
   // temperature that is not finite, a time before the last one, a temperature
@@ -89,9 +120,17 @@ class FERROKIN_API ThermalHistory {
   // Steps taken so far, the rows' own included.
   std::int64_t step_count() const { return steps_; }
 
+  // With every product: the hardness of the products so far as the final
+  // state of the path (final_hardness); computed no_product with bainite alone.
+  Hardness hardness() const;
+
+  // With every product: the point as it stands.
+  const ProductPoint& product_point() const { return products_; }
+
  private:
   void step(double celsius, double duration);
   HistoryRow row(double time, double celsius);
+  HistoryRow products_row(HistoryRow r, double celsius);
 
   Steel steel_;
   HistoryOptions options_;
@@ -105,6 +144,10 @@ class FERROKIN_API ThermalHistory {
   double lowest_celsius_ = 0.0;
   bool frozen_ = false;  // below the Ms of the austenite left
   double ms_ = 0.0;      // C, of the austenite left; fixed once frozen
+  // With every product:
+  std::shared_ptr<const ProductModel> model_;
+  ProductPoint products_;
+  ProductStep last_products_;
 };
 
 }  // namespace ferrokin

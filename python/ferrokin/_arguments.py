@@ -18,6 +18,10 @@ FractionOf = Literal["attainable", "specimen"]
 # How a cooling step's fraction is found: "converged", or "exact" (the
 # dialogue programs' searches).
 Search = Literal["converged", "exact"]
+# The products a thermal history follows: every one, or the bainite alone.
+Phases = Literal["all", "bainite"]
+# The Ae3 below which ferrite forms (docs/phases.md).
+Ae3Form = Literal["andrews_extended", "andrews_short", "paraequilibrium"]
 
 _Call = TypeVar("_Call", bound=Callable[..., Any])
 

@@ -14,6 +14,8 @@ _Reals = npt.NDArray[np.float64]
 _Column = tuple[str, npt.NDArray[Any], Optional[npt.NDArray[np.bool_]]]
 _FractionOf = Literal["attainable", "specimen"]
 _Search = Literal["converged", "exact"]
+_Phases = Literal["all", "bainite"]
+_Ae3Form = Literal["andrews_extended", "andrews_short", "paraequilibrium"]
 
 class Error(ValueError):
     """The library refused a value; kind and routine say more."""
@@ -57,7 +59,8 @@ def cct(steel: Steel, *, start_C: float = ..., finish_C: float = ...,
         fractions: Sequence[float] | npt.ArrayLike = ..., fraction_of: _FractionOf = ...,
         search: _Search = ..., max_step_K: float = ...) -> tuple[list[_Column], dict[str, Any]]: ...
 def path(steel: Steel, times_s: npt.ArrayLike, temperatures_C: npt.ArrayLike, name: str, *,
-         search: _Search = ..., max_step_K: float = ..., substeps: int = ...) -> list[_Column]: ...
+         search: _Search = ..., max_step_K: float = ..., substeps: int = ...,
+         phases: _Phases = ..., ae3: _Ae3Form = ...) -> tuple[list[_Column], dict[str, Any]]: ...
 def batch(ids: Sequence[str], values: npt.ArrayLike, faults: Sequence[Optional[str]],
           measured: bool, threads: int) -> tuple[list[_Column], int]: ...
 def shortest_text(value: float) -> str: ...

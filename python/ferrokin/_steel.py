@@ -9,7 +9,7 @@ import numpy.typing as npt
 import pandas as pd
 
 from . import _core
-from ._arguments import FractionOf, Reals, RealsLike, Search, named_options
+from ._arguments import Ae3Form, FractionOf, Phases, Reals, RealsLike, Search, named_options
 from ._frames import frame, one_dimensional, reals
 
 ELEMENTS = tuple(symbol for symbol, _, _, _ in _core.COMPOSITION_LIMITS)
@@ -376,7 +376,8 @@ class Steel:
     @named_options
     def path(self, times_s: Reals, temperatures_C: Reals, *, name: str = "history",
              search: Search = "converged", max_step_K: float = 2.0,
-             substeps: int = 0) -> pd.DataFrame:
+             substeps: int = 0, phases: Phases = "all",
+             ae3: Ae3Form = "andrews_extended") -> pd.DataFrame:
         """One thermal history of the steel, row by row, as `ferrokin path`
         writes it (history_columns()).
 
@@ -400,14 +401,27 @@ class Steel:
         substeps : int, default 0
             Above 0: each interval between two rows is split into this many
             equal steps instead, as heat treatment 4 splits its schedule.
+        phases : {"all", "bainite"}, default "all"
+            "all": ferrite and pearlite (Li et al. 1998), the bainite of the
+            austenite they leave, martensite, retained austenite and the
+            hardness of the end (Maynier et al. 1978; docs/phases.md).
+            "bainite": the bainite alone, then martensite, as before the
+            other products were modelled.
+        ae3 : {"andrews_extended", "andrews_short", "paraequilibrium"}, default "andrews_extended"
+            The Ae3 below which ferrite forms, with phases="all".
 
         Returns
         -------
         pandas.DataFrame
             One row per row given: the time (s) and temperature (C), the
             bainite fraction, vmax, the Ms of the austenite left (C), the
-            martensite and retained austenite and the row's status.
-            df.attrs: the steel and the request.
+            martensite and retained austenite and the row's status; with
+            phases="all" also the ferrite and pearlite fractions, the carbon
+            of the austenite left (wt%) and the flags.
+            df.attrs: the steel and the request; with phases="all" the
+            hardness of the path's end: HV, HRC (None outside 20-68 HRC),
+            Vr_C_per_h (the cooling rate at 700 C; None where the path never
+            crossed it), hardness_status and hardness_flags.
 
         Raises
         ------
@@ -422,10 +436,12 @@ class Steel:
         if times.shape != temperatures.shape:
             raise ValueError(f"times_s ({times.size} values) and temperatures_C "
                              f"({temperatures.size} values) differ in length")
-        columns = _core.path(self._core, times, temperatures, str(name), search=search,
-                             max_step_K=max_step_K, substeps=substeps)
-        request = {"search": search, "max_step_K": max_step_K, "substeps": substeps}
-        return frame(columns, attrs={"steel": str(self), "request": request})
+        columns, end = _core.path(self._core, times, temperatures, str(name), search=search,
+                                  max_step_K=max_step_K, substeps=substeps, phases=phases,
+                                  ae3=ae3)
+        request = {"search": search, "max_step_K": max_step_K, "substeps": substeps,
+                   "phases": phases, "ae3": ae3}
+        return frame(columns, attrs={"steel": str(self), "request": request, **end})
 
     def nucleation_start(self) -> tuple[Optional[float], str]:
         """Where the kinetic law's nucleation condition first admits bainite:
@@ -451,7 +467,8 @@ def _steel(composition: dict[str, float], grain_size: float) -> Steel:
 @named_options
 def path(steel: Steel, times_s: Reals, temperatures_C: Reals, *, name: str = "history",
          search: Search = "converged", max_step_K: float = 2.0,
-         substeps: int = 0) -> pd.DataFrame:
+         substeps: int = 0, phases: Phases = "all",
+         ae3: Ae3Form = "andrews_extended") -> pd.DataFrame:
     """Steel.path as a function, kept for the scripts written before it was a
     method: ``path(steel, ...)`` is ``steel.path(...)``.
 
@@ -469,6 +486,10 @@ def path(steel: Steel, times_s: Reals, temperatures_C: Reals, *, name: str = "hi
         As Steel.path takes it, K.
     substeps : int, default 0
         As Steel.path takes it.
+    phases : {"all", "bainite"}, default "all"
+        As Steel.path takes it.
+    ae3 : {"andrews_extended", "andrews_short", "paraequilibrium"}, default "andrews_extended"
+        As Steel.path takes it.
 
     Returns
     -------
@@ -478,4 +499,4 @@ def path(steel: Steel, times_s: Reals, temperatures_C: Reals, *, name: str = "hi
     if not isinstance(steel, Steel):
         raise TypeError(f"steel: {steel!r} is not a ferrokin.Steel")
     return steel.path(times_s, temperatures_C, name=name, search=search,
-                      max_step_K=max_step_K, substeps=substeps)
+                      max_step_K=max_step_K, substeps=substeps, phases=phases, ae3=ae3)

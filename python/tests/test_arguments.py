@@ -129,6 +129,8 @@ def test_arguments_of_the_wrong_shape_or_type(call, error, message):
     (lambda: ferrokin.path(STEEL, [0], [800], search="fast"),
      "search: 'fast' is neither 'converged' nor 'exact'"),
     (lambda: STEEL.cct(search="Exact"), "search: 'Exact' is neither 'converged' nor 'exact'"),
+    (lambda: ferrokin.path(STEEL, [0], [800], phases="ferrite"),
+     "phases: 'ferrite' is neither 'all' nor 'bainite'"),
     (lambda: STEEL.ttt(fraction_of="steel"),
      "fraction_of: 'steel' is neither 'attainable' nor 'specimen'"),
     (lambda: STEEL.cct(fraction_of=""), "fraction_of: '' is neither 'attainable' nor 'specimen'"),

@@ -174,15 +174,30 @@ HISTORY = pd.DataFrame({"time_s": [0.0, 5.0, 20.0, 60.0, 200.0, 200.0, 600.0, 12
                         "temperature_C": [850.0, 700.0, 520.0, 450.0, 420.5, 420.0, 300.0, 25.0]})
 
 
+@pytest.mark.parametrize("phases", ["all", "bainite"])
 @pytest.mark.parametrize("steel_name", ["0.4C-2Mn", "0.25C-SiMnMoV"])
-def test_path_is_the_programs_table(program, tmp_path, steel_name):
+def test_path_is_the_programs_table(program, tmp_path, steel_name, phases):
     absent = program.run("path", check=False).stderr
     if "'path' is not a command" in absent:
         pytest.skip(f"the program has no command 'path' yet ({absent.strip()})")
     steel = ferrokin.Steel(**STEELS[steel_name])
     path = tmp_path / "history.csv"
+    summary = tmp_path / "summary.csv"
     HISTORY.to_csv(path, index=False)
-    header, rows, _ = program.table("path", *steel_options(steel), path, "--csv", "-")
+    header, rows, _ = program.table("path", *steel_options(steel), path, "--csv", "-",
+                                    "--phases", phases, "--summary", summary)
     df = ferrokin.path(steel, HISTORY["time_s"], HISTORY["temperature_C"],
-                       name=rows[0][header.index("history")])
+                       name=rows[0][header.index("history")], phases=phases)
     assert_same_table(df, header, rows)
+    end = pd.read_csv(summary).iloc[0]
+    if phases == "all":
+        # The hardness of the path's end, as the summary has it.
+        assert df.attrs["hardness_status"] == end["hardness_status"] == "computed"
+        assert bits(df.attrs["HV"]) == bits(end["HV"])
+        assert bits(df.attrs["Vr_C_per_h"]) == bits(end["Vr_C_per_h"])
+        sums = df[["ferrite_fraction", "pearlite_fraction", "bainite_fraction",
+                   "martensite_fraction", "retained_austenite"]].sum(axis=1)
+        assert (abs(sums - 1.0) < 1e-9).all()
+    else:
+        assert "ferrite_fraction" not in df.columns and "HV" not in df.attrs
+        assert "HV" not in end.index

@@ -201,9 +201,9 @@ def test_options_named_with_the_library_defaults(call, defaults):
      "'maxstep_K' (its options are start_C, finish_C, cooling_times_s, fractions, "
      "fraction_of, search, max_step_K)"),
     (lambda: STEEL.path([0], [800], phase="bainite"), "Steel.path() got an unexpected keyword "
-     "argument 'phase' (its options are name, search, max_step_K, substeps)"),
+     "argument 'phase' (its options are name, search, max_step_K, substeps, phases, ae3)"),
     (lambda: ferrokin.path(STEEL, [0], [800], steps=2), "path() got an unexpected keyword "
-     "argument 'steps' (its options are name, search, max_step_K, substeps)"),
+     "argument 'steps' (its options are name, search, max_step_K, substeps, phases, ae3)"),
 ])
 def test_an_unknown_option_is_refused_naming_the_options(call, message):
     with pytest.raises(TypeError, match=f"^{re.escape(message)}$"):

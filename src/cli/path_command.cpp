@@ -24,9 +24,33 @@ namespace {
 // get one line of the spans over all (the --summary file has each).
 constexpr std::size_t kMostSummaryLines = 10;
 
+// --phases: every product, or the bainite alone as before the others were modelled.
+Phases phases_option(const std::string& text) {
+  if (text == "all") {
+    return Phases::all;
+  }
+  if (text == "bainite") {
+    return Phases::bainite;
+  }
+  throw UsageError{"--phases: " + in_quotes(text) + " is neither all nor bainite"};
+}
+
+Ae3Form ae3_option(const std::string& text) {
+  for (const Ae3Form form :
+       {Ae3Form::andrews_extended, Ae3Form::andrews_short, Ae3Form::paraequilibrium}) {
+    if (text == ae3_form_name(form)) {
+      return form;
+    }
+  }
+  throw UsageError{"--ae3: " + in_quotes(text) +
+                   " is none of andrews_extended, andrews_short, paraequilibrium"};
+}
+
 HistoryOptions stepping(const PathOptions& options) {
   HistoryOptions stepping;
   stepping.search = search_option(options.search);
+  stepping.phases = phases_option(options.phases);
+  stepping.ae3 = ae3_option(options.ae3);
   if (!options.substeps.empty()) {
     if (!options.max_step.empty()) {
       throw UsageError{"--substeps: give either --substeps or --max-step-K, not both"};
@@ -139,15 +163,17 @@ class ReadingProgress {
 };
 
 // The long table's header alone: its rows come a history at a time.
-void write_header(std::ostream& out) {
-  write_csv(out, Table{history_columns(), {}});
+void write_header(std::ostream& out, Phases phases) {
+  write_csv(out, Table{history_columns(phases), {}});
 }
 
 }  // namespace
 
 void add_path(CLI::App& app, PathOptions& options) {
   CLI::App* command = app.add_subcommand(
-      "path", "Thermal histories of one steel followed row by row: bainite, then martensite");
+      "path",
+      "Thermal histories of one steel followed row by row: ferrite, pearlite, bainite, then "
+      "martensite, and the hardness at the end");
   command->allow_extras();
   add_steel_options(*command, options.steel);
   command
@@ -166,6 +192,19 @@ void add_path(CLI::App& app, PathOptions& options) {
                    "treatment 4 of the dialogue programs takes 20)")
       ->type_name("N");
   add_search_option(*command, options.search);
+  command
+      ->add_option("--phases", options.phases,
+                   with_default("the products followed: all (ferrite, pearlite, bainite, "
+                                "martensite, retained austenite and the hardness at the end), or "
+                                "bainite (then martensite, as before the others were modelled)",
+                                options.phases))
+      ->type_name("WHICH");
+  command
+      ->add_option("--ae3", options.ae3,
+                   with_default("the Ae3 of the ferrite with --phases all: andrews_extended, "
+                                "andrews_short or paraequilibrium (the model's own)",
+                                options.ae3))
+      ->type_name("FORM");
   add_threads_option(*command, options.threads);
   add_output_options(*command, options.output, false);
   command
@@ -204,7 +243,7 @@ int run_path(const PathOptions& options, std::ostream& out, std::ostream& err, b
   std::vector<std::vector<SpoolFile::Block>> spooled(columns.size());
   if (direct) {
     written.emplace_back(targets.csv, out);
-    write_header(written.front().stream());
+    write_header(written.front().stream(), history_options.phases);
   } else {
     spool.emplace(targets.csv.kind == OutputTarget::Kind::file ? folder_of(targets.csv)
                                                                : SpoolFile::temporary_folder());
@@ -244,7 +283,7 @@ int run_path(const PathOptions& options, std::ostream& out, std::ostream& err, b
   std::vector<Output> outputs;
   if (!direct) {
     outputs.push_back({&targets.csv, [&](std::ostream& o) {
-                         write_header(o);
+                         write_header(o, history_options.phases);
                          for (const auto& history : spooled) {
                            for (const SpoolFile::Block& block : history) {
                              spool->copy(block, o);

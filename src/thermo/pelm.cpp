@@ -58,6 +58,16 @@ void solve_t0(ThermoResult& out, const TemperatureTerms& at, double t, double& x
        at.delta_gamma, at.delta_alpha, stored_energy);
 }
 
+// The para-equilibrium nucleation driving force at t, J/mol.
+double nucleation_driving_force(const ThermoResult& out, const TemperatureTerms& at, double t) {
+  const double r = kGasConstant;
+  const double carbon_term_gamma = cg(out.xbar, t, out.omega_gamma, r);
+  const double iron_term_gamma = afeg(out.xbar, at.delta_gamma);
+  const GmaaxResult nucleus = gmaax(carbon_term_gamma, out.omega_alpha, at.dg_fe, r, t,
+                                    iron_term_gamma, at.h_alpha, at.s_alpha);
+  return (nucleus.carbon_term_alpha - carbon_term_gamma) * (t * r);
+}
+
 }  // namespace
 
 ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
@@ -72,19 +82,18 @@ ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
 }
 
 ThermoResult pelm_at(const ThermoResult& terms, double t) {
-  const double r = kGasConstant;
   ThermoResult out = start(terms);
   const TemperatureTerms at = temperature_terms(out, t);
-
-  const double carbon_term_gamma = cg(out.xbar, t, out.omega_gamma, r);
-  const double iron_term_gamma = afeg(out.xbar, at.delta_gamma);
-  const GmaaxResult nucleus = gmaax(carbon_term_gamma, out.omega_alpha, at.dg_fe, r, t,
-                                    iron_term_gamma, at.h_alpha, at.s_alpha);
-  out.dg_max = (nucleus.carbon_term_alpha - carbon_term_gamma) * (t * r);
+  out.dg_max = nucleation_driving_force(out, at, t);
 
   solve_t0(out, at, t, out.xto400, kStoredEnergy);
   solve_t0(out, at, t, out.xto, 0.0);
   return out;
+}
+
+double pelm_dg_max(const ThermoResult& terms, double t) {
+  const ThermoResult out = start(terms);
+  return nucleation_driving_force(out, temperature_terms(out, t), t);
 }
 
 ThermoResult pelm_xto400(const ThermoResult& terms, double t) {

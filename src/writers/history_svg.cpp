@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 
+#include <ferrokin/critical_temperatures.hpp>
 #include <ferrokin/svg.hpp>
 #include <ferrokin/text.hpp>
 #include "writers/plot_notes.hpp"
@@ -23,6 +24,7 @@ constexpr std::int32_t kMostTicks = 10;
 constexpr std::array<double, 4> kTickMantissas{1.0, 2.0, 2.5, 5.0};
 constexpr double kCurveWidth = 1.8;
 constexpr std::string_view kMartensiteDash = "7 4";
+constexpr std::string_view kFerritePearliteDash = "2 3";
 
 // One axis of a plot, linear, from `low` to `high` in ticks of `tick`.
 struct Axis {
@@ -229,9 +231,15 @@ class HistoryPlot {
 
 // "node 1: B 23 %, M 60 %, RA 17 %" at the end of a history below its Ms,
 // "node 1: B 23 %, austenite 77 % (above Ms)" at the end of one above it.
-std::string legend_entry(const HistoryCurve& curve) {
+// With every product, "node 1: F 40 %, P 12 %, B 23 %, ..." and the hardness.
+std::string legend_entry(const HistoryCurve& curve, Phases phases) {
   const HistoryRow& end = curve.points.back();
-  std::string text = valid_utf8(curve.name) + ": B " + percent_number(end.bainite_fraction) + " %";
+  std::string text = valid_utf8(curve.name) + ": ";
+  if (phases == Phases::all) {
+    text += "F " + percent_number(end.ferrite_fraction) + " %, P " +
+            percent_number(end.pearlite_fraction) + " %, ";
+  }
+  text += "B " + percent_number(end.bainite_fraction) + " %";
   if (end.status == HistoryStatus::martensite) {
     return text + ", M " + percent_number(end.martensite) + " %, RA " +
            percent_number(end.retained_austenite) + " %";
@@ -311,6 +319,7 @@ std::string history_svg(const Steel& steel, const HistoryOptions& options,
       any = true;
     }
   }
+  const bool all = options.phases == Phases::all;
   HistoryPlot plot("Thermal histories: " + describe(steel), axis_over(first_time, last_time));
   Panel temperature;
   temperature.top = plot.begin();
@@ -338,14 +347,21 @@ std::string history_svg(const Steel& steel, const HistoryOptions& options,
     plot.curve(
         fraction, rows, static_cast<std::size_t>(start - rows.begin()),
         [](const HistoryRow& r) { return r.martensite; }, colour, "martensite", kMartensiteDash);
+    if (all) {
+      plot.curve(
+          fraction, rows, 0,
+          [](const HistoryRow& r) { return r.ferrite_fraction + r.pearlite_fraction; }, colour,
+          "ferrite-pearlite", kFerritePearliteDash);
+    }
   }
 
-  plot.legend_heading(
-      "Histories, with what each leaves at its end: B bainite, M martensite, RA "
-      "retained austenite");
+  plot.legend_heading(all ? "Histories, with what each leaves at its end: F ferrite, P pearlite, "
+                            "B bainite, M martensite, RA retained austenite"
+                          : "Histories, with what each leaves at its end: B bainite, M "
+                            "martensite, RA retained austenite");
   for (std::size_t h = 0; h < curves.size(); ++h) {
     if (!curves[h].points.empty()) {
-      plot.legend_line(legend_entry(curves[h]), palette[h % palette.size()]);
+      plot.legend_line(legend_entry(curves[h], options.phases), palette[h % palette.size()]);
     }
   }
   plot.legend_gap();
@@ -354,6 +370,9 @@ std::string history_svg(const Steel& steel, const HistoryOptions& options,
       "martensite, from the first step below the Ms of the austenite left (the "
       "Koistinen-Marburger estimate)",
       "#000000", kMartensiteDash);
+  if (all) {
+    plot.legend_line("ferrite and pearlite together", "#000000", kFerritePearliteDash);
+  }
 
   if (computed > curves.size()) {
     plot.note(std::to_string(curves.size()) + " of " + std::to_string(computed) +
@@ -367,10 +386,20 @@ std::string history_svg(const Steel& steel, const HistoryOptions& options,
         "Long histories are drawn through a sample of their rows, spread evenly and "
         "ending with the last; the CSV holds every row.");
   }
-  plot.note(stepping_note(options) +
-            " Below the Ms of the austenite left the bainite fraction is frozen and the rest "
-            "of the austenite becomes martensite.");
-  plot.note(not_modelled_note());
+  if (all) {
+    plot.note(stepping_note(options) +
+              " Below the Ms of the austenite left the ferrite, pearlite and bainite are "
+              "frozen and the rest of the austenite becomes martensite.");
+    plot.note("Ferrite and pearlite after Li et al. (1998), with Ae3 " +
+              std::string(ae3_form_name(options.ae3)) +
+              " and Ae1 after Andrews (1965); the bainite is the model's own, from the "
+              "austenite as the ferrite enriched it (docs/phases.md).");
+  } else {
+    plot.note(stepping_note(options) +
+              " Below the Ms of the austenite left the bainite fraction is frozen and the rest "
+              "of the austenite becomes martensite.");
+    plot.note(not_modelled_note());
+  }
   return plot.finish();
 }
 

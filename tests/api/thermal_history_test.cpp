@@ -33,6 +33,7 @@ TEST(ThermalHistory, TwentySubstepsAndTheExactSearchesAreHeatTreatment4ToTheBit)
   HistoryOptions options;
   options.search = Search::exact;
   options.substeps = 20;
+  options.phases = Phases::bainite;
   for (int k = 0; k < 200; ++k) {
     const testing::RandomSchedule s = testing::draw_schedule(random);
     const CoolingTrace trace =
@@ -52,7 +53,9 @@ TEST(ThermalHistory, TwentySubstepsAndTheExactSearchesAreHeatTreatment4ToTheBit)
 }
 
 TEST(ThermalHistory, BelowTheMsOfTheAusteniteLeftTheBainiteIsFrozen) {
-  ThermalHistory history(k04C2Mn);
+  HistoryOptions bainite;
+  bainite.phases = Phases::bainite;
+  ThermalHistory history(k04C2Mn, bainite);
   std::vector<HistoryRow> rows;
   for (double t = 0, celsius = 850; celsius >= 20; t += 2, celsius -= 10) {  // 5 K/s
     rows.push_back(history.add(t, celsius));

@@ -236,6 +236,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "ferrokin path: --max-step-K: 'inf' is not a finite number\n", 2},
         BadCommandLine{With(kPath, {"--search", "fast"}),
                        "ferrokin path: --search: 'fast' is neither converged nor exact\n", 2},
+        BadCommandLine{With(kPath, {"--phases", "ferrite"}),
+                       "ferrokin path: --phases: 'ferrite' is neither all nor bainite\n", 2},
+        BadCommandLine{With(kPath, {"--ae3", "kirkaldy"}),
+                       "ferrokin path: --ae3: 'kirkaldy' is none of andrews_extended, "
+                       "andrews_short, paraequilibrium\n",
+                       2},
         BadCommandLine{With(kPath, {"--threads", "-1"}),
                        "ferrokin path: --threads: '-1' is not a whole number from 0 to 1024\n", 2},
         BadCommandLine{With(kPath, {"--svg", "-"}),

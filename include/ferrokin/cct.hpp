@@ -132,4 +132,8 @@ FERROKIN_API CctRun cct_run(const Steel& steel, double start, double finish, dou
 // fractions inside (0, 1), a finite max_step of 0.01 K or more); otherwise Error.
 FERROKIN_API CctDiagram cct(const CctRequest& request, std::int32_t threads = 0);
 
+// Throws the Error cct throws for a request it does not accept, before any of
+// it is computed; returns for one it accepts.
+FERROKIN_API void validate(const CctRequest& request);
+
 }  // namespace ferrokin

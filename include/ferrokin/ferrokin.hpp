@@ -3,6 +3,7 @@
 // The whole public interface of the library.
 
 #include "ferrokin/batch.hpp"
+#include "ferrokin/budget.hpp"
 #include "ferrokin/cct.hpp"
 #include "ferrokin/composition.hpp"
 #include "ferrokin/cooling.hpp"

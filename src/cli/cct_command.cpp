@@ -1,5 +1,6 @@
 #include "cli/cct_command.hpp"
 
+#include <ferrokin/budget.hpp>
 #include <ferrokin/csv.hpp>
 #include <ferrokin/svg.hpp>
 #include <ferrokin/table.hpp>
@@ -104,7 +105,14 @@ int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err, boo
                                (request.cooling_times.size() == 1 ? " cooling" : " coolings");
   const CctDiagram diagram = [&] {
     const Progress::Ticker ticker(progress, "computing " + coolings);
-    return compute([&] { return cct(request, threads); });
+    return compute([&] {
+      // Weighed before any of it is computed, as the server weighs it.
+      validate(request);
+      if (const auto fault = budget_fault(cct_work(request))) {
+        throw Error(ErrorKind::out_of_range, "budget", *fault);
+      }
+      return cct(request, threads);
+    });
   }();
   progress.clear();
   if (!diagram.runs.empty() && !diagram.runs.front().kinetics_in_range) {

@@ -293,4 +293,8 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   return diagram;
 }
 
+void validate(const CctRequest& request) {
+  check(request);
+}
+
 }  // namespace ferrokin

@@ -149,6 +149,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{With(kCct, {"--max-step-K", "0"}),
                        "ferrokin cct: the largest step must be a finite 0.01 K or more, not 0 K\n",
                        2},
+        // Weighed before any of it is computed: 20 coolings over 1700 K in
+        // steps of 0.01 K, each also in twice as many.
+        BadCommandLine{
+            With(kCct, {"--start", "1500", "--finish", "-200", "--max-step-K", "0.01", "--times",
+                        "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"}),
+            "ferrokin cct: the diagram would follow 10200040 cooling steps and hold "
+            "about 1.5 GiB, more than the 256 MiB one diagram may: fewer cooling times "
+            "or a larger step fit within it\n",
+            2},
         BadCommandLine{With(kTtt, {"--fractions", "0.5,1"}),
                        "ferrokin ttt: --fractions: 1 does not lie strictly between 0 and 1\n", 2},
         BadCommandLine{With(kTtt, {"--fractions", "0,0.5"}),

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The C and Fortran examples against `ferrokin path`: on one history file, the
-final bainite (and the martensite, where the history ends below Ms) that each
-example prints must be the command's with one step per row, to the bit.
+final ferrite, pearlite, bainite (and the martensite, where the history ends
+below Ms), the retained austenite and the hardness that each example prints
+must be the command's with one step per row, to the bit.
 
   compare_examples.py FERROKIN HISTORY.csv EXAMPLE...
 """
@@ -23,9 +24,13 @@ def command_fractions(ferrokin, history):
                         "--summary", summary], check=True, stderr=subprocess.DEVNULL)
         with open(summary, newline="") as text:
             (row,) = list(csv.DictReader(text))
-    found = {"bainite_fraction": float(row["bainite_fraction"])}
+    found = {name: float(row[name])
+             for name in ("ferrite_fraction", "pearlite_fraction", "bainite_fraction",
+                          "retained_austenite")}
     if row["status"] == "martensite":
         found["martensite_fraction"] = float(row["martensite_fraction"])
+    if row["HV"] != "":
+        found["hardness_HV"] = float(row["HV"])
     return found
 
 
@@ -34,7 +39,8 @@ def example_fractions(program, history):
     found = {}
     for line in printed.splitlines():
         words = line.split()
-        if len(words) == 2 and words[0].endswith("_fraction"):
+        if len(words) == 2 and (words[0].endswith("_fraction") or
+                                words[0] in ("retained_austenite", "hardness_HV")):
             found[words[0]] = float(words[1])
     return found
 

@@ -2,6 +2,7 @@
 """Runs the same random work through two builds and reports every difference.
 
     tests/compare_builds.py OLD_BUILD NEW_BUILD [--dialogues N] [--commands N] [--seed S]
+                            [--kinds ttt,cct,path,batch] [-- EXTRA...]
 
 OLD_BUILD and NEW_BUILD are build folders (each with src/ferrokin3, src/ferrokin4 and,
 for --commands, src/ferrokin). Each random dialogue is fed to both builds' programs in
@@ -10,7 +11,8 @@ console output, "out", "ruf" and exit status are compared byte for byte. Each ra
 companion command (ttt, cct, path and batch on a random steel) is compared on its
 standard output and status. Extra arguments after `--` are added to every companion
 command of the NEW build only (e.g. `-- --phases bainite` once the old build has no
-such option).
+such option); with `--kinds path` only path commands are drawn, so that an option
+of that command alone can be given.
 
 Exit status 0 when nothing differs, 1 otherwise. The answers are drawn inside and, now
 and then, outside the dialogue's limits, so the re-asking paths are compared too.
@@ -97,8 +99,12 @@ def steel_options(rng: random.Random) -> list[str]:
     return options + ["--grain-size", f"{rng.uniform(5, 150):.1f}"]
 
 
-def draw_command(rng: random.Random, work: Path, index: int) -> list[str]:
-    kind = rng.choice(["ttt", "cct", "path", "batch"])
+KINDS = ["ttt", "cct", "path", "batch"]
+
+
+def draw_command(rng: random.Random, work: Path, index: int,
+                 kinds: list[str] = KINDS) -> list[str]:
+    kind = rng.choice(kinds)
     if kind == "ttt":
         return ["ttt", *steel_options(rng), "--step", rng.choice(["5", "10", "25"])]
     if kind == "cct":
@@ -129,9 +135,19 @@ def main() -> int:
     parser.add_argument("--dialogues", type=int, default=400)
     parser.add_argument("--commands", type=int, default=0)
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("extra", nargs="*", help="options added to the new build's commands")
-    args = parser.parse_args()
+    parser.add_argument("--kinds", default=",".join(KINDS),
+                        help="the companion commands drawn, comma-separated")
+    # What follows `--` goes to the new build's commands; split off here, since
+    # argparse would not give it to a positional after OLD and NEW.
+    argv = sys.argv[1:]
+    extra = argv[argv.index("--") + 1:] if "--" in argv else []
+    argv = argv[:argv.index("--")] if "--" in argv else argv
+    args = parser.parse_args(argv)
+    args.extra = extra
     args.old, args.new = args.old.resolve(), args.new.resolve()
+    kinds = args.kinds.split(",")
+    if not kinds or any(kind not in KINDS for kind in kinds):
+        parser.error(f"--kinds: {args.kinds!r} is not a list of {', '.join(KINDS)}")
     rng = random.Random(args.seed)
     differences = 0
     for i in range(args.dialogues):
@@ -146,7 +162,7 @@ def main() -> int:
     with tempfile.TemporaryDirectory() as folder:
         work = Path(folder)
         for i in range(args.commands):
-            command = draw_command(rng, work, i)
+            command = draw_command(rng, work, i, kinds)
             old = subprocess.run([str(args.old / "src" / "ferrokin"), *command],
                                  capture_output=True, timeout=300)
             new = subprocess.run([str(args.new / "src" / "ferrokin"), *command, *args.extra],

@@ -1,7 +1,8 @@
 /* The C interface at one integration point of a quench: the state kept
  * between increments, advanced over each increment of a temperature history
- * read from a CSV file (time_s,temperature_C), then the martensite and
- * retained austenite left at the end.
+ * read from a CSV file (time_s,temperature_C): every product (ferrite,
+ * pearlite, bainite, martensite below the Ms of the austenite left) and the
+ * hardness at the end.
  *
  *   integration_point HISTORY.csv
  */
@@ -22,18 +23,19 @@ int main(int argc, char** argv) {
   /* 0.4 C 0.2 Si 0.7 Mn 1.8 Ni 0.25 Mo 0.8 Cr (wt%), a 4340-like steel */
   const double contents[7] = {0.4, 0.2, 0.7, 1.8, 0.25, 0.8, 0.0};
   ferrokin_steel steel;
-  ferrokin_point point = {0.0, 0.0};
-  ferrokin_step step;
-  ferrokin_martensite martensite;
-  double time = 0.0, celsius = 0.0, previous_time = 0.0, ms = 0.0;
+  ferrokin_products point = {0}; /* the state kept between increments */
+  ferrokin_hardness hardness;
+  double time = 0.0, celsius = 0.0, previous_time = 0.0;
   char header[4096];
-  int rows = 0, frozen = 0;
+  int rows = 0;
   FILE* file;
 
   if (argc != 2) {
     fprintf(stderr, "usage: integration_point HISTORY.csv\n");
     return 2;
   }
+  point.size = sizeof point;
+  point.ae3 = FERROKIN_AE3_ANDREWS_EXTENDED;
   if (check(ferrokin_steel_create(contents, 50.0, &steel)) != FERROKIN_OK) {
     return 1;
   }
@@ -44,28 +46,31 @@ int main(int argc, char** argv) {
   }
   while (fscanf(file, "%lf,%lf", &time, &celsius) == 2) {
     ++rows;
-    if (!frozen) {
-      if (rows == 1) {
-        previous_time = time; /* the first row is an increment of no duration */
-      }
-      if (check(ferrokin_advance(&point, &steel, kCelsiusOffset + celsius, time - previous_time,
-                                 FERROKIN_SEARCH_CONVERGED, &step)) != FERROKIN_OK ||
-          check(ferrokin_residual_ms(&steel, &point, celsius, &ms)) != FERROKIN_OK) {
-        return 1;
-      }
-      frozen = ms > celsius; /* below it the bainite stops growing */
+    if (rows == 1) {
+      previous_time = time; /* the first row is an increment of no duration */
+    }
+    /* Below the Ms of the austenite left only the martensite moves on. */
+    if (check(ferrokin_products_advance(&point, &steel, kCelsiusOffset + celsius,
+                                        time - previous_time, FERROKIN_SEARCH_CONVERGED)) !=
+        FERROKIN_OK) {
+      return 1;
     }
     previous_time = time;
   }
   fclose(file);
-  if (check(ferrokin_martensite_estimates(ms, celsius, 1.0 - point.fraction, &martensite)) !=
-      FERROKIN_OK) {
+  if (check(ferrokin_products_hardness(&steel, &point, &hardness)) != FERROKIN_OK) {
     return 1;
   }
   printf("rows %d increments\n", rows);
-  printf("bainite_fraction %.17g\n", point.fraction);
-  if (frozen) {
-    printf("martensite_fraction %.17g\n", martensite.martensite);
+  printf("ferrite_fraction %.17g\n", point.ferrite);
+  printf("pearlite_fraction %.17g\n", point.pearlite);
+  printf("bainite_fraction %.17g\n", point.bainite);
+  if (point.status == FERROKIN_PRODUCTS_MARTENSITE) {
+    printf("martensite_fraction %.17g\n", point.martensite);
+  }
+  printf("retained_austenite %.17g\n", point.austenite);
+  if (hardness.status == FERROKIN_HARDNESS_COMPUTED) {
+    printf("hardness_HV %.17g\n", hardness.hv);
   }
   return 0;
 }

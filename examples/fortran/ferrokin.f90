@@ -7,11 +7,20 @@ module ferrokin
   public :: ferrokin_steel, ferrokin_point, ferrokin_step, ferrokin_martensite
   public :: ferrokin_steel_create, ferrokin_advance, ferrokin_residual_ms
   public :: ferrokin_martensite_estimates, last_error
+  public :: ferrokin_products, ferrokin_hardness, ferrokin_critical
+  public :: ferrokin_products_advance, ferrokin_products_hardness, ferrokin_critical_temperatures
   public :: FERROKIN_OK, FERROKIN_SEARCH_CONVERGED, FERROKIN_SEARCH_EXACT
+  public :: FERROKIN_AE3_ANDREWS_EXTENDED, FERROKIN_AE3_ANDREWS_SHORT, FERROKIN_AE3_PARAEQUILIBRIUM
+  public :: FERROKIN_PRODUCTS_MARTENSITE, FERROKIN_HARDNESS_COMPUTED
 
   integer(c_int), parameter :: FERROKIN_OK = 0
   integer(c_int), parameter :: FERROKIN_SEARCH_CONVERGED = 0
   integer(c_int), parameter :: FERROKIN_SEARCH_EXACT = 1
+  integer(c_int), parameter :: FERROKIN_AE3_ANDREWS_EXTENDED = 0
+  integer(c_int), parameter :: FERROKIN_AE3_ANDREWS_SHORT = 1
+  integer(c_int), parameter :: FERROKIN_AE3_PARAEQUILIBRIUM = 2
+  integer(c_int), parameter :: FERROKIN_PRODUCTS_MARTENSITE = 3
+  integer(c_int), parameter :: FERROKIN_HARDNESS_COMPUTED = 0
 
   ! Contents in wt%, grain size in micrometres.
   type, bind(c) :: ferrokin_steel
@@ -35,7 +44,54 @@ module ferrokin
     real(c_double) :: martensite_iteration, retained_iteration
   end type
 
+  ! Every product at one material point (size-tagged: set size to
+  ! c_sizeof of it and ae3 before the first step; the rest starts at zero).
+  type, bind(c) :: ferrokin_products
+    integer(c_int) :: size = 0, ae3 = 0, status = 0, flags = 0
+    real(c_double) :: ferrite = 0.0_c_double, pearlite = 0.0_c_double
+    real(c_double) :: bainite = 0.0_c_double, martensite = 0.0_c_double
+    real(c_double) :: austenite = 0.0_c_double, austenite_carbon_wt = 0.0_c_double
+    real(c_double) :: ms_c = 0.0_c_double, vr_c_per_h = 0.0_c_double
+    real(c_double) :: state(24) = 0.0_c_double
+  end type
+
+  type, bind(c) :: ferrokin_hardness
+    integer(c_int) :: status, flags
+    real(c_double) :: hv, hrc, vr_c_per_h
+    real(c_double) :: martensite_hv, bainite_hv, ferrite_pearlite_hv
+  end type
+
+  type, bind(c) :: ferrokin_critical
+    real(c_double) :: ae1_c, ae3_c, eutectoid_carbon_wt
+    integer(c_int) :: ferrite_possible
+  end type
+
   interface
+    integer(c_int) function ferrokin_products_advance(point, steel, temperature_k, duration_s, &
+                                                      search) bind(c, name="ferrokin_products_advance")
+      import :: c_int, c_double, ferrokin_products, ferrokin_steel
+      type(ferrokin_products), intent(inout) :: point
+      type(ferrokin_steel), intent(in) :: steel
+      real(c_double), value :: temperature_k, duration_s
+      integer(c_int), value :: search
+    end function
+
+    integer(c_int) function ferrokin_products_hardness(steel, point, hardness) &
+        bind(c, name="ferrokin_products_hardness")
+      import :: c_int, ferrokin_products, ferrokin_steel, ferrokin_hardness
+      type(ferrokin_steel), intent(in) :: steel
+      type(ferrokin_products), intent(in) :: point
+      type(ferrokin_hardness), intent(out) :: hardness
+    end function
+
+    integer(c_int) function ferrokin_critical_temperatures(steel, ae3, critical) &
+        bind(c, name="ferrokin_critical_temperatures")
+      import :: c_int, ferrokin_steel, ferrokin_critical
+      type(ferrokin_steel), intent(in) :: steel
+      integer(c_int), value :: ae3
+      type(ferrokin_critical), intent(out) :: critical
+    end function
+
     integer(c_int) function ferrokin_steel_create(contents_wt, grain_size, steel) &
         bind(c, name="ferrokin_steel_create")
       import :: c_int, c_double, ferrokin_steel

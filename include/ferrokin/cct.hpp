@@ -113,6 +113,12 @@ FERROKIN_API std::int32_t cooling_substeps(double start, double finish,
 // cooling_time (s), where the cooling passes both; otherwise none.
 FERROKIN_API std::optional<double> t8_5(double start, double finish, double cooling_time);
 
+// The time (s) of the linear cooling from start_C down to finish_C at the mean
+// rate rate_K_per_s: (start_C - finish_C) / rate_K_per_s, the inverse of
+// CctRun::cooling_rate. Error (invalid_argument, routine "cooling_time_at_rate")
+// unless the rate is finite and above 0 and start_C lies above finish_C.
+FERROKIN_API double cooling_time_at_rate(double start_C, double finish_C, double rate_K_per_s);
+
 // One cooling: the schedule (0 s, start) to (cooling_time, finish) expanded
 // into cooling_substeps steps, the continuous cooling along it with `search`,
 // and the cooling run's table, with no stepping uncertainty worked out. The
@@ -127,5 +133,9 @@ FERROKIN_API CctRun cct_run(const Steel& steel, double start, double finish, dou
 // temperatures, 1 to kMaxCoolingTimes distinct cooling times above 0,
 // fractions inside (0, 1), a finite max_step of 0.01 K or more); otherwise Error.
 FERROKIN_API CctDiagram cct(const CctRequest& request, std::int32_t threads = 0);
+
+// Throws the Error cct throws for a request it does not accept, before any of
+// it is computed; returns for one it accepts.
+FERROKIN_API void validate(const CctRequest& request);
 
 }  // namespace ferrokin

@@ -108,6 +108,95 @@ typedef struct ferrokin_martensite {
   double retained_iteration;   /* what that leaves, of the specimen */
 } ferrokin_martensite;
 
+/* Which Ae3 the ferrite forms below (docs/phases.md). */
+enum {
+  FERROKIN_AE3_ANDREWS_EXTENDED = 0, /* Andrews (1965) with the Mn and Cr terms: the default */
+  FERROKIN_AE3_ANDREWS_SHORT = 1,    /* Andrews (1965) without them */
+  FERROKIN_AE3_PARAEQUILIBRIUM = 2   /* where the model's driving force for ferrite is 0 */
+};
+
+/* A steel's critical temperatures (C) in one Ae3 form. */
+typedef struct ferrokin_critical {
+  double ae1_c;               /* Andrews' Ac1 */
+  double ae3_c;               /* of the steel's austenite; NaN where the model's has none */
+  double eutectoid_carbon_wt; /* the Ae3 line's carbon at Ae1; NaN beyond 2 wt% */
+  int ferrite_possible;       /* 1 where Ae3 lies above Ae1, else 0 */
+} ferrokin_critical;
+
+/* What ferrokin_products.status says of the last step. */
+enum {
+  FERROKIN_PRODUCTS_TRANSFORMING = 0,        /* bainite can form and is followed */
+  FERROKIN_PRODUCTS_NO_BAINITE = 1,          /* XTO400 is 0 there: no bainite (above Bs) */
+  FERROKIN_PRODUCTS_MAXIMUM_REACHED = 2,     /* the bainite is at its vmax there */
+  FERROKIN_PRODUCTS_MARTENSITE = 3,          /* below the Ms of the austenite left */
+  FERROKIN_PRODUCTS_CARBON_OUT_OF_RANGE = 4, /* no bainite: the austenite's carbon is beyond
+                                                the bainite law's range */
+  FERROKIN_PRODUCTS_NO_RESULT = 5,           /* no bainite: T0' or the Ms had no result */
+  FERROKIN_PRODUCTS_NO_AUSTENITE = 6         /* the products have taken all the austenite */
+};
+
+/* The bits of ferrokin_products.flags; each stays set once raised. */
+enum {
+  FERROKIN_FLAG_NO_FERRITE = 1,           /* Ae3 not above Ae1: no ferrite forms */
+  FERROKIN_FLAG_ABOVE_EUTECTOID = 2,      /* no ferrite; cementite not modelled */
+  FERROKIN_FLAG_STARTED_BELOW_AE3 = 4,    /* taken as all austenite at the first step */
+  FERROKIN_FLAG_BAINITE_ABOVE_AE1 = 8,    /* bainite formed above Ae1, beside the ferrite */
+  FERROKIN_FLAG_CARBON_OUT_OF_RANGE = 16, /* a step formed no bainite: carbon beyond the law */
+  FERROKIN_FLAG_NO_RESULT = 32            /* a step formed no bainite: T0' or Ms had no result */
+};
+
+/* Every product of a quench at one material point: ferrite and pearlite (Li
+ * et al. 1998), the model's bainite from the austenite as the ferrite enriched
+ * it, Koistinen-Marburger martensite below the Ms of the austenite left. A
+ * size-tagged state: start it at zero with `size` set,
+ *   ferrokin_products p = {0};
+ *   p.size = sizeof p;  (Fortran: p%size = int(c_sizeof(p), c_int))
+ *   p.ae3 = FERROKIN_AE3_ANDREWS_EXTENDED;  (0, the default)
+ * then pass it to ferrokin_products_advance at every increment. The fractions
+ * are filled by each step. */
+typedef struct ferrokin_products {
+  int size;   /* sizeof(ferrokin_products), set by the caller */
+  int ae3;    /* FERROKIN_AE3_..., set by the caller before the first step */
+  int status; /* FERROKIN_PRODUCTS_... of the last step */
+  int flags;  /* FERROKIN_FLAG_... bits */
+  /* Of the specimen, summing to 1; `austenite` is what is left of it (the
+   * retained austenite, below Ms). */
+  double ferrite;
+  double pearlite;
+  double bainite;
+  double martensite;
+  double austenite;
+  double austenite_carbon_wt; /* carbon of the austenite left, as the ferrite enriched it */
+  double ms_c;                /* Ms of the austenite left, C; fixed once below it */
+  double vr_c_per_h;          /* cooling rate where the path crossed 700 C; 0 before */
+  double state[24];           /* the rest of the point's state, for the library */
+} ferrokin_products;
+
+/* The as-quenched hardness of Maynier et al. (1978) from the products. */
+enum {
+  FERROKIN_HARDNESS_COMPUTED = 0,
+  FERROKIN_HARDNESS_NO_COOLING_RATE = 1, /* the path never crossed 700 C: no Vr */
+  FERROKIN_HARDNESS_INSTANT_COOLING = 2, /* it crossed 700 C in a step of no duration */
+  FERROKIN_HARDNESS_NO_PRODUCT = 3       /* nothing but austenite */
+};
+enum {
+  FERROKIN_HARDNESS_OUTSIDE_RANGE = 1,  /* composition outside the equations' range */
+  FERROKIN_HARDNESS_HRC_BELOW = 2,      /* below 20 HRC: HV only */
+  FERROKIN_HARDNESS_HRC_ABOVE = 4,      /* above 68 HRC: HV only */
+  FERROKIN_HARDNESS_BAINITE_HARDER = 8, /* bainite formed, and HV_B > HV_M at this Vr */
+  FERROKIN_HARDNESS_NEGATIVE = 16       /* a product formed whose HV is below 0 at this Vr */
+};
+typedef struct ferrokin_hardness {
+  int status; /* FERROKIN_HARDNESS_COMPUTED ... */
+  int flags;  /* FERROKIN_HARDNESS_OUTSIDE_RANGE ... bits */
+  double hv;  /* 0 unless computed; the retained austenite weighs as the products do */
+  double hrc; /* NaN outside 20-68 HRC or unless computed */
+  double vr_c_per_h;
+  double martensite_hv; /* each product's hardness at that Vr */
+  double bainite_hv;
+  double ferrite_pearlite_hv;
+} ferrokin_hardness;
+
 /* The message of the calling thread's last failure, "" if none. */
 FERROKIN_API const char* ferrokin_last_error(void);
 
@@ -153,6 +242,24 @@ FERROKIN_API int ferrokin_residual_ms(const ferrokin_steel* steel, const ferroki
  * specimen, 0 to 1) with Ms ms_c (finite) becomes at temperature_c (C). */
 FERROKIN_API int ferrokin_martensite_estimates(double ms_c, double temperature_c, double austenite,
                                                ferrokin_martensite* result);
+
+/* Ae1, Ae3 and the eutectoid carbon of the steel in the form `ae3`. */
+FERROKIN_API int ferrokin_critical_temperatures(const ferrokin_steel* steel, int ae3,
+                                                ferrokin_critical* critical);
+
+/* Advances every product of *point over one step to temperature_k lasting
+ * duration_s (finite, 0 or more) with the search FERROKIN_SEARCH_CONVERGED or
+ * _EXACT; below the Ms of the austenite left only the martensite moves on (at
+ * the lowest temperature reached). The same steel and Ae3 form at every step
+ * of a point. The results are those of ferrokin::advance_products, and of
+ * `ferrokin path --substeps 1` with one step per row, to the bit. */
+FERROKIN_API int ferrokin_products_advance(ferrokin_products* point, const ferrokin_steel* steel,
+                                           double temperature_k, double duration_s, int search);
+
+/* The hardness of the point's products as the final state of its path. */
+FERROKIN_API int ferrokin_products_hardness(const ferrokin_steel* steel,
+                                            const ferrokin_products* point,
+                                            ferrokin_hardness* hardness);
 
 #ifdef __cplusplus
 }

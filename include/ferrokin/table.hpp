@@ -86,6 +86,15 @@ FERROKIN_API Table batch_table(const std::vector<BatchSteel>& steels,
 FERROKIN_API std::vector<std::string> history_columns();
 FERROKIN_API std::vector<Table::Cell> history_cells(std::string_view history,
                                                     const HistoryRow& row);
+// With Phases::all, after those: ferrite_fraction, pearlite_fraction (of the
+// specimen; with bainite_fraction, martensite_fraction and retained_austenite
+// they sum to 1), austenite_carbon_wt (the carbon of the austenite left, as
+// the ferrite enriched it) and flags (product_flags_text); the statuses
+// no_bainite_carbon_out_of_range, no_bainite_no_result and no_austenite
+// besides the others.
+FERROKIN_API std::vector<std::string> history_columns(Phases phases);
+FERROKIN_API std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRow& row,
+                                                    Phases phases);
 
 // How a thermal history ends, beside the same history followed with its
 // steps halved (halved(options)), whose difference is the stepping uncertainty.
@@ -95,6 +104,7 @@ struct HistoryOutcome {
   std::int64_t steps = 0;  // with the stepping asked for
   HistoryRow last;
   HistoryRow last_halved;
+  Hardness hardness;  // with every product: of the last row as the path's end
 };
 
 // One row per history: history, rows, steps, then of its last row time_s,
@@ -104,7 +114,11 @@ struct HistoryOutcome {
 // retained_uncertainty (how far each moves when the steps are halved); then
 // what was computed with: the steel (C, Si, Mn, Ni, Mo, Cr, V in wt%,
 // grain_size_um), search, max_step_K or substeps (the other empty) and
-// version.
+// version. With Phases::all the product columns come before the steel's:
+// ferrite_fraction, pearlite_fraction, ferrite_uncertainty,
+// pearlite_uncertainty, austenite_carbon_wt, flags, Ae1_C, Ae3_C, ae3_form,
+// Vr_C_per_h (empty where the path never crossed 700 C), HV, HRC (empty
+// where not computed or outside 20-68 HRC), hardness_status, hardness_flags.
 FERROKIN_API Table history_summary_table(const Steel& steel, const HistoryOptions& options,
                                          const std::vector<HistoryOutcome>& outcomes);
 

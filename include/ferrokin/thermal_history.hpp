@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "ferrokin/composition.hpp"
 #include "ferrokin/cooling.hpp"
 #include "ferrokin/export.hpp"
+#include "ferrokin/hardness.hpp"
+#include "ferrokin/product_point.hpp"
 #include "ferrokin/thermo.hpp"
 #include "ferrokin/value_status.hpp"
 
@@ -28,6 +31,19 @@ inline constexpr double kDefaultMaxStep = 2.0;  // K
 inline constexpr double kFinestHistoryStep = 0.001;            // K
 inline constexpr std::int32_t kMostHistorySubsteps = 1000000;  // steps to one interval
 
+// Which products a history follows.
+enum class Phases {
+  // Every product (<ferrokin/product_point.hpp>): ferrite, pearlite, the
+  // bainite of the austenite they leave, martensite and retained austenite.
+  all,
+  // The bainite of the steel's own austenite, then martensite and retained
+  // austenite below Ms, as before the other products were modelled.
+  bainite,
+};
+
+// "all", "bainite".
+FERROKIN_API std::string_view phases_name(Phases phases);
+
 struct HistoryOptions {
   Search search = Search::converged;
   // Steps are inserted between two rows by linear interpolation so that none
@@ -36,6 +52,8 @@ struct HistoryOptions {
   // Above 0: each interval between two rows is split into this many equal
   // steps instead, exactly as heat treatment 4 splits its schedule.
   std::int32_t substeps = 0;
+  Phases phases = Phases::all;
+  Ae3Form ae3 = kDefaultAe3Form;  // with Phases::all
 };
 
 // The same stepping with the steps halved: twice the substeps, or half the
@@ -48,9 +66,14 @@ enum class HistoryStatus {
   no_bainite,       // XTO400 is 0 here: no bainite can form (above Bs)
   maximum_reached,  // the fraction formed is at vmax here: it grows no more
   martensite,       // below the Ms of the austenite left: bainite frozen, martensite forming
-  // The model gives no result for the thermodynamics of the row's last step
-  // (HistoryRow::step_status says why, e.g. lost_in_rounding below -70 C):
-  // nothing formed there.
+  // With every product only (ProductStatus):
+  no_bainite_carbon_out_of_range,  // the austenite's carbon beyond the bainite law's range
+  no_bainite_no_result,            // T0' or the Ms of the austenite left had no result
+  no_austenite,                    // the products have taken all the austenite
+  // With bainite alone: the model gives no result for the thermodynamics of
+  // the row's last step (HistoryRow::step_status says why, e.g.
+  // lost_in_rounding below -70 C): nothing formed there. Last, after the
+  // products' statuses, which keep ProductStatus's order.
   no_result,
 };
 
@@ -72,6 +95,11 @@ struct HistoryRow {
   double retained_iteration = 0.0;              // austenite left beside it, of the specimen
   HistoryStatus status = HistoryStatus::transforming;
   ValueStatus step_status = ValueStatus::result;  // StepResult::status of the row's last step
+  // With every product (0 with bainite alone):
+  double ferrite_fraction = 0.0;     // of the specimen
+  double pearlite_fraction = 0.0;    // of the specimen
+  double austenite_carbon_wt = 0.0;  // of the austenite left, as the ferrite enriched it
+  std::uint32_t flags = 0;           // ProductFlag
 };
 
 // Follows one history: each row is a point (time s, temperature C); between
@@ -87,6 +115,10 @@ class FERROKIN_API ThermalHistory {
   // The steel must be valid and the options sound (max_step above 0, or
   // substeps above 0); otherwise Error.
   ThermalHistory(const Steel& steel, const HistoryOptions& options = {});
+  // With every product, the model of the steel made once and shared between
+  // histories (its own Ae3 form is taken; make it with options.ae3 for the
+  // results of the constructor above). Error where it is null.
+  ThermalHistory(std::shared_ptr<const ProductModel> model, const HistoryOptions& options);
 
   // The next row. Refused with Error, the history left as it was: a time or
   // temperature that is not finite, a time before the last one, a temperature
@@ -97,9 +129,17 @@ class FERROKIN_API ThermalHistory {
   // Steps taken so far, the rows' own included.
   std::int64_t step_count() const { return steps_; }
 
+  // With every product: the hardness of the products so far as the final
+  // state of the path (final_hardness); computed no_product with bainite alone.
+  Hardness hardness() const;
+
+  // With every product: the point as it stands.
+  const ProductPoint& product_point() const { return products_; }
+
  private:
   void step(double celsius, double duration);
   HistoryRow row(double time, double celsius);
+  HistoryRow products_row(HistoryRow r, double celsius);
 
   Steel steel_;
   HistoryOptions options_;
@@ -114,6 +154,10 @@ class FERROKIN_API ThermalHistory {
   bool frozen_ = false;  // below the Ms of the austenite left
   double ms_ = 0.0;      // C, of the austenite left; fixed once frozen
   ValueStatus ms_status_ = ValueStatus::result;
+  // With every product:
+  std::shared_ptr<const ProductModel> model_;
+  ProductPoint products_;
+  ProductStep last_products_;
 };
 
 }  // namespace ferrokin

@@ -10,7 +10,10 @@ from . import _core
 from ._frames import frame
 from ._steel import ELEMENTS
 
-REQUIRED = ("id", *ELEMENTS, "grain_size")
+REQUIRED = ("id", "C", "grain_size")
+# An alloying element without a column, or a cell of it left empty, is 0 wt%,
+# as in a batch file.
+OPTIONAL_CONTENTS = tuple(name for name in ELEMENTS if name != "C")
 MEASURED = ("measured_Ms_C", "measured_Bs_C")
 # The numbers of a row in the order the module takes them.
 VALUES = (*ELEMENTS, "grain_size", *MEASURED)
@@ -35,9 +38,10 @@ def check_columns(columns):
     """Refuses the columns of a batch as the batch file reader does."""
     names = [str(name) for name in columns]
     for name in names:
-        if name not in REQUIRED and name not in MEASURED:
+        if name not in REQUIRED and name not in OPTIONAL_CONTENTS and name not in MEASURED:
             raise ValueError(f"unknown column '{name}' (the columns are "
-                             f"{', '.join(REQUIRED)}, and optionally {', '.join(MEASURED)})")
+                             f"{', '.join(REQUIRED)}, and optionally "
+                             f"{', '.join(OPTIONAL_CONTENTS + MEASURED)})")
         if names.count(name) > 1:
             raise ValueError(f"column '{name}' named twice")
     for name in REQUIRED:
@@ -73,6 +77,8 @@ def compute(steels, threads):
 
     ids = [str(value) for value in steels["id"]]
     values = np.full((n, len(VALUES)), np.nan)
+    for name in OPTIONAL_CONTENTS:
+        values[:, VALUES.index(name)] = 0.0
     # Cell faults in column order, the first of a row kept, as a file row is read.
     for name in steels.columns:
         series = steels[name]
@@ -85,6 +91,8 @@ def compute(steels, threads):
                f"{name}: '{series.iloc[i]}' is not a number")
         if name in REQUIRED:
             refuse(missing, lambda i, name=name: f"no value for {name}")
+        elif name in OPTIONAL_CONTENTS:
+            numbers[missing] = 0.0
         numbers[not_number] = np.nan
         values[:, VALUES.index(name)] = numbers
 
@@ -93,18 +101,40 @@ def compute(steels, threads):
     return frame(columns, index=steels.index), refused
 
 
-def batch(steels, *, threads=0):
+def batch(steels: pd.DataFrame, *, threads: int = 0) -> pd.DataFrame:
     """Ms, Bs and the nose of the TTT diagram for every steel of a DataFrame.
 
-    The columns are those of a `ferrokin batch` file: id, C, Si, Mn, Ni, Mo,
-    Cr, V (wt%), grain_size (micrometres) and optionally measured_Ms_C and
-    measured_Bs_C; the result has the columns of `ferrokin batch`'s table, the
-    steels' index and their order. The column `status` says of each steel
-    computed "ok", "no_nose" (no nose between Ms and Bs: the nose columns
-    are empty) or "no_bainite" (no Bs). A row the library refuses keeps its
-    place with empty results and the reason in `status`; one BatchWarning
-    tells how many there were. The steels are
-    computed on `threads` threads (0: one per core) with the GIL released.
+    Parameters
+    ----------
+    steels : pandas.DataFrame
+        The columns of a `ferrokin batch` file: id, C (wt%), grain_size
+        (micrometres) and optionally Si, Mn, Ni, Mo, Cr, V (wt%; 0 where the
+        column or a cell is missing), measured_Ms_C and measured_Bs_C (C).
+    threads : int, default 0
+        The steels are computed on this many threads (0: one per core) with
+        the GIL released.
+
+    Returns
+    -------
+    pandas.DataFrame
+        The columns of `ferrokin batch`'s table (temperatures in C, times in
+        s, as their names say), the steels' index and their order. The column
+        `status` says of each steel computed "ok", "no_nose" (no nose between
+        Ms and Bs: the nose columns are empty) or "no_bainite" (no Bs). A row
+        the library refuses keeps its place with empty results and the reason
+        in `status`.
+
+    Warns
+    -----
+    BatchWarning
+        Once, telling how many rows were refused.
+
+    Raises
+    ------
+    ValueError
+        A column unknown, a required one missing, or one named twice, or threads out of range.
+    TypeError
+        steels not a DataFrame.
     """
     result, refused = compute(steels, threads)
     if refused:

@@ -18,11 +18,15 @@ reaches a fraction), "end" (what a cooling leaves), "measured",
 "measured-label", "line-label" and "note" (the notes under the plot).
 """
 
+from __future__ import annotations
+
 import math
 import re
+from typing import Any, Iterable, Mapping, Optional, Sequence, Union
 
 import numpy as np
 import pandas as pd
+from matplotlib.axes import Axes
 from matplotlib.font_manager import FontProperties
 from matplotlib.lines import Line2D
 from matplotlib.patches import Patch
@@ -47,6 +51,10 @@ CCT_BS_DASH = (0, (2, 4))
 UNTRUSTED_DASH = (0, (6, 4))
 FLOOR_STYLE = {"color": "#6d6d6d", "lw": 0.8, "ls": (0, (2, 3))}
 LINE_STYLE = {"color": "black", "lw": 1.3, "ls": MS_DASH}
+# Bs dotted, so that the legend tells it from Ms.
+BS_STYLE = {"color": "black", "lw": 1.3, "ls": CCT_BS_DASH}
+# Where the end label of a cooling goes from its end, in points.
+END_OFFSET = (2, 4)
 # The CCT time axis starts two decades below the fastest cooling: the cooling
 # curves leave the start temperature there.
 LEAD_DECADES_FACTOR = 100.0
@@ -70,6 +78,10 @@ LINE_SPACING = 1.25
 NOTE_GAP = 4.0
 
 _TO_PATH = TextToPath()
+
+# Measured points: a DataFrame of temperature_C, time_s and optionally label,
+# or a sequence of (temperature_C, time_s[, label]) tuples or of dicts.
+Measured = Union[pd.DataFrame, Iterable[Union[Sequence[Any], Mapping[str, Any]]], None]
 
 
 # ---- Words, as the SVG plots write them
@@ -341,6 +353,31 @@ def _line(ax, celsius, label, gid, style, right=True):
             gid="line-label")
 
 
+def _keep_labels_apart(ax):
+    """Once the figure is laid out: an end label that would reach the frame
+    goes to the left of its cooling's end, and a line's label lying on an end
+    label goes to the plot's other end where none lies there (as the SVG
+    places them)."""
+    ax.figure.draw_without_rendering()
+    frame = ax.get_window_extent()
+    ends = [t for t in ax.texts if t.get_gid() == "end"]
+    for end in ends:
+        if end.get_window_extent().x1 > frame.x1 - 1:
+            end.xyann = (-END_OFFSET[0], END_OFFSET[1])
+            end.set_horizontalalignment("right")
+    boxes = [end.get_window_extent() for end in ends]
+    for label in [t for t in ax.texts if t.get_gid() == "line-label"]:
+        if not any(label.get_window_extent().overlaps(b) for b in boxes):
+            continue
+        x, y = label.get_position()
+        right = label.get_horizontalalignment() == "right"
+        label.set_position((0.01 if right else 0.99, y))
+        label.set_horizontalalignment("left" if right else "right")
+        if any(label.get_window_extent().overlaps(b) for b in boxes):
+            label.set_position((x, y))  # no better at the other end
+            label.set_horizontalalignment("right" if right else "left")
+
+
 def _finish(ax, title, heading, legend, notes):
     ax.set_xlabel("Time (s)")
     ax.set_ylabel("Temperature (\u00b0C)")
@@ -357,15 +394,35 @@ def _finish(ax, title, heading, legend, notes):
 
 # ---- The TTT diagram
 
-def ttt(df, ax=None, *, measured=None):
-    """Draws a DataFrame of Steel.ttt() on `ax` (a new figure if None), with
-    `measured` points (a DataFrame or sequence of temperature_C, time_s and
-    optionally label) over it; returns the axes.
+def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = None) -> Axes:
+    """Draws a TTT diagram as the SVG plot of `ferrokin ttt --svg` does.
 
     One curve per fraction through the temperatures where its time is
     positive and finite (dashed beyond the kinetic law's carbon range), the
     Ms of the steel with the shade below it, Bs, the u floor at 300 C, the
-    nose where the diagram has one and else where the shortest time lies.
+    nose where the diagram has one and else where the shortest time lies:
+    temperature (C) against a log time axis (s).
+
+    Parameters
+    ----------
+    df : pandas.DataFrame
+        A DataFrame of Steel.ttt(), its attrs included.
+    ax : matplotlib.axes.Axes or None, default None
+        The axes to draw on; None: a new figure.
+    measured : DataFrame or sequence of points, default None
+        Measured points drawn over the diagram: a DataFrame with the columns
+        temperature_C (C), time_s (s) and optionally label, or a sequence of
+        (temperature_C, time_s[, label]) tuples or of dicts with those keys.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on: times in s, temperatures in C.
+
+    Raises
+    ------
+    ValueError
+        df without the attrs of Steel.ttt(), or a measured point that is not one.
     """
     attrs = _attrs(df, "ttt", "time_columns")
     points = _measured(measured)
@@ -397,7 +454,7 @@ def ttt(df, ax=None, *, measured=None):
     bs = _bs_celsius(attrs)
     bs_shown = bs is not None and low <= bs <= high
     if bs_shown:
-        _line(ax, bs, _bs_text(attrs), "bs-line", LINE_STYLE)
+        _line(ax, bs, _bs_text(attrs), "bs-line", BS_STYLE)
     floor = attrs["u_floor_C"]
     floor_inside = attrs["grid"]["from_C"] < floor
     floor_shown = floor_inside and low <= floor <= high
@@ -421,7 +478,7 @@ def ttt(df, ax=None, *, measured=None):
     else:
         legend.note(f"{_ms_text(attrs)}, {'below' if ms < low else 'above'} the plot")
     if bs_shown:
-        legend.line(_bs_text(attrs), **LINE_STYLE)
+        legend.line(_bs_text(attrs), **BS_STYLE)
     else:
         legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
     if shaded:
@@ -521,17 +578,38 @@ def _bs_note(df, attrs):
     return text
 
 
-def cct(df, ax=None, *, measured=None):
-    """Draws a DataFrame of Steel.cct() on `ax` (a new figure if None), with
-    `measured` points (a DataFrame or sequence of temperature_C, time_s and
-    optionally label) over it; returns the axes.
+def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = None) -> Axes:
+    """Draws a CCT diagram as the SVG plot of `ferrokin cct --svg` does.
 
     Each cooling in grey, ending with what it leaves (B bainite, M martensite
     as the range of the two estimates, or RA retained austenite, in % of the
     specimen); the critical cooling drawn as its cooling, in heavy black, its
     rate and t8/5 in the legend; per fraction the points where the coolings
     reach it, those the numerics cannot tell left out and counted in a note;
-    the Ms of the steel and the TTT diagram's Bs.
+    the Ms of the steel and the TTT diagram's Bs: temperature (C) against a
+    log time axis (s).
+
+    Parameters
+    ----------
+    df : pandas.DataFrame
+        The whole DataFrame of Steel.cct(), its attrs included.
+    ax : matplotlib.axes.Axes or None, default None
+        The axes to draw on; None: a new figure.
+    measured : DataFrame or sequence of points, default None
+        Measured points drawn over the diagram, as ttt takes them:
+        temperature_C (C), time_s (s) and optionally label.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on, the cooling times in s along them and the
+        temperatures in C up them.
+
+    Raises
+    ------
+    ValueError
+        df without the attrs of Steel.cct() or not all its rows, or a
+        measured point that is not one.
     """
     attrs = _attrs(df, "cct", "reached_columns")
     if len(df) != len(attrs["reaching"]):
@@ -562,7 +640,7 @@ def cct(df, ax=None, *, measured=None):
                     gid="critical-cooling")
         else:
             ax.plot(times, temperatures, color=COOLING_COLOUR, lw=1, gid="cooling")
-        ax.annotate(_end_text(row), (cooling_time, finish), xytext=(2, 4),
+        ax.annotate(_end_text(row), (cooling_time, finish), xytext=END_OFFSET,
                     textcoords="offset points", fontsize=8, color=LABEL_COLOUR, rotation=90,
                     ha="left", va="bottom", gid="end")
     fractions = []
@@ -579,9 +657,8 @@ def cct(df, ax=None, *, measured=None):
         _line(ax, ms, f"Ms of the steel {_celsius(ms)}", "ms-line", LINE_STYLE)
     bs = _bs_celsius(attrs)
     bs_shown = bs is not None and low <= bs <= high
-    bs_style = {"color": "black", "lw": 1.3, "ls": CCT_BS_DASH}
     if bs_shown:
-        _line(ax, bs, f"{_bs_text(attrs)} (TTT)", "bs-line", bs_style)
+        _line(ax, bs, f"{_bs_text(attrs)} (TTT)", "bs-line", BS_STYLE)
 
     for text, colour in fractions:
         legend.line(text, color=colour, lw=2)
@@ -604,7 +681,7 @@ def cct(df, ax=None, *, measured=None):
     else:
         legend.note(_ms_text(attrs) + ("" if ms is None else ", off the plot"))
     if bs_shown:
-        legend.line(f"{_bs_text(attrs)} of the TTT diagram (isothermal)", **bs_style)
+        legend.line(f"{_bs_text(attrs)} of the TTT diagram (isothermal)", **BS_STYLE)
     else:
         legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
     _draw_measured(ax, points, legend, notes)
@@ -627,6 +704,8 @@ def cct(df, ax=None, *, measured=None):
                   "coolings; a fraction must be exceeded by more than that to count as reached.")
     if attrs["Bs_status"] == "refined":
         notes.add(_bs_note(df, attrs))
-    return _finish(ax, f"CCT diagram of bainite: {attrs['steel']}, cooled from "
-                   f"{_core.shortest_text(start)} to {_core.shortest_text(finish)} \u00b0C",
-                   _heading(attrs), legend, notes)
+    ax = _finish(ax, f"CCT diagram of bainite: {attrs['steel']}, cooled from "
+                 f"{_core.shortest_text(start)} to {_core.shortest_text(finish)} \u00b0C",
+                 _heading(attrs), legend, notes)
+    _keep_labels_apart(ax)
+    return ax

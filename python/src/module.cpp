@@ -17,6 +17,7 @@
 
 #include <ferrokin/ferrokin.hpp>
 
+#include "hardenability.hpp"
 #include "starts.hpp"
 #include "tables.hpp"
 
@@ -205,9 +206,9 @@ const std::vector<Field<CctRequest>>& cct_fields() {
 
 const std::vector<Field<HistoryOptions>>& history_fields() {
   static const std::vector<Field<HistoryOptions>> fields{
-      field("search", &HistoryOptions::search),
-      field("max_step_K", &HistoryOptions::max_step),
-      field("substeps", &HistoryOptions::substeps),
+      field("search", &HistoryOptions::search),     field("max_step_K", &HistoryOptions::max_step),
+      field("substeps", &HistoryOptions::substeps), field("phases", &HistoryOptions::phases),
+      field("ae3", &HistoryOptions::ae3),
   };
   return fields;
 }
@@ -313,8 +314,8 @@ py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
 
 // The long table of one thermal history; a row the history refuses is an
 // Error naming the row.
-py::list history_frame(const Steel& steel, const Reals& times, const Reals& celsius,
-                       const std::string& name, const py::kwargs& options) {
+py::tuple history_frame(const Steel& steel, const Reals& times, const Reals& celsius,
+                        const std::string& name, const py::kwargs& options) {
   const double* t_in = reals_of(times, "times_s");
   const double* c_in = reals_of(celsius, "temperatures_C");
   const py::ssize_t n = times.size();
@@ -324,7 +325,8 @@ py::list history_frame(const Steel& steel, const Reals& times, const Reals& cels
   HistoryOptions history_options;
   apply_options(history_options, history_fields(), options, "path");
   Table table;
-  table.columns = history_columns();
+  table.columns = history_columns(history_options.phases);
+  Hardness hardness;
   {
     py::gil_scoped_release release;
     ThermalHistory history(steel, history_options);
@@ -336,10 +338,22 @@ py::list history_frame(const Steel& steel, const Reals& times, const Reals& cels
       } catch (const Error& e) {
         throw Error(e.kind(), e.routine(), "row " + std::to_string(i) + ": " + e.what());
       }
-      table.rows.push_back(history_cells(name, row));
+      table.rows.push_back(history_cells(name, row, history_options.phases));
     }
+    hardness = history.hardness();
   }
-  return table_columns(table);
+  // With every product, the hardness of the path's end.
+  py::dict end;
+  if (history_options.phases == Phases::all) {
+    const bool computed = hardness.status == HardnessStatus::computed;
+    end["HV"] = optional_real(computed, hardness.hv);
+    end["HRC"] = optional_real(computed && !std::isnan(hardness.hrc), hardness.hrc);
+    end["Vr_C_per_h"] =
+        optional_real(hardness.status != HardnessStatus::no_cooling_rate, hardness.vr_C_per_h);
+    end["hardness_status"] = std::string(hardness_status_name(hardness.status));
+    end["hardness_flags"] = hardness_flags_text(hardness.flags);
+  }
+  return py::make_tuple(table_columns(table), end);
 }
 
 // ---- Batches
@@ -547,4 +561,5 @@ PYBIND11_MODULE(_core, m) {
   m.def("significant_text", &significant_text, "value"_a, "digits"_a);
   m.def("fixed_text", &fixed_text, "value"_a, "decimals"_a);
   register_starts(m);
+  register_hardenability(m);
 }

@@ -58,6 +58,18 @@ struct Choices<Search> {
       {{"converged", Search::converged}, {"exact", Search::exact}}};
 };
 template <>
+struct Choices<Phases> {
+  static constexpr std::array<Choice<Phases>, 2> list{
+      {{"all", Phases::all}, {"bainite", Phases::bainite}}};
+};
+template <>
+struct Choices<Ae3Form> {
+  static constexpr std::array<Choice<Ae3Form>, 3> list{
+      {{"andrews_extended", Ae3Form::andrews_extended},
+       {"andrews_short", Ae3Form::andrews_short},
+       {"paraequilibrium", Ae3Form::paraequilibrium}}};
+};
+template <>
 struct Choices<FractionOf> {
   static constexpr std::array<Choice<FractionOf>, 2> list{
       {{"attainable", FractionOf::attainable}, {"specimen", FractionOf::specimen}}};
@@ -107,6 +119,10 @@ template <>
 struct Value<Search> : ChoiceValue<Search> {};
 template <>
 struct Value<FractionOf> : ChoiceValue<FractionOf> {};
+template <>
+struct Value<Phases> : ChoiceValue<Phases> {};
+template <>
+struct Value<Ae3Form> : ChoiceValue<Ae3Form> {};
 
 // For an enumeration, its choices.
 template <typename T>

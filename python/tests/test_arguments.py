@@ -136,6 +136,8 @@ def test_arguments_of_the_wrong_shape_or_type(call, error, message):
     (lambda: ferrokin.path(STEEL, [0], [800], search="fast"),
      "search: 'fast' is neither 'converged' nor 'exact'"),
     (lambda: STEEL.cct(search="Exact"), "search: 'Exact' is neither 'converged' nor 'exact'"),
+    (lambda: ferrokin.path(STEEL, [0], [800], phases="ferrite"),
+     "phases: 'ferrite' is neither 'all' nor 'bainite'"),
     (lambda: STEEL.ttt(fraction_of="steel"),
      "fraction_of: 'steel' is neither 'attainable' nor 'specimen'"),
     (lambda: STEEL.cct(fraction_of=""), "fraction_of: '' is neither 'attainable' nor 'specimen'"),
@@ -153,15 +155,24 @@ def steels(**columns):
 
 
 @pytest.mark.parametrize("frame, message", [
-    (steels(W=1.0), "unknown column 'W' (the columns are id, C, Si, Mn, Ni, Mo, Cr, V, "
-                    "grain_size, and optionally measured_Ms_C, measured_Bs_C)"),
-    (steels().drop(columns="Mn"), "no column 'Mn'"),
+    (steels(W=1.0), "unknown column 'W' (the columns are id, C, grain_size, and optionally "
+                    "Si, Mn, Ni, Mo, Cr, V, measured_Ms_C, measured_Bs_C)"),
+    (steels().drop(columns="grain_size"), "no column 'grain_size'"),
     (steels().set_axis(["id", "C", "Si", "Mn", "Ni", "Mo", "Cr", "C", "grain_size"], axis=1),
      "column 'C' named twice"),
 ])
 def test_batch_columns_refused_as_in_a_batch_file(frame, message):
     with pytest.raises(ValueError, match=f"^{re.escape(message)}$"):
         ferrokin.batch(frame)
+
+
+def test_batch_contents_left_out_are_0():
+    """An element without a column, or with an empty cell, is 0 wt%, as in a
+    batch file; carbon and the grain size are always needed."""
+    zero = ferrokin.batch(steels(Mn=0.0))
+    pd.testing.assert_frame_equal(ferrokin.batch(steels().drop(columns=["Si", "Mn", "Ni"])), zero,
+                                  check_exact=True)
+    pd.testing.assert_frame_equal(ferrokin.batch(steels(Mn=[nan, nan, nan])), zero, check_exact=True)
 
 
 @pytest.mark.parametrize("threads", [-1, 1.5, ferrokin._core.MAX_THREADS + 1, "2"])
@@ -181,7 +192,7 @@ def test_batch_threads_refused(threads):
     (dict(measured_Ms_C=[300.0, "x", nan]), "measured_Ms_C: 'x' is not a number"),
     # The first fault of a row in column order, as a file row is read.
     (dict(C=[0.4, "c", 0.4], Mn=[2.0, nan, 2.0]), "C: 'c' is not a number"),
-    (dict(C=[0.4, 9.0, 0.4], Mn=[2.0, nan, 2.0]), "no value for Mn"),
+    (dict(C=[0.4, 9.0, 0.4], grain_size=[50.0, nan, 50.0]), "no value for grain_size"),
 ])
 def test_batch_row_refused_in_place(columns, status):
     with pytest.warns(ferrokin.BatchWarning, match="^ferrokin.batch: 1 of 3 rows refused"):

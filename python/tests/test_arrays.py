@@ -103,11 +103,12 @@ def test_path_options_reach_the_library(search, other):
     for run in cct.itertuples():
         assert run.ending == "retained_austenite"
         history = ferrokin.path(steel, [0.0, run.cooling_time_s], [start, finish],
-                                search=search, substeps=run.substeps, name="linear")
+                                search=search, substeps=run.substeps, name="linear",
+                                phases="bainite")
         assert same_bits(history["bainite_fraction"].iloc[-1], run.end_fraction)
         assert list(history["history"]) == ["linear", "linear"]
         different = ferrokin.path(steel, [0.0, run.cooling_time_s], [start, finish],
-                                  search=other, substeps=run.substeps)
+                                  search=other, substeps=run.substeps, phases="bainite")
         assert not same_bits(different["bainite_fraction"].iloc[-1], run.end_fraction)
 
 

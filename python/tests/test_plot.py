@@ -347,3 +347,24 @@ def test_a_cct_frame_with_rows_left_out_is_refused():
     with pytest.raises(ValueError, match="^ferrokin.plot.cct draws the whole DataFrame of "
                                          r"Steel.cct\(\): this one has 3 of its 8 rows$"):
         ferrokin.plot.cct(df.iloc[:3])
+
+
+def test_labels_keep_off_each_other_and_the_frame():
+    """As in the SVG: an end label that would reach the frame goes left of its
+    cooling's end, a line's label crossed by end labels goes to the plot's
+    other end, and the legend tells Ms (dashed) from Bs (dotted)."""
+    steel = ferrokin.Steel(C=0.4, Mn=2.0, grain_size=50)
+    ax = ferrokin.plot.cct(steel.cct(cooling_times_s=[10, 100, 1000, 10000]))
+    ax.figure.draw_without_rendering()
+    frame = ax.get_window_extent()
+    ends = [t.get_window_extent() for t in ax.texts if t.get_gid() == "end"]
+    assert len(ends) == 4 and all(frame.x0 <= e.x0 and e.x1 <= frame.x1 for e in ends)
+    labels = [t for t in ax.texts if t.get_gid() == "line-label"]
+    assert len(labels) == 2
+    for label in labels:
+        assert not any(label.get_window_extent().overlaps(e) for e in ends), label.get_text()
+    assert [t.get_horizontalalignment() for t in labels if "Ms" in t.get_text()] == ["left"]
+    for ax in (ferrokin.plot.ttt(steel.ttt()), ferrokin.plot.cct(steel.cct())):
+        # (get_linestyle names every dash pattern "--": the pattern itself)
+        styles = {gid: artists(ax, gid)[0]._unscaled_dash_pattern for gid in ("ms-line", "bs-line")}
+        assert styles["ms-line"] != styles["bs-line"]

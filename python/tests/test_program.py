@@ -126,7 +126,7 @@ def test_batch_is_the_programs_table_with_refused_rows_in_place(program, tmp_pat
     steels.loc[10, "Mn"] = 4.0
     steels.loc[20, "grain_size"] = 0.0
     steels.loc[30, "C"] = 0.0
-    steels.loc[40, "Mn"] = np.nan
+    steels.loc[40, "C"] = np.nan  # an empty Mn would be 0 wt%, an empty C is refused
     steels.loc[50, "Mn"] = "x"
     refused = [10, 20, 30, 40, 50]
     path = tmp_path / "steels.csv"
@@ -177,15 +177,30 @@ HISTORY = pd.DataFrame({"time_s": [0.0, 5.0, 20.0, 60.0, 200.0, 200.0, 600.0, 12
                         "temperature_C": [850.0, 700.0, 520.0, 450.0, 420.5, 420.0, 300.0, 25.0]})
 
 
+@pytest.mark.parametrize("phases", ["all", "bainite"])
 @pytest.mark.parametrize("steel_name", ["0.4C-2Mn", "0.25C-SiMnMoV"])
-def test_path_is_the_programs_table(program, tmp_path, steel_name):
+def test_path_is_the_programs_table(program, tmp_path, steel_name, phases):
     absent = program.run("path", check=False).stderr
     if "'path' is not a command" in absent:
         pytest.skip(f"the program has no command 'path' yet ({absent.strip()})")
     steel = ferrokin.Steel(**STEELS[steel_name])
     path = tmp_path / "history.csv"
+    summary = tmp_path / "summary.csv"
     HISTORY.to_csv(path, index=False)
-    header, rows, _ = program.table("path", *steel_options(steel), path, "--csv", "-")
+    header, rows, _ = program.table("path", *steel_options(steel), path, "--csv", "-",
+                                    "--phases", phases, "--summary", summary)
     df = ferrokin.path(steel, HISTORY["time_s"], HISTORY["temperature_C"],
-                       name=rows[0][header.index("history")])
+                       name=rows[0][header.index("history")], phases=phases)
     assert_same_table(df, header, rows)
+    end = pd.read_csv(summary).iloc[0]
+    if phases == "all":
+        # The hardness of the path's end, as the summary has it.
+        assert df.attrs["hardness_status"] == end["hardness_status"] == "computed"
+        assert bits(df.attrs["HV"]) == bits(end["HV"])
+        assert bits(df.attrs["Vr_C_per_h"]) == bits(end["Vr_C_per_h"])
+        sums = df[["ferrite_fraction", "pearlite_fraction", "bainite_fraction",
+                   "martensite_fraction", "retained_austenite"]].sum(axis=1)
+        assert (abs(sums - 1.0) < 1e-9).all()
+    else:
+        assert "ferrite_fraction" not in df.columns and "HV" not in df.attrs
+        assert "HV" not in end.index

@@ -1,7 +1,6 @@
 #include "cli/path_command.hpp"
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include <ferrokin/text.hpp>
 #include <ferrokin/thermal_history.hpp>
 
+#include "cli/progress.hpp"
 #include "files/history_file.hpp"
 #include "files/history_run.hpp"
 #include "files/spool_file.hpp"
@@ -24,14 +24,33 @@ namespace {
 // get one line of the spans over all (the --summary file has each).
 constexpr std::size_t kMostSummaryLines = 10;
 
-// A run shows how far it has got once it has taken this long, and then at
-// this interval.
-constexpr std::chrono::milliseconds kProgressAfter{1000};
-constexpr std::chrono::milliseconds kProgressEvery{250};
+// --phases: every product, or the bainite alone as before the others were modelled.
+Phases phases_option(const std::string& text) {
+  if (text == "all") {
+    return Phases::all;
+  }
+  if (text == "bainite") {
+    return Phases::bainite;
+  }
+  throw UsageError{"--phases: " + in_quotes(text) + " is neither all nor bainite"};
+}
+
+Ae3Form ae3_option(const std::string& text) {
+  for (const Ae3Form form :
+       {Ae3Form::andrews_extended, Ae3Form::andrews_short, Ae3Form::paraequilibrium}) {
+    if (text == ae3_form_name(form)) {
+      return form;
+    }
+  }
+  throw UsageError{"--ae3: " + in_quotes(text) +
+                   " is none of andrews_extended, andrews_short, paraequilibrium"};
+}
 
 HistoryOptions stepping(const PathOptions& options) {
   HistoryOptions stepping;
   stepping.search = search_option(options.search);
+  stepping.phases = phases_option(options.phases);
+  stepping.ae3 = ae3_option(options.ae3);
   if (!options.substeps.empty()) {
     if (!options.max_step.empty()) {
       throw UsageError{"--substeps: give either --substeps or --max-step-K, not both"};
@@ -69,43 +88,10 @@ struct PathTargets {
 };
 
 PathTargets path_targets(const PathOptions& options) {
-  struct Named {
-    const char* option;
-    const std::string* name;
-    const char* what;
-  };
-  const std::array<Named, 3> named{{{"--csv", &options.output.csv, "CSV"},
-                                    {"--svg", &options.output.svg, "plot"},
-                                    {"--summary", &options.summary, "summary"}}};
-  std::array<std::optional<OutputTarget>, 3> found;
-  for (std::size_t i = 0; i < named.size(); ++i) {
-    const char* option = named[i].option;
-    const std::string* name = named[i].name;
-    if (i > 0 && name->empty()) {
-      continue;
-    }
-    check_target(option, *name);
-    OutputTarget target = find_output_target(*name);
-    for (std::size_t j = 0; j < i; ++j) {
-      if (!found[j]) {
-        continue;
-      }
-      const char* other = named[j].option;
-      if (target.kind == OutputTarget::Kind::standard_output &&
-          found[j]->kind == OutputTarget::Kind::standard_output) {
-        throw UsageError{std::string(option) + ": standard output already takes the " +
-                         named[j].what + " (give " + other + " FILE)"};
-      }
-      if (same_file(target, *found[j])) {
-        throw UsageError{std::string(option) + ": " + in_quotes(*name) + " is also the " + other +
-                         " file"};
-      }
-    }
-    if (lands_in(target, options.file)) {
-      throw UsageError{std::string(option) + ": " + in_quotes(*name) + " is the input file"};
-    }
-    found[i] = std::move(target);
-  }
+  const std::array<NamedOutput, 3> named{{{"--csv", &options.output.csv, "CSV"},
+                                          {"--svg", &options.output.svg, "plot"},
+                                          {"--summary", &options.summary, "summary"}}};
+  std::vector<std::optional<OutputTarget>> found = distinct_targets(named, options.file);
   return {std::move(*found[0]), std::move(found[1]), std::move(found[2])};
 }
 
@@ -115,12 +101,11 @@ std::string folder_of(const OutputTarget& target) {
   return folder.empty() ? "." : folder;
 }
 
-// How far the reading has got, on a terminal, for runs of more than a second:
-// one line rewritten in place and cleared at the end.
-class Progress {
+// How far the reading has got: rows, and the share of a regular file read.
+class ReadingProgress {
  public:
-  Progress(std::ostream& err, bool terminal, const std::string& file)
-      : err_(err), terminal_(terminal), started_(std::chrono::steady_clock::now()) {
+  ReadingProgress(std::ostream& err, bool terminal, const std::string& file)
+      : progress(err, terminal, "path") {
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) {
       size_ = static_cast<std::int64_t>(std::filesystem::file_size(file, ec));
@@ -128,52 +113,34 @@ class Progress {
   }
 
   void update(const HistoryReader& reader) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!terminal_ || now - started_ < kProgressAfter || now - shown_ < kProgressEvery) {
+    if (!progress.terminal()) {
       return;
     }
-    shown_ = now;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - started_).count();
     std::string text = std::to_string(reader.rows_read()) + " rows";
     if (size_ > 0) {
       text += ", " + std::to_string(100 * reader.bytes_read() / size_) + " % of the file";
     }
-    err_ << "\rferrokin path: " << text << " in " << seconds << " s" << std::flush;
-    shown_any_ = true;
+    progress.update(text + " in " + std::to_string(static_cast<long>(progress.seconds())) + " s");
   }
 
-  void say(const std::string& text) {
-    if (shown_any_) {
-      err_ << "\r\x1b[Kferrokin path: " << text << std::flush;
-    }
-  }
-
-  void clear() {
-    if (shown_any_) {
-      err_ << "\r\x1b[K" << std::flush;
-      shown_any_ = false;
-    }
-  }
+  Progress progress;
 
  private:
-  std::ostream& err_;
-  bool terminal_;
-  std::chrono::steady_clock::time_point started_;
-  std::chrono::steady_clock::time_point shown_;
   std::int64_t size_ = 0;
-  bool shown_any_ = false;
 };
 
 // The long table's header alone: its rows come a history at a time.
-void write_header(std::ostream& out) {
-  write_csv(out, Table{history_columns(), {}});
+void write_header(std::ostream& out, Phases phases) {
+  write_csv(out, Table{history_columns(phases), {}});
 }
 
 }  // namespace
 
 void add_path(CLI::App& app, PathOptions& options) {
   CLI::App* command = app.add_subcommand(
-      "path", "Thermal histories of one steel followed row by row: bainite, then martensite");
+      "path",
+      "Thermal histories of one steel followed row by row: ferrite, pearlite, bainite, then "
+      "martensite, and the hardness at the end");
   command->allow_extras();
   add_steel_options(*command, options.steel);
   command
@@ -188,10 +155,23 @@ void add_path(CLI::App& app, PathOptions& options) {
       ->type_name("K");
   command
       ->add_option("--substeps", options.substeps,
-                   "instead, split each interval between rows into N equal steps, as heat "
-                   "treatment 4 does (20)")
+                   "instead, split each interval between rows into N equal steps (heat "
+                   "treatment 4 of the dialogue programs takes 20)")
       ->type_name("N");
   add_search_option(*command, options.search);
+  command
+      ->add_option("--phases", options.phases,
+                   with_default("the products followed: all (ferrite, pearlite, bainite, "
+                                "martensite, retained austenite and the hardness at the end), or "
+                                "bainite (then martensite, as before the others were modelled)",
+                                options.phases))
+      ->type_name("WHICH");
+  command
+      ->add_option("--ae3", options.ae3,
+                   with_default("the Ae3 of the ferrite with --phases all: andrews_extended, "
+                                "andrews_short or paraequilibrium (the model's own)",
+                                options.ae3))
+      ->type_name("FORM");
   add_threads_option(*command, options.threads);
   add_output_options(*command, options.output, false);
   command
@@ -230,13 +210,14 @@ int run_path(const PathOptions& options, std::ostream& out, std::ostream& err, b
   std::vector<std::vector<SpoolFile::Block>> spooled(columns.size());
   if (direct) {
     written.emplace_back(targets.csv, out);
-    write_header(written.front().stream());
+    write_header(written.front().stream(), history_options.phases);
   } else {
     spool.emplace(targets.csv.kind == OutputTarget::Kind::file ? folder_of(targets.csv)
                                                                : SpoolFile::temporary_folder());
   }
 
-  Progress progress(err, terminal, options.file);
+  ReadingProgress reading(err, terminal, options.file);
+  Progress& progress = reading.progress;
   HistoryChunk chunk;
   std::vector<std::string> blocks;
   while (reader.next(chunk)) {
@@ -254,7 +235,7 @@ int run_path(const PathOptions& options, std::ostream& out, std::ostream& err, b
     if (direct && !written.front().stream()) {
       written.front().finish();  // tells why the file cannot be written
     }
-    progress.update(reader);
+    reading.update(reader);
   }
   if (reader.rows_read() < 2) {
     progress.clear();
@@ -269,7 +250,7 @@ int run_path(const PathOptions& options, std::ostream& out, std::ostream& err, b
   std::vector<Output> outputs;
   if (!direct) {
     outputs.push_back({&targets.csv, [&](std::ostream& o) {
-                         write_header(o);
+                         write_header(o, history_options.phases);
                          for (const auto& history : spooled) {
                            for (const SpoolFile::Block& block : history) {
                              spool->copy(block, o);

@@ -15,6 +15,8 @@ struct PathOptions {
   std::string max_step;  // empty: kDefaultMaxStep, unless substeps are given
   std::string substeps;  // empty: steps of at most max_step
   std::string search = "converged";
+  std::string phases = "all";
+  std::string ae3 = "andrews_extended";
   std::string threads = "0";
   OutputOptions output;
   std::string summary;

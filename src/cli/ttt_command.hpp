@@ -18,6 +18,7 @@ struct TttOptions {
   std::string step = shortest_text(kTttStep);
   std::string fractions = list_text(kTttFractions);
   std::string fraction_of = "attainable";
+  std::string unit = "C";  // of --from, --to, --step and the closing line's temperatures
   OutputOptions output;
 };
 

@@ -229,6 +229,19 @@ std::optional<double> t8_5(double start, double finish, double cooling_time) {
   return cooling_time * ((kT85From - kT85To) / (start - finish));
 }
 
+double cooling_time_at_rate(double start_C, double finish_C, double rate_K_per_s) {
+  if (!(std::isfinite(rate_K_per_s) && rate_K_per_s > 0.0)) {
+    throw Error(ErrorKind::invalid_argument, "cooling_time_at_rate",
+                "cooling rate " + shortest_text(rate_K_per_s) + " K/s is not above 0");
+  }
+  if (!(start_C > finish_C)) {
+    throw Error(ErrorKind::invalid_argument, "cooling_time_at_rate",
+                "start " + shortest_text(start_C) + " C does not lie above finish " +
+                    shortest_text(finish_C) + " C");
+  }
+  return (start_C - finish_C) / rate_K_per_s;
+}
+
 CctRun cct_run(const Steel& steel, double start, double finish, double cooling_time,
                const std::vector<double>& fractions, Search search, double max_step) {
   CctRun run;
@@ -292,6 +305,10 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   }
   diagram.critical = critical_cooling(diagram.runs);
   return diagram;
+}
+
+void validate(const CctRequest& request) {
+  check(request);
 }
 
 }  // namespace ferrokin

@@ -11,6 +11,19 @@
 namespace ferrokin {
 namespace {
 
+static_assert(
+    static_cast<int>(HistoryStatus::transforming) ==
+        static_cast<int>(ProductStatus::transforming) &&
+    static_cast<int>(HistoryStatus::no_bainite) == static_cast<int>(ProductStatus::no_bainite) &&
+    static_cast<int>(HistoryStatus::maximum_reached) ==
+        static_cast<int>(ProductStatus::maximum_reached) &&
+    static_cast<int>(HistoryStatus::martensite) == static_cast<int>(ProductStatus::martensite) &&
+    static_cast<int>(HistoryStatus::no_bainite_carbon_out_of_range) ==
+        static_cast<int>(ProductStatus::no_bainite_carbon_out_of_range) &&
+    static_cast<int>(HistoryStatus::no_bainite_no_result) ==
+        static_cast<int>(ProductStatus::no_bainite_no_result) &&
+    static_cast<int>(HistoryStatus::no_austenite) == static_cast<int>(ProductStatus::no_austenite));
+
 constexpr double kAusteniteFraction = 1.0;  // a history starts all austenite
 
 [[noreturn]] void refuse(ErrorKind kind, const std::string& message) {
@@ -29,6 +42,10 @@ HistoryOptions halved(const HistoryOptions& options) {
   return finer;
 }
 
+std::string_view phases_name(Phases phases) {
+  return phases == Phases::bainite ? "bainite" : "all";
+}
+
 std::string_view status_name(HistoryStatus status) {
   switch (status) {
     case HistoryStatus::transforming:
@@ -37,6 +54,12 @@ std::string_view status_name(HistoryStatus status) {
       return "no_bainite";
     case HistoryStatus::maximum_reached:
       return "maximum_reached";
+    case HistoryStatus::no_bainite_carbon_out_of_range:
+      return "no_bainite_carbon_out_of_range";
+    case HistoryStatus::no_bainite_no_result:
+      return "no_bainite_no_result";
+    case HistoryStatus::no_austenite:
+      return "no_austenite";
     case HistoryStatus::no_result:
       return "no_result";
     case HistoryStatus::martensite:
@@ -60,10 +83,54 @@ ThermalHistory::ThermalHistory(const Steel& steel, const HistoryOptions& options
                                         shortest_text(options.max_step) + " K");
   }
   terms_ = composition_terms(steel.composition);
+  if (options.phases == Phases::all) {
+    model_ = std::make_shared<const ProductModel>(steel, options.ae3);
+  }
+}
+
+namespace {
+
+const Steel& steel_of(const std::shared_ptr<const ProductModel>& model) {
+  if (!model) {
+    refuse(ErrorKind::invalid_argument, "no model of the products given");
+  }
+  return model->steel();
+}
+
+}  // namespace
+
+ThermalHistory::ThermalHistory(std::shared_ptr<const ProductModel> model,
+                               const HistoryOptions& options)
+    : ThermalHistory(steel_of(model), [&] {
+        HistoryOptions bainite = options;
+        bainite.phases = Phases::bainite;  // the model is not made again
+        return bainite;
+      }()) {
+  options_.phases = options.phases;
+  if (options.phases == Phases::all) {
+    model_ = std::move(model);
+  }
+}
+
+Hardness ThermalHistory::hardness() const {
+  if (!model_) {
+    Hardness none;
+    none.status = HardnessStatus::no_product;
+    return none;
+  }
+  return final_hardness(*model_, products_);
 }
 
 void ThermalHistory::step(double celsius, double duration) {
   if (frozen_) {
+    return;
+  }
+  if (model_) {
+    last_products_ =
+        advance_products(*model_, products_, kCelsiusOffset + celsius, duration, options_.search);
+    ++steps_;
+    ms_ = products_.ms_C;
+    frozen_ = products_.frozen;
     return;
   }
   last_step_ = advance(point_, steel_.composition, steel_.grain_size, kCelsiusOffset + celsius,
@@ -136,6 +203,9 @@ HistoryRow ThermalHistory::row(double time, double celsius) {
   HistoryRow r;
   r.time = time;
   r.celsius = celsius;
+  if (model_) {
+    return products_row(r, celsius);
+  }
   r.bainite_fraction = point_.fraction * kAusteniteFraction;
   r.vmax = last_step_.bainite_possible ? last_step_.vmax : 0.0;
   const double austenite = kAusteniteFraction - r.bainite_fraction;
@@ -157,6 +227,34 @@ HistoryRow ThermalHistory::row(double time, double celsius) {
                : last_step_.maximum_reached   ? HistoryStatus::maximum_reached
                                               : HistoryStatus::transforming;
   }
+  return r;
+}
+
+HistoryRow ThermalHistory::products_row(HistoryRow r, double celsius) {
+  if (frozen_ && rows_ > 0 && products_.last_C != celsius) {
+    // Below Ms the rows' own temperatures only move the martensite on.
+    last_products_ =
+        advance_products(*model_, products_, kCelsiusOffset + celsius, 0.0, options_.search);
+  }
+  const ProductPoint& p = products_;
+  r.ferrite_fraction = p.ferrite;
+  r.pearlite_fraction = p.pearlite;
+  r.bainite_fraction = p.bainite;
+  r.austenite_carbon_wt = p.austenite_carbon_wt;
+  r.flags = p.flags;
+  r.vmax = last_products_.vmax;
+  r.ms = p.ms_C;
+  r.martensite = p.martensite;
+  r.retained_austenite = p.austenite();
+  if (p.frozen) {
+    const MartensiteSplit it =
+        estimate_martensite(p.ms_C, p.lowest_C, p.frozen_austenite).iteration;
+    r.martensite_iteration = it.martensite;
+    r.retained_iteration = 1.0 - (p.ferrite + p.pearlite + p.bainite + it.martensite);
+  } else {
+    r.retained_iteration = r.retained_austenite;
+  }
+  r.status = static_cast<HistoryStatus>(p.status);  // the same statuses, in the same order
   return r;
 }
 

@@ -1,6 +1,7 @@
 #include "files/history_run.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include <ferrokin/csv.hpp>
@@ -10,8 +11,12 @@
 namespace ferrokin {
 
 struct HistoryRun::Follower {
-  Follower(const Steel& steel, const HistoryOptions& options)
-      : history(steel, options), halved_history(steel, halved(options)) {}
+  Follower(const Steel& steel, const HistoryOptions& options,
+           const std::shared_ptr<const ProductModel>& model)
+      : phases(options.phases),
+        history(model ? ThermalHistory(model, options) : ThermalHistory(steel, options)),
+        halved_history(model ? ThermalHistory(model, halved(options))
+                             : ThermalHistory(steel, halved(options))) {}
 
   // The rows of the chunk, or up to the first this history refuses: its
   // index in the chunk and the message.
@@ -22,6 +27,7 @@ struct HistoryRun::Follower {
   std::optional<Refusal> follow(const std::string& name, const HistoryChunk& chunk,
                                 std::size_t column, std::size_t columns, std::string& block);
 
+  Phases phases;
   ThermalHistory history;
   ThermalHistory halved_history;
   HistoryRow last;
@@ -49,7 +55,7 @@ std::optional<HistoryRun::Follower::Refusal> HistoryRun::Follower::follow(const 
       break;
     }
     ++rows;
-    for (const Table::Cell& cell : history_cells(name, last)) {
+    for (const Table::Cell& cell : history_cells(name, last, phases)) {
       csv.cell(cell);
     }
     csv.end_record();
@@ -65,8 +71,13 @@ HistoryRun::HistoryRun(const Steel& steel, const HistoryOptions& options,
                        std::vector<std::string> names, bool sample)
     : names_(std::move(names)) {
   followers_.reserve(names_.size());
+  // Every history of the steel shares one model of its products.
+  std::shared_ptr<const ProductModel> model;
+  if (options.phases == Phases::all) {
+    model = std::make_shared<const ProductModel>(steel, options.ae3);
+  }
   for (std::size_t h = 0; h < names_.size(); ++h) {
-    followers_.emplace_back(steel, options);
+    followers_.emplace_back(steel, options, model);
   }
   if (sample) {
     for (const std::size_t h : drawn_histories(names_.size())) {
@@ -114,7 +125,8 @@ std::vector<HistoryOutcome> HistoryRun::outcomes() const {
   std::vector<HistoryOutcome> outcomes;
   for (std::size_t h = 0; h < followers_.size(); ++h) {
     const Follower& f = followers_[h];
-    outcomes.push_back({names_[h], f.rows, f.history.step_count(), f.last, f.last_halved});
+    outcomes.push_back(
+        {names_[h], f.rows, f.history.step_count(), f.last, f.last_halved, f.history.hardness()});
   }
   return outcomes;
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include <ferrokin/batch.hpp>
+#include <ferrokin/budget.hpp>
 #include <ferrokin/cct.hpp>
 #include <ferrokin/csv.hpp>
 #include <ferrokin/error.hpp>
@@ -21,6 +22,7 @@
 #include <ferrokin/ttt.hpp>
 
 #include "files/batch_file.hpp"
+#include "server/capacity.hpp"
 #include "server/json.hpp"
 
 namespace ferrokin::server {
@@ -39,8 +41,26 @@ constexpr std::string_view kRoutine = "query";
   throw Error(ErrorKind::invalid_argument, kRoutine, message);
 }
 
+// Text of the request as a message shows it: a control character (a NUL
+// too, which would end the message) as \xNN.
+std::string shown(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += byte;
+    }
+  }
+  return out;
+}
+
 std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  return "'" + shown(text) + "'";
 }
 
 // The parameters of one request, each read at most once; what no endpoint
@@ -51,7 +71,7 @@ class Query {
     for (std::size_t i = 0; i < parameters.size(); ++i) {
       for (std::size_t k = 0; k < i; ++k) {
         if (parameters[k].first == parameters[i].first) {
-          refuse(parameters[i].first + ": given more than once");
+          refuse(shown(parameters[i].first) + ": given more than once");
         }
       }
     }
@@ -159,6 +179,11 @@ void read_list(Query& query, std::string_view name, std::vector<double>& target)
   target = std::move(values);
 }
 
+bool query_has(const Parameters& parameters, std::string_view name) {
+  return std::any_of(parameters.begin(), parameters.end(),
+                     [&](const auto& parameter) { return parameter.first == name; });
+}
+
 std::string needed(std::string_view name, std::string_view what) {
   return std::string(name) + ": a value is needed (" + std::string(what) + ")";
 }
@@ -264,19 +289,33 @@ void write_numbers(JsonWriter& json, std::string_view name, const auto& values) 
   json.end_array();
 }
 
+// {"error": message, "kind", "routine"} with `status`.
+Reply refusal_reply(std::int32_t status, ErrorKind kind, std::string_view routine,
+                    std::string_view message) {
+  JsonWriter json;
+  json.begin_object()
+      .member("error", message)
+      .member("kind", kind_name(kind))
+      .member("routine", routine)
+      .end_object();
+  return {status, kJson, json.text()};
+}
+
 // Runs an endpoint: a request the library or the query refuses is 400 with
-// the message; anything else that goes wrong is the server's fault, 500.
+// the message; a heavy request that finds no place 503; anything else that
+// goes wrong is the server's fault, 500.
 Reply answer(const std::function<Reply()>& endpoint) {
   try {
     return endpoint();
   } catch (const Error& error) {
-    JsonWriter json;
-    json.begin_object()
-        .member("error", error.what())
-        .member("kind", kind_name(error.kind()))
-        .member("routine", error.routine())
-        .end_object();
-    return {400, kJson, json.text()};
+    return refusal_reply(400, error.kind(), error.routine(), error.what());
+  } catch (const Busy& busy) {
+    Reply reply = error_reply(503,
+                              "the server is computing as many large requests as it takes "
+                              "at once; ask again in " +
+                                  std::to_string(busy.retry_after) + " s");
+    reply.retry_after = busy.retry_after;
+    return reply;
   } catch (const std::bad_alloc&) {
     return error_reply(503, "out of memory");
   } catch (const std::exception& error) {
@@ -418,7 +457,7 @@ Reply ttt_reply(const Parameters& parameters) {
   });
 }
 
-Reply cct_reply(const Parameters& parameters, std::int32_t threads) {
+Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
   return answer([&] {
     Query query(parameters);
     CctRequest request;
@@ -426,13 +465,32 @@ Reply cct_reply(const Parameters& parameters, std::int32_t threads) {
     read_number(query, "start", request.start);
     read_number(query, "finish", request.finish);
     read_list(query, "times", request.cooling_times);
+    // Or the coolings by their mean rates, K/s, as a metallurgist may know them.
+    std::vector<double> rates;
+    read_list(query, "rates", rates);
+    if (!rates.empty()) {
+      if (query_has(parameters, "times")) {
+        refuse("rates: give either times or rates, not both");
+      }
+      request.cooling_times.clear();
+      for (const double rate : rates) {
+        request.cooling_times.push_back(cooling_time_at_rate(request.start, request.finish, rate));
+      }
+    }
     read_list(query, "fractions", request.fractions);
     read_choice(query, "fraction_of", kFractionOf, request.fraction_of);
     read_choice(query, "search", kSearch, request.search);
     read_number(query, "max_step_K", request.max_step);
     const Output output = read_output(query, {Format::json, Format::csv, Format::svg});
     query.finish();
-    const CctDiagram diagram = cct(request, threads);
+    // Weighed before any of it is computed, once the library accepts it.
+    validate(request);
+    const CctWork work = cct_work(request);
+    if (const auto fault = budget_fault(work)) {
+      return refusal_reply(422, ErrorKind::out_of_range, "budget", *fault);
+    }
+    const Capacity::Share share = capacity.take(work.cooling_steps > kHeavyCoolingSteps);
+    const CctDiagram diagram = cct(request, share.threads());
     return diagram_reply<CctDiagram>(
         diagram, output, cct_table, [](const CctDiagram& d) { return cct_svg(d); }, cct_summary,
         [&](JsonWriter& json) {
@@ -477,17 +535,21 @@ Reply ms_reply(const Parameters& parameters) {
   });
 }
 
-Reply batch_reply(const Parameters& parameters, std::string_view body, std::int32_t threads) {
+Reply batch_reply(const Parameters& parameters, std::string_view body, Capacity& capacity) {
   return answer([&] {
     Query query(parameters);
     const Output output = read_output(query, {Format::json, Format::csv});
     query.finish();
     const BatchInput input = read_batch(body);
     if (input.refused) {
-      throw Error(ErrorKind::bad_request, "read_batch",
-                  "line " + std::to_string(input.refused->line) + ": " + input.refused->message);
+      // Not thrown: the message may quote the file, NUL bytes and all.
+      return refusal_reply(
+          400, ErrorKind::bad_request, "read_batch",
+          "line " + std::to_string(input.refused->line) + ": " + input.refused->message);
     }
-    const std::vector<BatchResult> results = batch(input.steels, threads);
+    const Capacity::Share share =
+        capacity.take(static_cast<std::int64_t>(input.steels.size()) > kHeavyBatchSteels);
+    const std::vector<BatchResult> results = batch(input.steels, share.threads());
     if (output.format == Format::csv) {
       std::ostringstream csv;
       write_batch_csv(csv, input, results);

@@ -75,6 +75,30 @@ void solve_t0(ThermoResult& out, const TemperatureTerms& at, double t, double& x
   status = t0_status(t, x, solved);
 }
 
+// The para-equilibrium nucleation driving force at t and how it stands.
+struct NucleationForce {
+  double value = 0.0;  // J/mol
+  ValueStatus status = ValueStatus::result;
+};
+
+NucleationForce nucleation_driving_force(const ThermoResult& out, const TemperatureTerms& at,
+                                         double t) {
+  const double r = kGasConstant;
+  const double carbon_term_gamma = cg(out.xbar, t, out.omega_gamma, r);
+  const double iron_term_gamma = afeg(out.xbar, at.delta_gamma);
+  const GmaaxResult nucleus = gmaax(carbon_term_gamma, out.omega_alpha, at.dg_fe, r, t,
+                                    iron_term_gamma, at.h_alpha, at.s_alpha);
+  NucleationForce force;
+  force.value = (nucleus.carbon_term_alpha - carbon_term_gamma) * (t * r);
+  if (std::isnan(force.value)) {
+    force.status = ValueStatus::not_a_number;
+  } else if (nucleus.passes >= kNucleusMaxPasses &&
+             !(std::fabs(nucleus.balance) <= kNucleusBalanceTolerance)) {
+    force.status = ValueStatus::not_converged;
+  }
+  return force;
+}
+
 }  // namespace
 
 ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
@@ -89,25 +113,20 @@ ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
 }
 
 ThermoResult pelm_at(const ThermoResult& terms, double t) {
-  const double r = kGasConstant;
   ThermoResult out = start(terms);
   const TemperatureTerms at = temperature_terms(out, t);
-
-  const double carbon_term_gamma = cg(out.xbar, t, out.omega_gamma, r);
-  const double iron_term_gamma = afeg(out.xbar, at.delta_gamma);
-  const GmaaxResult nucleus = gmaax(carbon_term_gamma, out.omega_alpha, at.dg_fe, r, t,
-                                    iron_term_gamma, at.h_alpha, at.s_alpha);
-  out.dg_max = (nucleus.carbon_term_alpha - carbon_term_gamma) * (t * r);
-  if (std::isnan(out.dg_max)) {
-    out.dg_max_status = ValueStatus::not_a_number;
-  } else if (nucleus.passes >= kNucleusMaxPasses &&
-             !(std::fabs(nucleus.balance) <= kNucleusBalanceTolerance)) {
-    out.dg_max_status = ValueStatus::not_converged;
-  }
+  const NucleationForce force = nucleation_driving_force(out, at, t);
+  out.dg_max = force.value;
+  out.dg_max_status = force.status;
 
   solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);
   solve_t0(out, at, t, out.xto, 0.0, out.xto_status);
   return out;
+}
+
+double pelm_dg_max(const ThermoResult& terms, double t) {
+  const ThermoResult out = start(terms);
+  return nucleation_driving_force(out, temperature_terms(out, t), t).value;
 }
 
 ThermoResult pelm_xto400(const ThermoResult& terms, double t) {

@@ -16,6 +16,10 @@ ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy);
 // `terms` (pelm_terms); only those fields of `terms` are read.
 ThermoResult pelm_at(const ThermoResult& terms, double t);
 
+// What pelm_at gives of the nucleation driving force alone, dg_max (J/mol),
+// with the same bits.
+double pelm_dg_max(const ThermoResult& terms, double t);
+
 // What pelm_at gives of the T0' solve alone: the composition terms and xto400,
 // with xto and dg_max left at 0.
 ThermoResult pelm_xto400(const ThermoResult& terms, double t);

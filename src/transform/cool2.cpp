@@ -461,10 +461,16 @@ CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
 StepResult advance(MaterialPoint& point, const AlloyComposition& composition, double grain_size,
                    double temperature_k, double duration, Search search,
                    const ModelConstants& constants, NoResultSteps no_result) {
-  check_duration(duration, search);
   SoluteState state;
-  const StepAt<SplitKinetics> at(pelm_terms(state, composition), grain_size, temperature_k,
-                                 constants, no_result);
+  return advance_with_terms(point, pelm_terms(state, composition), grain_size, temperature_k,
+                            duration, search, constants, no_result);
+}
+
+StepResult advance_with_terms(MaterialPoint& point, const ThermoResult& terms, double grain_size,
+                              double temperature_k, double duration, Search search,
+                              const ModelConstants& constants, NoResultSteps no_result) {
+  check_duration(duration, search);
+  const StepAt<SplitKinetics> at(terms, grain_size, temperature_k, constants, no_result);
   StepResult result = step_result(at);
   if (at.bainite_possible) {
     GridPoint grid;  // the kinetics of one step keep no times

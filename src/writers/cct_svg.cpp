@@ -20,7 +20,6 @@ constexpr double kLeadDecadesFactor = 100.0;
 constexpr std::string_view kCoolingColour = "#8c8c8c";
 constexpr LineStyle kCoolingLine{kCoolingColour, 1.0, ""};
 constexpr LineStyle kCriticalLine{"#000000", 2.4, ""};
-constexpr LineStyle kBsLine{"#000000", 1.3, "2 4"};
 
 // "M 73-95 %" for the two estimates, "M 73 %" where they read the same.
 std::string percent_range(std::string_view name, double a, double b) {
@@ -170,7 +169,7 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
   const BainiteStart& bs = diagram.bs;
   const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
   if (bs_shown) {
-    plot.horizontal_line(bs.celsius, plot_bs_text(bs) + " (TTT)", "bs-line", kBsLine);
+    plot.horizontal_line(bs.celsius, plot_bs_text(bs) + " (TTT)", "bs-line", kBsLineStyle);
   }
   draw_measured(plot, measured);
 
@@ -200,7 +199,7 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
     plot.legend_note(plot_ms_text(ms, diagram.ms_status) + (ms_known ? ", off the plot" : ""));
   }
   if (bs_shown) {
-    plot.legend_line(plot_bs_text(bs) + " of the TTT diagram (isothermal)", kBsLine);
+    plot.legend_line(plot_bs_text(bs) + " of the TTT diagram (isothermal)", kBsLineStyle);
   } else {
     plot.legend_note(plot_bs_text(bs) +
                      (bs.kind == BainiteStart::Kind::none ? "" : ", off the plot"));

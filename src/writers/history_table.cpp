@@ -1,4 +1,6 @@
+#include <ferrokin/critical_temperatures.hpp>
 #include <ferrokin/limits.hpp>
+#include <ferrokin/product_point.hpp>
 #include <ferrokin/table.hpp>
 #include <ferrokin/text.hpp>
 #include <ferrokin/version.hpp>
@@ -36,6 +38,39 @@ std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRo
           row.retained_iteration, std::string(value_status_name(row.ms_status))};
 }
 
+namespace {
+
+// A list of flags: empty, the cell is empty too (a missing value, as a CSV
+// reader takes an empty field).
+Table::Cell flags_cell(std::string text) {
+  return text.empty() ? Table::Cell{std::monostate{}} : Table::Cell{std::move(text)};
+}
+
+}  // namespace
+
+std::vector<std::string> history_columns(Phases phases) {
+  std::vector<std::string> columns = history_columns();
+  if (phases == Phases::all) {
+    for (const char* column :
+         {"ferrite_fraction", "pearlite_fraction", "austenite_carbon_wt", "flags"}) {
+      columns.emplace_back(column);
+    }
+  }
+  return columns;
+}
+
+std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRow& row,
+                                       Phases phases) {
+  std::vector<Table::Cell> cells = history_cells(history, row);
+  if (phases == Phases::all) {
+    cells.emplace_back(row.ferrite_fraction);
+    cells.emplace_back(row.pearlite_fraction);
+    cells.emplace_back(row.austenite_carbon_wt);
+    cells.push_back(flags_cell(product_flags_text(row.flags)));
+  }
+  return cells;
+}
+
 }  // namespace ferrokin
 
 namespace ferrokin {
@@ -45,14 +80,35 @@ struct Uncertainty {
   double bainite = 0.0;
   double martensite = 0.0;
   double retained = 0.0;
+  double ferrite = 0.0;  // 0 with bainite alone
+  double pearlite = 0.0;
 
-  double largest() const { return std::max({bainite, martensite, retained}); }
+  double largest() const { return std::max({bainite, martensite, retained, ferrite, pearlite}); }
 };
 
 Uncertainty uncertainty(const HistoryOutcome& o) {
   return {std::fabs(o.last_halved.bainite_fraction - o.last.bainite_fraction),
           std::fabs(o.last_halved.martensite - o.last.martensite),
-          std::fabs(o.last_halved.retained_austenite - o.last.retained_austenite)};
+          std::fabs(o.last_halved.retained_austenite - o.last.retained_austenite),
+          std::fabs(o.last_halved.ferrite_fraction - o.last.ferrite_fraction),
+          std::fabs(o.last_halved.pearlite_fraction - o.last.pearlite_fraction)};
+}
+
+// "312 HV (31.4 HRC)", "190 HV (below 20 HRC)", or why there is none.
+std::string hardness_text(const Hardness& h) {
+  if (h.status != HardnessStatus::computed) {
+    return "no hardness (" + std::string(hardness_status_name(h.status)) + ")";
+  }
+  std::string text = significant_text(h.hv, 3) + " HV";
+  if (std::isnan(h.hrc)) {
+    text += (h.flags & kHrcBelowScale) != 0 ? " (below 20 HRC)" : " (above 68 HRC)";
+  } else {
+    text += " (" + fixed_text(h.hrc, 1) + " HRC)";
+  }
+  if ((h.flags & ~(kHrcBelowScale | kHrcAboveScale)) != 0) {
+    text += " [" + hardness_flags_text(h.flags & ~(kHrcBelowScale | kHrcAboveScale)) + "]";
+  }
+  return text;
 }
 
 std::string stepping_text(const HistoryOptions& options) {
@@ -67,8 +123,12 @@ std::string stepping_text(const HistoryOptions& options) {
 
 // "B 0.2346, M 0.6012, RA 0.1642" below Ms, "B 0.2346, austenite 0.7654 above
 // Ms" above it.
-std::string end_text(const HistoryRow& end) {
+std::string end_text(const HistoryRow& end, Phases phases) {
   std::string text = "B " + significant_text(end.bainite_fraction, 4);
+  if (phases == Phases::all) {
+    text = "F " + significant_text(end.ferrite_fraction, 4) + ", P " +
+           significant_text(end.pearlite_fraction, 4) + ", " + text;
+  }
   if (end.status == HistoryStatus::martensite) {
     return text + ", M " + significant_text(end.martensite, 4) + ", RA " +
            significant_text(end.retained_austenite, 4);
@@ -109,6 +169,15 @@ Table history_summary_table(const Steel& steel, const HistoryOptions& options,
                    "bainite_uncertainty",
                    "martensite_uncertainty",
                    "retained_uncertainty"};
+  const bool all = options.phases == Phases::all;
+  if (all) {
+    for (const char* column :
+         {"ferrite_fraction", "pearlite_fraction", "ferrite_uncertainty", "pearlite_uncertainty",
+          "austenite_carbon_wt", "flags", "Ae1_C", "Ae3_C", "ae3_form", "Vr_C_per_h", "HV", "HRC",
+          "hardness_status", "hardness_flags"}) {
+      table.columns.emplace_back(column);
+    }
+  }
   for (const CompositionLimit& limit : kCompositionLimits) {
     table.columns.emplace_back(limit.symbol);
   }
@@ -131,6 +200,26 @@ Table history_summary_table(const Steel& steel, const HistoryOptions& options,
                                  u.bainite,
                                  u.martensite,
                                  u.retained};
+    if (all) {
+      const CriticalTemperatures critical = critical_temperatures(steel.composition, options.ae3);
+      const Hardness& h = o.hardness;
+      const bool computed = h.status == HardnessStatus::computed;
+      const auto optional = [](bool present, double value) {
+        return present ? Table::Cell{value} : Table::Cell{std::monostate{}};
+      };
+      for (Table::Cell cell :
+           {Table::Cell{o.last.ferrite_fraction}, Table::Cell{o.last.pearlite_fraction},
+            Table::Cell{u.ferrite}, Table::Cell{u.pearlite},
+            Table::Cell{o.last.austenite_carbon_wt}, flags_cell(product_flags_text(o.last.flags)),
+            Table::Cell{critical.ae1_C}, optional(std::isfinite(critical.ae3_C), critical.ae3_C),
+            Table::Cell{std::string(ae3_form_name(options.ae3))},
+            optional(h.status != HardnessStatus::no_cooling_rate, h.vr_C_per_h),
+            optional(computed, h.hv), optional(computed && !std::isnan(h.hrc), h.hrc),
+            Table::Cell{std::string(hardness_status_name(h.status))},
+            flags_cell(hardness_flags_text(h.flags))}) {
+        row.push_back(std::move(cell));
+      }
+    }
     for (const CompositionLimit& limit : kCompositionLimits) {
       row.emplace_back(steel.composition.*limit.field);
     }
@@ -152,17 +241,22 @@ Table history_summary_table(const Steel& steel, const HistoryOptions& options,
 std::vector<std::string> history_summary_lines(const Steel& steel, const HistoryOptions& options,
                                                const std::vector<HistoryOutcome>& outcomes,
                                                std::size_t most_lines) {
-  std::vector<std::string> lines{describe(steel) + "; " + stepping_text(options) + "; ferrokin " +
-                                 FERROKIN_VERSION_STRING};
+  const std::string followed =
+      options.phases == Phases::all
+          ? "; every product, Ae3 " + std::string(ae3_form_name(options.ae3))
+          : std::string();
+  std::vector<std::string> lines{describe(steel) + "; " + stepping_text(options) + followed +
+                                 "; ferrokin " + FERROKIN_VERSION_STRING};
   if (outcomes.empty()) {
     return lines;
   }
   if (outcomes.size() <= most_lines) {
     for (const HistoryOutcome& o : outcomes) {
-      lines.push_back(o.name + ": " + end_text(o.last) + " at " + shortest_text(o.last.time) +
-                      " s, " + shortest_text(o.last.celsius) + " C; stepping uncertainty " +
-                      significant_text(uncertainty(o).largest(), 2) + "; " +
-                      std::to_string(o.steps) + " steps");
+      lines.push_back(o.name + ": " + end_text(o.last, options.phases) + " at " +
+                      shortest_text(o.last.time) + " s, " + shortest_text(o.last.celsius) + " C; " +
+                      (options.phases == Phases::all ? hardness_text(o.hardness) + "; " : "") +
+                      "stepping uncertainty " + significant_text(uncertainty(o).largest(), 2) +
+                      "; " + std::to_string(o.steps) + " steps");
     }
     return lines;
   }
@@ -177,9 +271,36 @@ std::vector<std::string> history_summary_lines(const Steel& steel, const History
   for (const HistoryOutcome& o : outcomes) {
     steps += o.steps;
   }
+  std::string products;
+  std::string hardness;
+  if (options.phases == Phases::all) {
+    products = "ferrite " +
+               span_text(outcomes, [](const auto& o) { return o.last.ferrite_fraction; }) +
+               ", pearlite " +
+               span_text(outcomes, [](const auto& o) { return o.last.pearlite_fraction; }) + ", ";
+    const auto hard = std::count_if(outcomes.begin(), outcomes.end(), [](const auto& o) {
+      return o.hardness.status == HardnessStatus::computed;
+    });
+    if (hard > 0) {
+      double low = HUGE_VAL;
+      double high = -HUGE_VAL;
+      for (const HistoryOutcome& o : outcomes) {
+        if (o.hardness.status == HardnessStatus::computed) {
+          low = std::min(low, o.hardness.hv);
+          high = std::max(high, o.hardness.hv);
+        }
+      }
+      hardness = "; hardness " + significant_text(low, 3) +
+                 (significant_text(low, 3) == significant_text(high, 3)
+                      ? std::string()
+                      : " to " + significant_text(high, 3)) +
+                 " HV (" + std::to_string(hard) + " of " + std::to_string(outcomes.size()) +
+                 " with a hardness)";
+    }
+  }
   lines.push_back(
       std::to_string(outcomes.size()) + " histories, " + std::to_string(outcomes.front().rows) +
-      " rows each, " + std::to_string(steps) + " steps; at their ends bainite " +
+      " rows each, " + std::to_string(steps) + " steps; at their ends " + products + "bainite " +
       span_text(outcomes, [](const auto& o) { return o.last.bainite_fraction; }) + ", martensite " +
       span_text(outcomes, [](const auto& o) { return o.last.martensite; }) +
       ", retained austenite " +
@@ -187,7 +308,7 @@ std::vector<std::string> history_summary_lines(const Steel& steel, const History
       std::to_string(below_ms) +
       " end below the Ms of their austenite; largest stepping "
       "uncertainty " +
-      significant_text(uncertainty(*worst).largest(), 2) + " (" + worst->name + ")");
+      significant_text(uncertainty(*worst).largest(), 2) + " (" + worst->name + ")" + hardness);
   return lines;
 }
 

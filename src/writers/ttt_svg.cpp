@@ -98,7 +98,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
   const BainiteStart& bs = diagram.bs;
   const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
   if (bs_shown) {
-    plot.horizontal_line(bs.celsius, plot_bs_text(bs), "bs-line");
+    plot.horizontal_line(bs.celsius, plot_bs_text(bs), "bs-line", kBsLineStyle);
   }
   const bool floor_inside = *diagram.grid.from < kTemperatureFactorFloor;
   const bool floor_shown = floor_inside && plot.shows_temperature(kTemperatureFactorFloor);
@@ -126,7 +126,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
                      (ms < plot.lowest_shown() ? "below" : "above") + " the plot");
   }
   if (bs_shown) {
-    plot.legend_line(plot_bs_text(bs), {});
+    plot.legend_line(plot_bs_text(bs), kBsLineStyle);
   } else {
     plot.legend_note(plot_bs_text(bs) +
                      (bs.kind == BainiteStart::Kind::none ? "" : ", off the plot"));

@@ -12,11 +12,14 @@
 #include <thread>
 
 #include <ferrokin/cooling.hpp>
+#include <ferrokin/critical_temperatures.hpp>
 #include <ferrokin/martensite.hpp>
 #include <ferrokin/martensite_start.hpp>
+#include <ferrokin/product_point.hpp>
 #include <ferrokin/thermo.hpp>
 
 extern "C" double c_interface_hold(int steps, double seconds);
+extern "C" double c_interface_products(double seconds);
 
 namespace ferrokin {
 namespace {
@@ -192,6 +195,86 @@ TEST(CInterface, NoResultIsACodeAndNotANumber) {
   EXPECT_NEAR(ms, 298.4, 0.05);
 }
 
+TEST(CInterface, TheProductsOfAPointAreTheCppOnesToTheBit) {
+  std::mt19937_64 random(26);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int k = 0; k < 12; ++k) {
+    const Steel steel{{0.1 + 0.5 * unit(random), 0.5 * unit(random), 0.3 + 1.5 * unit(random),
+                       1.5 * unit(random), 0.3 * unit(random), unit(random)},
+                      10.0 + 90.0 * unit(random)};
+    const ferrokin_steel c_steel = CSteel(steel);
+    const int ae3 = k % 3;  // every form, the model's own included
+    const Ae3Form form = ae3 == FERROKIN_AE3_ANDREWS_EXTENDED ? Ae3Form::andrews_extended
+                         : ae3 == FERROKIN_AE3_ANDREWS_SHORT  ? Ae3Form::andrews_short
+                                                              : Ae3Form::paraequilibrium;
+    const ProductModel model(steel, form);
+    ProductPoint cpp;
+    ferrokin_products c{};
+    c.size = sizeof c;
+    c.ae3 = ae3;
+    const double seconds = std::pow(10.0, 5.0 * unit(random));
+    for (int i = 0; i <= 100; ++i) {
+      const double temperature = 273.0 + 900.0 - 8.8 * i;
+      const double duration = i == 0 ? 0.0 : seconds / 100.0;
+      advance_products(model, cpp, temperature, duration);
+      ASSERT_EQ(
+          ferrokin_products_advance(&c, &c_steel, temperature, duration, FERROKIN_SEARCH_CONVERGED),
+          FERROKIN_OK)
+          << ferrokin_last_error();
+      ASSERT_TRUE(SameBits(c.ferrite, cpp.ferrite) && SameBits(c.pearlite, cpp.pearlite) &&
+                  SameBits(c.bainite, cpp.bainite) && SameBits(c.martensite, cpp.martensite) &&
+                  SameBits(c.austenite, cpp.austenite()) &&
+                  SameBits(c.austenite_carbon_wt, cpp.austenite_carbon_wt) &&
+                  SameBits(c.ms_c, cpp.ms_C))
+          << k << " " << i;
+      EXPECT_EQ(c.flags, static_cast<int>(cpp.flags));
+      EXPECT_EQ(c.status, static_cast<int>(cpp.status));
+    }
+    ferrokin_hardness h;
+    ASSERT_EQ(ferrokin_products_hardness(&c_steel, &c, &h), FERROKIN_OK);
+    const Hardness expected = final_hardness(model, cpp);
+    EXPECT_EQ(h.status, static_cast<int>(expected.status));
+    EXPECT_EQ(h.flags, static_cast<int>(expected.flags));
+    EXPECT_TRUE(SameBits(h.hv, expected.hv) && SameBits(h.vr_c_per_h, expected.vr_C_per_h));
+    EXPECT_TRUE(SameBits(h.hrc, expected.hrc) || (std::isnan(h.hrc) && std::isnan(expected.hrc)));
+
+    ferrokin_critical critical;
+    ASSERT_EQ(ferrokin_critical_temperatures(&c_steel, ae3, &critical), FERROKIN_OK);
+    EXPECT_TRUE(SameBits(critical.ae1_c, model.critical().ae1_C) &&
+                SameBits(critical.ae3_c, model.critical().ae3_C));
+    EXPECT_EQ(critical.ferrite_possible, model.critical().ferrite_possible ? 1 : 0);
+  }
+}
+
+TEST(CInterface, TheProductsRefuseAPointTheyDidNotMake) {
+  const ferrokin_steel good{0.4, 0, 2, 0, 0, 0, 0, 50};
+  ferrokin_products point{};
+  EXPECT_EQ(ferrokin_products_advance(&point, &good, 1173.0, 0.0, FERROKIN_SEARCH_CONVERGED),
+            FERROKIN_INVALID_ARGUMENT);
+  EXPECT_EQ(std::string(ferrokin_last_error()),
+            "ferrokin_products_advance: the point's size is 0, not " +
+                std::to_string(sizeof(ferrokin_products)) +
+                " (set it to sizeof(ferrokin_products) before the first step)");
+  point.size = sizeof point;
+  point.ae3 = 7;
+  EXPECT_EQ(ferrokin_products_advance(&point, &good, 1173.0, 0.0, FERROKIN_SEARCH_CONVERGED),
+            FERROKIN_INVALID_ARGUMENT);
+  point.ae3 = FERROKIN_AE3_ANDREWS_EXTENDED;
+  EXPECT_EQ(ferrokin_products_advance(&point, &good, 1173.0, -1.0, FERROKIN_SEARCH_CONVERGED),
+            FERROKIN_INVALID_ARGUMENT);
+  EXPECT_EQ(ferrokin_products_advance(&point, &good, 2000.0, 1.0, FERROKIN_SEARCH_CONVERGED),
+            FERROKIN_OUT_OF_RANGE);
+  EXPECT_EQ(ferrokin_products_advance(&point, &good, 1173.0, 1.0, 5), FERROKIN_INVALID_ARGUMENT);
+  EXPECT_EQ(point.ferrite + point.pearlite + point.bainite + point.martensite, 0.0);
+  ferrokin_hardness h;
+  EXPECT_EQ(ferrokin_products_hardness(&good, &point, nullptr), FERROKIN_INVALID_ARGUMENT);
+  ASSERT_EQ(ferrokin_products_hardness(&good, &point, &h), FERROKIN_OK);
+  EXPECT_EQ(h.status, FERROKIN_HARDNESS_NO_COOLING_RATE);
+  EXPECT_TRUE(std::isnan(h.hrc));
+  ferrokin_critical critical;
+  EXPECT_EQ(ferrokin_critical_temperatures(&good, 3, &critical), FERROKIN_INVALID_ARGUMENT);
+}
+
 TEST(CInterface, CompilesAndLinksAsC) {
   MaterialPoint point;
   const AlloyComposition steel{0.4, 0.0, 2.0};
@@ -199,6 +282,7 @@ TEST(CInterface, CompilesAndLinksAsC) {
     advance(point, steel, 50.0, 673.0, 10.0, Search::converged);
   }
   EXPECT_TRUE(SameBits(c_interface_hold(3, 10.0), point.fraction));
+  EXPECT_GT(c_interface_products(1.0), 0.9);  // a water quench
   EXPECT_STREQ(ferrokin_version(), "4.0");
 }
 

@@ -35,6 +35,7 @@ TEST(ThermalHistory, TwentySubstepsAndTheExactSearchesAreHeatTreatment4ToTheBit)
   HistoryOptions options;
   options.search = Search::exact;
   options.substeps = 20;
+  options.phases = Phases::bainite;
   for (int k = 0; k < 200; ++k) {
     const testing::RandomSchedule s = testing::draw_schedule(random);
     const CoolingTrace trace =
@@ -54,7 +55,9 @@ TEST(ThermalHistory, TwentySubstepsAndTheExactSearchesAreHeatTreatment4ToTheBit)
 }
 
 TEST(ThermalHistory, BelowTheMsOfTheAusteniteLeftTheBainiteIsFrozen) {
-  ThermalHistory history(k04C2Mn);
+  HistoryOptions bainite;
+  bainite.phases = Phases::bainite;
+  ThermalHistory history(k04C2Mn, bainite);
   std::vector<HistoryRow> rows;
   for (double t = 0, celsius = 850; celsius >= 20; t += 2, celsius -= 10) {  // 5 K/s
     rows.push_back(history.add(t, celsius));
@@ -97,7 +100,7 @@ TEST(ThermalHistory, AboveBsNoBainiteFormsAndHoldsAreAccepted) {
 // says why, and the bainite formed before is kept.
 TEST(ThermalHistory, WhereTheModelGivesNoResultNothingFormsAndTheRowSaysWhy) {
   const Steel rich{{1.178, 1.61, 2.554, 2.524, 0.523}, 119};  // bainite from 75 C down
-  ThermalHistory history(rich, {Search::converged, 2.0, 1});
+  ThermalHistory history(rich, {Search::converged, 2.0, 1, Phases::bainite});
   history.add(0, 60);
   const HistoryRow formed = history.add(100, -50);
   EXPECT_NE(formed.status, HistoryStatus::no_result);

@@ -30,7 +30,7 @@ from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 WAIT_S = 30  # for one drawing; a drawing takes well under a second
 WHOLE_RUN_S = 110  # the run is ended past this, whatever it is doing
@@ -267,14 +267,132 @@ class PageTest:
                 self.check_downloads(view)
                 os.makedirs(shots, exist_ok=True)
                 driver.save_screenshot(os.path.join(shots, "serve-page.png"))
+                self.check("the status line of a view drawn", self.text("status") == "Up to date.",
+                           repr(self.text("status")))
 
+        self.check_typing(view)
+        self.check_units_and_reasons()
+
+        self.check_names_whole()
         # On a phone: nothing wider than the screen.
         driver.set_window_size(390, 844)
         time.sleep(0.3)
         overflow = driver.execute_script(
             "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
         self.check("the page fits a phone's width", overflow <= 0, f"({overflow} px too wide)")
+        self.check_names_whole()
         driver.save_screenshot(os.path.join(shots, "serve-page-phone.png"))
+
+    def error_line(self):
+        line = self.driver.find_element(By.ID, "error")
+        return None if line.get_attribute("hidden") is not None else line.text
+
+    def wait_status(self, what, expected):
+        """The status line comes to start with `expected`; False after WAIT_S."""
+        try:
+            WebDriverWait(self.driver, WAIT_S, poll_frequency=0.05).until(
+                lambda _: self.text("status").startswith(expected))
+            return True
+        except TimeoutException:
+            self.check(what, False, f"(status {self.text('status')!r}, error {self.error_line()!r})")
+            return False
+
+    def check_typing(self, view):
+        """A decimal comma is a decimal point; a number half typed waits for
+        the rest; a value that is no number is named and nothing is drawn, and
+        the status line never says "Up to date." then."""
+        values = dict(C="0.45", Ni="1")
+        # "0,2" is 0.2 wt% Si, never 2 (a number field would have made it "02").
+        self.type_into("Si", "0,2")
+        comma = self.query_of(Si="0.2", **values)
+        if self.wait_drawn(comma):
+            self.check("a decimal comma is read as the point: 0,2 is 0.2",
+                       self.field("Si").get_attribute("value") == "0,2"
+                       and self.driver.current_url.endswith("?" + comma), self.driver.current_url)
+            self.check_drawn_against_api(comma)
+        # Two separators are refused with a message naming the field.
+        self.type_into("Si", "0,2.5")
+        if self.wait_status("the status line of a value that is no number", "Not computed"):
+            self.check("a number with two decimal separators is refused by name",
+                       self.error_line() == "Si (silicon): '0,2.5' is one decimal separator, a "
+                       "point or a comma, and no thousands separator", repr(self.error_line()))
+            self.check("nothing is asked for a value that is no number",
+                       all(self.drawn(n)[1] == comma for n in ("ttt", "cct")))
+        # Half typed: no error while the field is being typed in...
+        for partial in ("-", "1e", "0,2e", "."):
+            self.type_into("Si", "0")  # a status of its own before each
+            self.wait_drawn(view)
+            self.type_into("Si", partial)
+            if self.wait_status(f"the status line while {partial!r} is typed", "Waiting for"):
+                self.check(f"{partial!r} half typed waits for the rest without an error",
+                           self.error_line() is None
+                           and self.text("status") == "Waiting for Si (silicon) to be a number.",
+                           f"(status {self.text('status')!r}, error {self.error_line()!r})")
+        # ... but once the field is left, what it holds is named.
+        self.type_into("Si", "1e")
+        self.wait_status("the status line while '1e' is typed", "Waiting for")
+        self.field("Si").send_keys(Keys.TAB)
+        if self.wait_status("the status line once a field is left half typed", "Not computed"):
+            self.check("a field left half typed is named",
+                       self.error_line() == "Si (silicon): '1e' is not a number",
+                       repr(self.error_line()))
+        self.type_into("Si", "1e-1")
+        exponent = self.query_of(Si="1e-1", **values)
+        if self.wait_drawn(exponent):
+            self.check("the status line once the number is whole",
+                       self.text("status") == "Up to date.", repr(self.text("status")))
+        # A refused value: the status says so, not "Up to date.".
+        self.type_into("Si", "9")
+        refused = self.query_of(Si="9", **values)
+        if self.wait_drawn(refused, "refused"):
+            self.check("the status line of values the library refuses",
+                       self.text("status").startswith("Not drawn: the values are refused"),
+                       repr(self.text("status")))
+        self.type_into("Si", "0")
+        self.wait_drawn(view)
+
+    def check_units_and_reasons(self):
+        """Degrees Fahrenheit shown and typed, the API asked in C; the reason
+        given for a critical cooling a steel beyond the kinetic law's carbon
+        range cannot have."""
+        driver = self.driver
+        Select(driver.find_element(By.ID, "unit")).select_by_value("F")
+        view = self.query_of(C="0.45", Ni="1") + "&unit=F"
+        if self.wait_drawn(view):
+            self.check("the temperature fields in F",
+                       (self.field("start").get_attribute("value"),
+                        self.field("finish").get_attribute("value")) == ("1562", "68"),
+                       str((self.field("start").get_attribute("value"),
+                            self.field("finish").get_attribute("value"))))
+            ms_c = self.api("ttt", view)["Ms_C"]
+            self.check("Ms in F", self.text("ms") == f"{ms_c * 9 / 5 + 32:.1f} °F",
+                       f"({self.text('ms')!r}, Ms {ms_c} C)")
+            self.type_into("finish", "212")  # 100 C
+            hot = self.query_of(C="0.45", Ni="1", finish="100") + "&unit=F"
+            self.wait_drawn(hot)
+            self.type_into("finish", "68")
+            self.wait_drawn(view)
+        Select(driver.find_element(By.ID, "unit")).select_by_value("C")
+        self.wait_drawn(self.query_of(C="0.45", Ni="1"))
+        self.type_into("C", "0.9")
+        rich = self.query_of(C="0.9", Ni="1")
+        if self.wait_drawn(rich):
+            self.check("the reason for no critical cooling at 0.9 wt% C",
+                       "beyond the kinetic law's carbon range" in self.text("critical"),
+                       repr(self.text("critical")))
+        self.type_into("C", "0.45")
+        self.wait_drawn(self.query_of(C="0.45", Ni="1"))
+
+    def check_names_whole(self):
+        """Every field's name shows whole (none cut to "Mn manga..."), at the
+        window's width."""
+        cut = self.driver.execute_script("""
+            return [...document.querySelectorAll('.field label')]
+              .filter((label) => label.scrollWidth > label.clientWidth + 1
+                || label.getBoundingClientRect().right
+                   > label.closest('.field').getBoundingClientRect().right + 1)
+              .map((label) => label.textContent);""")
+        self.check("every field's name shows whole", cut == [], repr(cut))
 
     def check_downloads(self, query):
         for name in ("ttt", "cct"):
@@ -291,10 +409,12 @@ class PageTest:
 
 
 def panel_query(name, query):
-    """The part of the page's query that diagram `name` is asked with."""
+    """The part of the page's query that diagram `name` is asked with (the
+    unit shown is the page's own)."""
+    parts = [p for p in query.split("&") if not p.startswith("unit=")]
     if name == "cct":
-        return query
-    return "&".join(p for p in query.split("&") if not p.startswith(("start=", "finish=")))
+        return "&".join(parts)
+    return "&".join(p for p in parts if not p.startswith(("start=", "finish=")))
 
 
 def cct_title(answer):

@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  EXPECT_EQ(status.st_uid, 4321u);
                                  EXPECT_EQ(status.st_gid, 4322u);
                                }
-                             }}));
+                             }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FerrokinOutputs, AFifoIsWrittenThroughToItsReader) {
   RunFolder folder;
@@ -255,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "ferrokin ttt: --svg: '{dir}/./new' is also the --csv file\n"},
                       SameFile{"input_through_a_hard_link",
                                {"batch", "{dir}/steels.csv", "--csv", "{dir}/steels-hard"},
-                               "ferrokin batch: --csv: '{dir}/steels-hard' is the input file\n"}));
+                               "ferrokin batch: --csv: '{dir}/steels-hard' is the input file\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Standard output that fails.
 

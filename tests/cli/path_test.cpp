@@ -62,6 +62,9 @@ std::vector<std::vector<std::string>> Records(const std::string& text) {
     for (std::string field; std::getline(in, field, ',');) {
       fields.push_back(field);
     }
+    if (!line.empty() && line.back() == ',') {
+      fields.emplace_back();  // a last field left empty
+    }
     records.push_back(fields);
   }
   return records;
@@ -103,7 +106,8 @@ TEST(Path, TwentySubstepsAndTheExactSearchesGiveHeatTreatment4sCoolingToTheBit) 
       text += round_trip_text(row.time) + "," + round_trip_text(row.temperature) + "\n";
     }
     folder.lay("schedule.csv", text);
-    std::vector<std::string> args{"path", file, "--substeps", "20", "--search", "exact"};
+    std::vector<std::string> args{"path",     file,    "--substeps", "20",
+                                  "--search", "exact", "--phases",   "bainite"};
     const std::vector<std::string> steel = SteelOptions(s.steel);
     args.insert(args.end(), steel.begin(), steel.end());
     const Outcome outcome = RunFerrokin(args);
@@ -131,7 +135,8 @@ TEST(Path, DiffersFromHeatTreatment4InTwoWays) {
   RunFolder folder;
   const std::string file = (folder.path() / "schedule.csv").string();
   const Steel steel{{0.193, 1.3, 0.22, 2.14, 0.0, 0.11}, 27.2};
-  std::vector<std::string> args{"path", file, "--substeps", "20", "--search", "exact"};
+  std::vector<std::string> args{"path",     file,    "--substeps", "20",
+                                "--search", "exact", "--phases",   "bainite"};
   const std::vector<std::string> options = SteelOptions(steel);
   args.insert(args.end(), options.begin(), options.end());
 
@@ -147,7 +152,7 @@ TEST(Path, DiffersFromHeatTreatment4InTwoWays) {
                                   Search::exact, kModelConstants, NoResultSteps::follow);
   EXPECT_EQ(trace.fraction[40], 0.0);
   EXPECT_EQ(records[3][8], "no_bainite");
-  EXPECT_EQ(records[3][3], "0.38140000000000002");
+  EXPECT_EQ(records[3][3], "0.3814");
   // What the history keeps is what the last step that admitted bainite left.
   std::size_t last = 40;
   while (last > 0 && trace.bainite_possible[last] == 0) {
@@ -254,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "the lowest so far, 20 C (the model is one of cooling)"},
         BadHistory{"long_many_histories", RisingAtTheEnd(30, 3000),
                    "3002: column 'node 1': the temperature rises to 900 C, more than 1 K above "
-                   "the lowest so far, 20 C (the model is one of cooling)"}));
+                   "the lowest so far, 20 C (the model is one of cooling)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Path, TheThreadCountChangesNoByteAndEachHistoryIsWhatItIsAlone) {
   RunFolder folder;
@@ -303,7 +309,7 @@ TEST(Path, TheThreadCountChangesNoByteAndEachHistoryIsWhatItIsAlone) {
   }
   EXPECT_EQ(expected_err.substr(0, expected_err.find('\n')),
             "ferrokin path: 0.4 C, 2 Mn (wt%), grain size 50 \u00b5m; steps of at most 2 K, "
-            "converged searches; ferrokin 4.0");
+            "converged searches; every product, Ae3 andrews_extended; ferrokin 4.0");
   EXPECT_EQ(std::count(expected_err.begin(), expected_err.end(), '\n'), 2);  // the compact form
 }
 
@@ -313,44 +319,139 @@ TEST(Path, TheTableAndTheSummaryAreTheLibrarysAndStandardOutputTakesTheTable) {
   folder.lay("h.csv",
              "time_s,surface,core\n0,850,850\n20,500,700\n60,300,400\n100,100,250\n"
              "200,20,100\n");
-  const Outcome outcome =
-      RunFerrokin(Path(dir + "/h.csv", {"--csv", "-", "--summary", dir + "/s.csv"}));
-  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  for (const Phases phases : {Phases::all, Phases::bainite}) {
+    SCOPED_TRACE(std::string(phases_name(phases)));
+    const Outcome outcome =
+        RunFerrokin(Path(dir + "/h.csv", {"--csv", "-", "--summary", dir + "/s.csv", "--phases",
+                                          std::string(phases_name(phases))}));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
 
-  const std::vector<double> times{0, 20, 60, 100, 200};
-  const std::vector<std::vector<double>> celsius{{850, 500, 300, 100, 20},
-                                                 {850, 700, 400, 250, 100}};
-  Table table;
-  table.columns = history_columns();
-  std::vector<HistoryOutcome> outcomes;
-  for (std::size_t h = 0; h < 2; ++h) {
+    const std::vector<double> times{0, 20, 60, 100, 200};
+    const std::vector<std::vector<double>> celsius{{850, 500, 300, 100, 20},
+                                                   {850, 700, 400, 250, 100}};
     HistoryOptions options;
-    ThermalHistory history(k04C2Mn, options);
-    ThermalHistory finer(k04C2Mn, halved(options));
-    HistoryOutcome o{h == 0 ? "surface" : "core", 5, 0, {}, {}};
-    for (std::size_t r = 0; r < times.size(); ++r) {
-      o.last = history.add(times[r], celsius[h][r]);
-      o.last_halved = finer.add(times[r], celsius[h][r]);
-      table.rows.push_back(history_cells(o.name, o.last));
+    options.phases = phases;
+    Table table;
+    table.columns = history_columns(phases);
+    std::vector<HistoryOutcome> outcomes;
+    for (std::size_t h = 0; h < 2; ++h) {
+      ThermalHistory history(k04C2Mn, options);
+      ThermalHistory finer(k04C2Mn, halved(options));
+      HistoryOutcome o{h == 0 ? "surface" : "core", 5, 0, {}, {}, {}};
+      for (std::size_t r = 0; r < times.size(); ++r) {
+        o.last = history.add(times[r], celsius[h][r]);
+        o.last_halved = finer.add(times[r], celsius[h][r]);
+        table.rows.push_back(history_cells(o.name, o.last, phases));
+      }
+      o.steps = history.step_count();
+      o.hardness = history.hardness();
+      outcomes.push_back(o);
     }
-    o.steps = history.step_count();
-    outcomes.push_back(o);
-  }
-  std::ostringstream csv;
-  write_csv(csv, table);
-  EXPECT_EQ(outcome.out, csv.str());
-  std::ostringstream summary;
-  write_csv(summary, history_summary_table(k04C2Mn, HistoryOptions{}, outcomes));
-  EXPECT_EQ(folder.read("s.csv"), summary.str());
-  EXPECT_EQ(outcomes[1].last.status, HistoryStatus::martensite);
-  EXPECT_NE(outcomes[1].last_halved.bainite_fraction, outcomes[1].last.bainite_fraction);
+    std::ostringstream csv;
+    write_csv(csv, table);
+    EXPECT_EQ(outcome.out, csv.str());
+    std::ostringstream summary;
+    write_csv(summary, history_summary_table(k04C2Mn, options, outcomes));
+    EXPECT_EQ(folder.read("s.csv"), summary.str());
+    EXPECT_EQ(outcomes[1].last.status, HistoryStatus::martensite);
+    EXPECT_NE(outcomes[1].last_halved.bainite_fraction, outcomes[1].last.bainite_fraction);
 
-  std::string lines;
-  for (const std::string& line : history_summary_lines(k04C2Mn, HistoryOptions{}, outcomes)) {
-    lines += "ferrokin path: " + line + "\n";
+    std::string lines;
+    for (const std::string& line : history_summary_lines(k04C2Mn, options, outcomes)) {
+      lines += "ferrokin path: " + line + "\n";
+    }
+    EXPECT_EQ(outcome.err, lines);
+    EXPECT_NE(lines.find(phases == Phases::all ? "\nferrokin path: core: F "
+                                               : "\nferrokin path: core: B 0."),
+              std::string::npos)
+        << lines;
   }
-  EXPECT_EQ(outcome.err, lines);
-  EXPECT_NE(lines.find("\nferrokin path: core: B 0."), std::string::npos) << lines;
+}
+
+// The long table's and the summary's fields by column name.
+struct Named {
+  std::vector<std::string> header;
+  std::vector<std::string> fields;
+  double number(const std::string& column) const {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      if (header[i] == column) {
+        return std::strtod(fields.at(i).c_str(), nullptr);
+      }
+    }
+    ADD_FAILURE() << "no column " << column;
+    return 0.0;
+  }
+  std::string text(const std::string& column) const {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      if (header[i] == column) {
+        return fields.at(i);
+      }
+    }
+    ADD_FAILURE() << "no column " << column;
+    return {};
+  }
+};
+
+TEST(Path, EveryProductOfASlowCoolingAndOfAQuenchWithTheirHardness) {
+  RunFolder folder;
+  const std::string dir = folder.path().string();
+  folder.lay("slow.csv", "time_s,slow\n0,900\n100000,20\n");
+  folder.lay("quench.csv", "time_s,quench\n0,900\n1,20\n");
+  struct Case {
+    std::vector<std::string> steel;
+    std::string file;
+  };
+  std::vector<Named> ends;
+  for (const Case& c : {Case{{"--C", "0.2", "--Mn", "0.8", "--grain-size", "50"}, "slow.csv"},
+                        Case{{"--C", "0.4", "--Mn", "2", "--grain-size", "50"}, "quench.csv"}}) {
+    std::vector<std::string> args{"path", dir + "/" + c.file, "--summary", dir + "/s.csv"};
+    args.insert(args.end(), c.steel.begin(), c.steel.end());
+    const Outcome outcome = RunFerrokin(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // Every row's products, retained austenite included, sum to 1.
+    const std::vector<std::vector<std::string>> rows = Records(outcome.out);
+    ASSERT_GE(rows.size(), 3u);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      const Named row{rows.front(), rows[r]};
+      const double sum = row.number("ferrite_fraction") + row.number("pearlite_fraction") +
+                         row.number("bainite_fraction") + row.number("martensite_fraction") +
+                         row.number("retained_austenite");
+      EXPECT_NEAR(sum, 1.0, 1e-9) << c.file << " row " << r;
+    }
+    const std::vector<std::vector<std::string>> summary = Records(folder.read("s.csv"));
+    ASSERT_EQ(summary.size(), 2u);
+    ends.push_back({summary[0], summary[1]});
+    EXPECT_EQ(ends.back().text("hardness_status"), "computed");
+    EXPECT_NE(outcome.err.find(" HV"), std::string::npos) << outcome.err;
+  }
+  const Named& slow = ends[0];
+  const Named& quench = ends[1];
+  EXPECT_GE(slow.number("ferrite_fraction") + slow.number("pearlite_fraction"), 0.9);
+  EXPECT_GE(quench.number("martensite_fraction"), 0.9);
+  EXPECT_EQ(quench.text("status"), "martensite");
+  EXPECT_GT(quench.number("HV"), slow.number("HV") + 300.0);
+  EXPECT_GT(quench.number("HRC"), 50.0);
+  EXPECT_EQ(slow.text("HRC"), "");  // below 20 HRC
+  EXPECT_EQ(slow.text("hardness_flags"), "hrc_below_scale");
+  EXPECT_EQ(slow.text("ae3_form"), "andrews_extended");
+  // Vr is the cooling rate at 700 C: 880 K in 10^5 s, in C per hour.
+  EXPECT_NEAR(slow.number("Vr_C_per_h"), 880.0 / 1e5 * 3600.0, 1e-9);
+}
+
+TEST(Path, TheModelsAe3LeavesTheAlloySteelNoFerriteAndSaysSo) {
+  RunFolder folder;
+  const std::string dir = folder.path().string();
+  folder.lay("slow.csv", "time_s,slow\n0,900\n100000,20\n");
+  const Outcome outcome = RunFerrokin(
+      Path(dir + "/slow.csv", {"--ae3", "paraequilibrium", "--summary", dir + "/s.csv"}));
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::vector<std::string>> summary = Records(folder.read("s.csv"));
+  ASSERT_EQ(summary.size(), 2u);
+  const Named end{summary[0], summary[1]};
+  EXPECT_EQ(end.number("ferrite_fraction"), 0.0);
+  EXPECT_NE(end.text("flags").find("no_ferrite_ae3_not_above_ae1"), std::string::npos);
+  EXPECT_LT(end.number("Ae3_C"), end.number("Ae1_C"));
+  EXPECT_EQ(end.text("ae3_form"), "paraequilibrium");
 }
 
 TEST(Path, ThePlotDrawsASampleOfManyHistoriesAndOfLongOnes) {
@@ -371,9 +472,10 @@ TEST(Path, ThePlotDrawsASampleOfManyHistoriesAndOfLongOnes) {
   const testing::XmlDocument many = testing::parse_xml(folder.read("many.svg"));
   ASSERT_TRUE(many.well_formed) << many.error;
   EXPECT_EQ(many.all("path", "temperature").size(), kMostHistoriesDrawn);
+  EXPECT_EQ(many.all("path", "ferrite-pearlite").size(), kMostHistoriesDrawn);
   const std::vector<std::string> legend = many.texts("legend-text");
-  EXPECT_EQ(legend.front().rfind("node 1: B ", 0), 0u) << legend.front();
-  EXPECT_EQ(legend[kMostHistoriesDrawn - 1].rfind("node 12: B ", 0), 0u);
+  EXPECT_EQ(legend.front().rfind("node 1: F ", 0), 0u) << legend.front();
+  EXPECT_EQ(legend[kMostHistoriesDrawn - 1].rfind("node 12: F ", 0), 0u);
   const std::vector<std::string> notes = many.texts("note");
   EXPECT_EQ(notes.front().rfind("8 of 12 histories are drawn", 0), 0u) << notes.front();
 
@@ -383,7 +485,7 @@ TEST(Path, ThePlotDrawsASampleOfManyHistoriesAndOfLongOnes) {
   ASSERT_EQ(curve.size(), 1u);
   const std::string d = curve.front()->attribute("d");
   EXPECT_LE(std::count(d.begin(), d.end(), 'L'), 4000);
-  EXPECT_EQ(long_one.texts("legend-text").front().rfind("a<&>\uFFFD: B ", 0), 0u);
+  EXPECT_EQ(long_one.texts("legend-text").front().rfind("a<&>\uFFFD: F ", 0), 0u);
   EXPECT_EQ(long_one.texts("note").front().rfind("Long histories are drawn through a sample", 0),
             0u);
 }

@@ -11,7 +11,7 @@
   // The slider of the grain size, um; the field takes any size the library does.
   const GRAIN_SIZE_SLIDER = { min: 1, max: 300, step: 1 };
   const CONTENT_STEP = 0.01; // wt%
-  const TEMPERATURE_STEP = 10; // C
+  const TEMPERATURE_STEP = 10; // K, as many C or 18 F
 
   const fields = []; // every field of the form, in order
   let issued = 0; // number of the latest set of requests
@@ -29,6 +29,7 @@
     };
   }
   const statusLine = document.getElementById('status');
+  const unitChoice = document.getElementById('unit');
   const errorLine = document.getElementById('error');
   const viewLink = document.getElementById('view-link');
 
@@ -47,8 +48,46 @@
     return /^-0\.0$/.test(text) ? '0.0' : text;
   }
 
+  // The temperatures of the page are shown in the unit chosen (C or F); the
+  // API and the diagrams take and give degrees Celsius.
+  function fahrenheit() {
+    return unitChoice.value === 'F';
+  }
+
+  function shownTemperature(celsiusValue) {
+    return fahrenheit() ? (celsiusValue * 9) / 5 + 32 : celsiusValue;
+  }
+
+  function celsiusOf(shown) {
+    return fahrenheit() ? ((shown - 32) * 5) / 9 : shown;
+  }
+
+  function unitText() {
+    return fahrenheit() ? '°F' : '°C';
+  }
+
   function celsius(x) {
-    return `${fixed1(x)} °C`;
+    return `${fixed1(shownTemperature(x))} ${unitText()}`;
+  }
+
+  // What a field holds as typed: a number (a decimal comma, as many keyboards
+  // give it, read as the decimal point: "0,2" is 0.2), a number still being
+  // typed ("", "-", ".", "1e-"), or text that is no number.
+  function reading(typed) {
+    let text = typed.trim();
+    if (text.includes(',')) {
+      if (text.includes('.') || text.indexOf(',') !== text.lastIndexOf(',')) {
+        return { state: 'bad', why: 'one decimal separator, a point or a comma, and no thousands separator' };
+      }
+      text = text.replace(',', '.');
+    }
+    if (/^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i.test(text)) {
+      return { state: 'number', text, value: Number(text) };
+    }
+    if (/^[+-]?(\d*\.?\d*|(\d+\.?\d*|\.\d+)e[+-]?)$/i.test(text)) {
+      return { state: 'partial' };
+    }
+    return { state: 'bad', why: 'not a number' };
   }
 
   function seconds(x) {
@@ -83,18 +122,19 @@
     }
     head.append(label, element('small', { class: 'limits', id: `${id}-limits` }, info.limits));
     const entry = element('div', { class: 'entry' });
+    // A text field, not type="number": a browser's number field drops a
+    // decimal comma it does not expect ("0,2" became "02") without a word.
     const input = element('input', {
-      type: 'number',
+      type: 'text',
       id,
       name: info.name,
-      step: String(info.step),
       inputmode: 'decimal',
+      autocomplete: 'off',
+      spellcheck: 'false',
       'aria-describedby': `${id}-limits`,
     });
-    if (!info.unbounded) {
-      input.max = String(info.max);
-    }
-    entry.append(input, element('span', { class: 'unit' }, info.unit));
+    const unit = element('span', { class: 'unit' }, info.unit);
+    entry.append(input, unit);
     const slider = element('input', {
       type: 'range',
       min: String(info.sliderMin),
@@ -106,7 +146,7 @@
     box.append(head, entry, slider);
     container.append(box);
 
-    const field = { info, input, slider };
+    const field = { info, input, slider, unit, limits: head.lastChild };
     const places = decimals(info.step);
     slider.addEventListener('input', () => {
       const value = Math.max(Number(slider.value), info.lowest);
@@ -117,15 +157,17 @@
       follow(field);
       schedule();
     });
+    // A number left half typed is named once the field is left.
+    input.addEventListener('change', schedule);
     fields.push(field);
     return field;
   }
 
   // The slider follows the number typed, as far as it reaches.
   function follow(field) {
-    const value = Number(field.input.value);
-    if (field.input.value !== '' && Number.isFinite(value)) {
-      field.slider.value = String(value);
+    const read = reading(field.input.value);
+    if (read.state === 'number' && Number.isFinite(read.value)) {
+      field.slider.value = String(read.value);
     }
   }
 
@@ -175,13 +217,44 @@
         limits: `${temperature.lowest} to ${temperature.highest}`,
         initial: String(initial),
         panel: 'cct',
+        temperature: true,
+        celsiusLimits: temperature,
       });
+    }
+    unitChoice.addEventListener('change', () => {
+      const before = unitChoice.dataset.shown || 'C';
+      for (const field of fields.filter((f) => f.info.temperature)) {
+        const read = reading(field.input.value);
+        if (read.state === 'number') {
+          const c = before === 'F' ? ((read.value - 32) * 5) / 9 : read.value;
+          field.input.value = String(Number(shownTemperature(c).toFixed(2)));
+        }
+      }
+      labelTemperatureFields();
+      update();
+    });
+  }
+
+  // The temperature fields, their limits and sliders in the unit chosen.
+  function labelTemperatureFields() {
+    unitChoice.dataset.shown = unitChoice.value;
+    for (const field of fields.filter((f) => f.info.temperature)) {
+      const lowest = shownTemperature(field.info.celsiusLimits.lowest);
+      const highest = shownTemperature(field.info.celsiusLimits.highest);
+      field.unit.textContent = unitText();
+      field.limits.textContent = `${Number(lowest.toFixed(2))} to ${Number(highest.toFixed(2))}`;
+      field.slider.min = String(lowest);
+      field.slider.max = String(highest);
+      field.slider.step = String(fahrenheit() ? 18 : TEMPERATURE_STEP);
+      follow(field);
     }
   }
 
   // The values of the address, else the first steel, else the defaults.
+  // The address holds the API's values (C) and the unit shown (unit=F).
   function fillFields() {
     const given = new URLSearchParams(window.location.search);
+    unitChoice.value = given.get('unit') === 'F' ? 'F' : 'C';
     const named = fields.some((field) => given.has(field.info.name));
     for (const field of fields) {
       const name = field.info.name;
@@ -190,22 +263,41 @@
       } else {
         field.input.value = name in FIRST_STEEL ? FIRST_STEEL[name] : field.info.initial;
       }
+      const read = reading(field.input.value);
+      if (field.info.temperature && fahrenheit() && read.state === 'number') {
+        field.input.value = String(Number(shownTemperature(read.value).toFixed(2)));
+      }
+    }
+    labelTemperatureFields();
+    for (const field of fields) {
       follow(field);
     }
+  }
+
+  // A field's value for the API: the number read, a temperature in C.
+  function apiValue(field, read) {
+    if (!field.info.temperature || !fahrenheit()) {
+      return read.text;
+    }
+    return String(celsiusOf(read.value));
   }
 
   // The query of the values as typed, for one diagram or (without `panel`)
   // for the address; a content of 0, the API's default, is left out.
   function query(panel) {
     const parameters = new URLSearchParams();
-    for (const { info, input } of fields) {
-      const text = input.value.trim();
-      if (text === '' || (info.optional && Number(text) === 0)) {
+    for (const field of fields) {
+      const { info, input } = field;
+      const read = reading(input.value);
+      if (read.state !== 'number' || (info.optional && read.value === 0)) {
         continue;
       }
       if (panel === undefined || info.panel === undefined || info.panel === panel) {
-        parameters.append(info.name, text);
+        parameters.append(info.name, apiValue(field, read));
       }
+    }
+    if (panel === undefined && fahrenheit()) {
+      parameters.append('unit', 'F');
     }
     return parameters;
   }
@@ -215,7 +307,7 @@
     for (const [name, value] of parameters) {
       if (name === 'grain_size') {
         parts.push(`${value}um`);
-      } else if (name !== 'start' && name !== 'finish') {
+      } else if (name !== 'start' && name !== 'finish' && name !== 'unit') {
         parts.push(`${value}${name}`);
       }
     }
@@ -228,23 +320,61 @@
     timer = window.setTimeout(update, DEBOUNCE_MS);
   }
 
-  // The status line, and each diagram marked busy while a newer answer is awaited.
+  // What the page waits for before it asks again: fields half typed.
+  let waiting = [];
+
+  // The status line, and each diagram marked busy while a newer answer is
+  // awaited. "Up to date." only when both diagrams show the values typed.
   function showStatus() {
     const busy = panels.ttt.pending + panels.cct.pending > 0;
-    statusLine.textContent = busy ? 'Computing…' : 'Up to date.';
+    const refused = Object.values(panels).some((p) => p.figure.dataset.state === 'refused');
+    let text = 'Up to date.';
+    if (!errorLine.hidden) {
+      text = 'Not computed: a value cannot be read (see the message).';
+    } else if (waiting.length > 0) {
+      text = `Waiting for ${waiting.join(', ')} to be a number.`;
+    } else if (busy) {
+      text = 'Computing…';
+    } else if (refused) {
+      text = 'Not drawn: the values are refused (see the message under each diagram).';
+    }
+    statusLine.textContent = text;
     for (const panel of Object.values(panels)) {
       panel.figure.setAttribute('aria-busy', String(panel.pending > 0 && panel.drawn < issued));
     }
   }
 
+  function label(field) {
+    return field.info.longName ? `${field.info.label} (${field.info.longName})` : field.info.label;
+  }
+
   function update() {
-    const unreadable = fields.filter((field) => field.input.validity.badInput);
+    const unreadable = [];
+    waiting = [];
+    for (const field of fields) {
+      const read = reading(field.input.value);
+      const typed = field.input.value.trim();
+      if (read.state === 'bad') {
+        unreadable.push(`${label(field)}: '${typed}' is ${read.why}`);
+      } else if (read.state !== 'partial' || (typed === '' && field.info.optional)) {
+        continue; // a number, or an optional content left empty (0)
+      } else if (document.activeElement === field.input) {
+        waiting.push(label(field)); // still being typed: no error yet
+      } else {
+        unreadable.push(`${label(field)}: ${typed === '' ? 'a number is needed' : `'${typed}' is not a number`}`);
+      }
+    }
     if (unreadable.length > 0) {
-      errorLine.textContent = `${unreadable.map((f) => f.info.name).join(', ')}: not a number`;
+      errorLine.textContent = unreadable.join('; ');
       errorLine.hidden = false;
+      showStatus();
       return;
     }
     errorLine.hidden = true;
+    if (waiting.length > 0) {
+      showStatus();
+      return;
+    }
     const id = ++issued;
     const view = query().toString();
     window.history.replaceState(null, '', `?${view}`);
@@ -354,16 +484,35 @@
       : `${celsius(body.nose_C)} at ${seconds(body.nose_time_s)}`;
   }
 
+  // The mean cooling rate of a linear cooling of the diagram, K/s.
+  function rateText(body, time) {
+    const timeColumn = body.table.columns.indexOf('cooling_time_s');
+    const rate = body.table.columns.indexOf('cooling_rate_K_per_s');
+    const row = body.table.rows.find((r) => r[timeColumn] === time);
+    if (!row || typeof row[rate] !== 'number') {
+      return '';
+    }
+    const perSecond = fahrenheit() ? (row[rate] * 9) / 5 : row[rate];
+    return `${Number(perSecond.toPrecision(3))} ${fahrenheit() ? '°F' : 'K'}/s`;
+  }
+
   function criticalText(body) {
+    // A steel beyond the kinetic law's carbon range tells no fraction at
+    // all: that is the reason, not the steps of one cooling.
+    const status = body.table.columns.indexOf('status');
+    if (body.table.rows.some((row) => row[status] === 'kinetics_out_of_range')) {
+      return `none: ${body.steel.C} wt% C lies beyond the kinetic law's carbon range (about 0.7 wt%), so no cooling tells a fraction`;
+    }
+    const time = body.critical_time_s;
     switch (body.critical_kind) {
       case 'bracketed':
-        return seconds(body.critical_time_s);
+        return `${seconds(time)} (mean rate ${rateText(body, time)})`;
       case 'longest':
-        return `≥ ${seconds(body.critical_time_s)} (no cooling time reaches the first fraction)`;
+        return `≥ ${seconds(time)} (no cooling time reaches the first fraction)`;
       case 'unresolved':
-        return `unresolved: the steps cannot tell whether the cooling after ${seconds(body.critical_time_s)} reaches the first fraction`;
+        return `unresolved: the steps of the cooling in ${seconds(time)} cannot tell whether it reaches the first fraction`;
       default:
-        return 'below the shortest cooling time';
+        return 'below the shortest cooling time (every cooling reaches the first fraction)';
     }
   }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ferrokin/cct.hpp"
+#include "ferrokin/export.hpp"
+
+namespace ferrokin {
+
+// What a CCT diagram asks of the machine, worked out from its request before
+// any of it is computed, and the most one diagram of the programs (ferrokin
+// cct, ferrokin serve) may ask.
+//
+// A CCT diagram follows each cooling in its steps and in twice as many (the
+// stepping uncertainty), and with the exact searches one cooling more (the
+// floor); it holds every trace until the diagram is done. Its time and its
+// memory both go with the cooling steps so followed: about 2 us and 120 to
+// 140 bytes each (the peak resident memory of `ferrokin cct` as the step and
+// the coolings vary). The fractions add a scan of each trace, which costs
+// nothing beside the steps: 99 fractions take as long as 3.
+
+// Memory a CCT diagram holds per cooling step it follows, bytes: its trace,
+// its path and its table (measured 122 to 141), rounded up.
+inline constexpr double kCctBytesPerStep = 160.0;
+
+// The memory one diagram may hold, bytes (256 MiB): about 1.7 million cooling
+// steps, 3 to 4 s on one core. The defaults need 10 thousand; 100 cooling
+// times from 1500 to -200 C in steps of 2 K, 255 thousand.
+inline constexpr double kMaxDiagramBytes = 256.0 * 1024.0 * 1024.0;
+
+struct CctWork {
+  // Steps followed over every cooling, counted in double: a request the
+  // limits accept may ask for more than 2^31.
+  double cooling_steps = 0.0;
+  double bytes = 0.0;  // memory held at the peak, bytes
+};
+
+// The work of a diagram that cct accepts (validate), before computing it.
+FERROKIN_API CctWork cct_work(const CctRequest& request);
+
+// Why a diagram of this work is not computed, naming its estimate and the
+// limit, e.g. "the diagram would follow 51000200 cooling steps and hold about
+// 7.6 GiB, more than the 256 MiB one diagram may: fewer cooling times or a
+// larger step fit within it"; nothing where it lies within.
+FERROKIN_API std::optional<std::string> budget_fault(const CctWork& work);
+
+}  // namespace ferrokin

@@ -1,0 +1,48 @@
+#include <ferrokin/budget.hpp>
+#include <ferrokin/text.hpp>
+
+#include <cmath>
+
+namespace ferrokin {
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kGiB = 1024.0 * kMiB;
+
+// A size for a message, e.g. "7.6 GiB" or "256 MiB", to a tenth.
+std::string size_text(double bytes) {
+  const bool large = bytes >= kGiB;
+  const double amount = std::round(bytes / (large ? kGiB : kMiB) * 10.0) / 10.0;
+  return shortest_text(amount) + (large ? " GiB" : " MiB");
+}
+
+}  // namespace
+
+CctWork cct_work(const CctRequest& request) {
+  // Points of one linear cooling in `substeps` steps, both ends counted.
+  const auto points = [](double substeps) { return substeps + 1.0; };
+  const double substeps = cooling_substeps(request.start, request.finish, request.max_step);
+  // Twice as many, up to the same cap (ceil(2 x) may fall one short of
+  // 2 ceil(x): an estimate).
+  const double halved = cooling_substeps(request.start, request.finish, request.max_step / 2.0);
+  const auto coolings = static_cast<double>(request.cooling_times.size());
+  CctWork work;
+  work.cooling_steps = coolings * (points(substeps) + points(halved));
+  if (request.search == Search::exact) {
+    work.cooling_steps += points(substeps);
+  }
+  work.bytes = work.cooling_steps * kCctBytesPerStep;
+  return work;
+}
+
+std::optional<std::string> budget_fault(const CctWork& work) {
+  if (work.bytes <= kMaxDiagramBytes) {
+    return std::nullopt;
+  }
+  return "the diagram would follow " + shortest_text(work.cooling_steps) +
+         " cooling steps and hold about " + size_text(work.bytes) + ", more than the " +
+         size_text(kMaxDiagramBytes) +
+         " one diagram may: fewer cooling times or a larger step fit within it";
+}
+
+}  // namespace ferrokin

@@ -1,0 +1,40 @@
+#include "server/capacity.hpp"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace ferrokin::server {
+
+Capacity::Share::Share(Share&& other) noexcept
+    : capacity_(std::exchange(other.capacity_, nullptr)), heavy_(other.heavy_) {}
+
+Capacity::Share::~Share() {
+  if (capacity_ == nullptr) {
+    return;
+  }
+  --capacity_->busy_;
+  if (heavy_) {
+    --capacity_->heavy_;
+  }
+}
+
+std::int32_t Capacity::Share::threads() const {
+  const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::max(1, cores / std::max(1, capacity_->busy_.load()));
+}
+
+Capacity::Share Capacity::take(bool heavy) {
+  if (heavy) {
+    // Taken first, then given back where there was none to take: two at once
+    // cannot both take the last place.
+    if (++heavy_ > heavy_at_once_) {
+      --heavy_;
+      throw Busy{};
+    }
+  }
+  ++busy_;
+  return Share(*this, heavy);
+}
+
+}  // namespace ferrokin::server

@@ -77,7 +77,8 @@ enum class HistoryStatus {
   no_result,
 };
 
-// The status's name, e.g. "no_bainite"; no_result is named by its reason,
+// The status's name, e.g. "no_bainite"; in a table no_result and
+// no_bainite_no_result are named by their reason,
 // value_status_name(row.step_status) (history_cells).
 FERROKIN_API std::string_view status_name(HistoryStatus status);
 
@@ -94,7 +95,9 @@ struct HistoryRow {
   double martensite_iteration = 0.0;            // the iteration estimate, of the specimen
   double retained_iteration = 0.0;              // austenite left beside it, of the specimen
   HistoryStatus status = HistoryStatus::transforming;
-  ValueStatus step_status = ValueStatus::result;  // StepResult::status of the row's last step
+  // StepResult::status of the row's last step; with every product, why it
+  // was no_bainite_no_result (ProductStep::no_result).
+  ValueStatus step_status = ValueStatus::result;
   // With every product (0 with bainite alone):
   double ferrite_fraction = 0.0;     // of the specimen
   double pearlite_fraction = 0.0;    // of the specimen

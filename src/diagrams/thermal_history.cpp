@@ -244,6 +244,8 @@ HistoryRow ThermalHistory::products_row(HistoryRow r, double celsius) {
   r.flags = p.flags;
   r.vmax = last_products_.vmax;
   r.ms = p.ms_C;
+  r.ms_status = p.ms_status;
+  r.step_status = last_products_.no_result;
   r.martensite = p.martensite;
   r.retained_austenite = p.austenite();
   if (p.frozen) {

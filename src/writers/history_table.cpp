@@ -26,10 +26,12 @@ std::vector<std::string> history_columns() {
 }
 
 std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRow& row) {
-  // A row without a result for its step's thermodynamics is named by the reason.
-  const std::string_view status = row.status == HistoryStatus::no_result
-                                      ? value_status_name(row.step_status)
-                                      : status_name(row.status);
+  // A row whose step had no result (its thermodynamics, or with every
+  // product the Ms of the austenite left) is named by the reason.
+  const bool no_result =
+      row.status == HistoryStatus::no_result || row.status == HistoryStatus::no_bainite_no_result;
+  const std::string_view status =
+      no_result ? value_status_name(row.step_status) : status_name(row.status);
   return {std::string(history), row.time, row.celsius, row.bainite_fraction, row.vmax,
           // The Ms of the austenite left where it is a result; the last
           // column says how it stands.

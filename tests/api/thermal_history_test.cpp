@@ -115,6 +115,19 @@ TEST(ThermalHistory, WhereTheModelGivesNoResultNothingFormsAndTheRowSaysWhy) {
   EXPECT_EQ(std::holds_alternative<double>(history_cells("a", lost)[5]), is_result(lost.ms_status));
 }
 
+// With every product the table names a row without bainite for want of a
+// result by its reason too, in the words of the library's statuses of values.
+TEST(ThermalHistory, WithEveryProductTheTableNamesWhyTheModelGivesNoResult) {
+  HistoryRow row;
+  row.status = HistoryStatus::no_bainite_no_result;
+  row.step_status = ValueStatus::not_a_number;
+  row.ms_status = ValueStatus::below_absolute_zero;
+  const std::vector<Table::Cell> cells = history_cells("a", row, Phases::all);
+  EXPECT_EQ(cells[8], Table::Cell(std::string("not_a_number")));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(cells[5]));  // no Ms: empty
+  EXPECT_EQ(cells[11], Table::Cell(std::string("below_absolute_zero")));
+}
+
 TEST(ThermalHistory, RefusesWhatCannotBeAPointOfACooling) {
   struct Case {
     double time;

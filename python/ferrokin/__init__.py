@@ -47,7 +47,32 @@ HIGHEST_CELSIUS = _core.HIGHEST_CELSIUS
 CELSIUS_OFFSET = _core.CELSIUS_OFFSET
 
 __all__ = ["BatchWarning", "COMPOSITION_LIMITS", "ELEMENTS", "Error", "Steel", "Thermo",
-           "batch", "jominy_band", "path"]
+           "batch", "jominy_band", "path", "value_status_text"]
+
+
+def value_status_text(status: str) -> str:
+    """Why a value is no result, in the library's words.
+
+    Parameters
+    ----------
+    status : str
+        A status as the tables, attrs and status columns name it: "result",
+        "not_a_number", "not_converged", "lost_in_rounding",
+        "ms_fit_not_rising", "below_absolute_zero",
+        "below_lowest_temperature" or "no_austenite".
+
+    Returns
+    -------
+    str
+        The reason, e.g. "the T0 solves are lost in rounding below -70 C";
+        "a result" for "result".
+
+    Raises
+    ------
+    ValueError
+        A name that is none of the statuses.
+    """
+    return _core.value_status_text(status)
 
 
 def __getattr__(name: str) -> types.ModuleType:

@@ -120,7 +120,10 @@ def batch(steels: pd.DataFrame, *, threads: int = 0) -> pd.DataFrame:
         The columns of `ferrokin batch`'s table (temperatures in C, times in
         s, as their names say), the steels' index and their order. The column
         `status` says of each steel computed "ok", "no_nose" (no nose between
-        Ms and Bs: the nose columns are empty) or "no_bainite" (no Bs). A row
+        Ms and Bs: the nose columns are empty), "no_bainite" (no Bs) or
+        "no_result" (the model gives no Ms or no Bs: those cells are empty,
+        and `Ms_status` beside `Ms_C` says why, e.g. "below_absolute_zero";
+        ferrokin.value_status_text gives it in words). A row
         the library refuses keeps its place with empty results and the reason
         in `status`.
 

@@ -59,18 +59,24 @@ class Thermo(NamedTuple):
     xbar : float
         Mean carbon mole fraction of the austenite (XBAR).
     xto : float
-        T0 carbon mole fraction, no stored energy (XTO); 0 where there is no T0.
+        T0 carbon mole fraction, no stored energy (XTO); 0 where there is no T0;
+        NaN where the model gives no result (status says why).
     xto400 : float
         T0' carbon mole fraction, 400 J/mol stored in the ferrite (XTO400); 0
-        where there is none.
+        where there is none; NaN where the model gives no result.
     dg_max_J_per_mol : float
-        Para-equilibrium nucleation driving force, J/mol.
+        Para-equilibrium nucleation driving force, J/mol; NaN where the model
+        gives no result.
     omega_gamma_J_per_mol, omega_alpha_J_per_mol : float
         Carbon-carbon interaction energies of austenite and ferrite, J/mol.
     dt_nm, dt_mag : float
         The temperature-shift sums of the solutes (dimensionless): 141 times
         dt_nm is added to the iron term, 100 K times dt_mag taken from the
         temperature.
+    status : str
+        "result", or why xto400, xto or dg_max_J_per_mol (the first that is
+        no result) is no result, e.g. "lost_in_rounding" below -70 C or
+        "not_converged"; ferrokin.value_status_text gives it in words.
     """
 
     temperature_C: float
@@ -306,7 +312,9 @@ class Steel:
             One row per temperature of the grid: temperature_C (C), xbar, xto,
             xto400, dg_max_J_per_mol, vmax, one time column t_<f>_s (s) per
             fraction (NaN where no bainite forms or the time is not positive
-            and finite) and the row's status.
+            and finite) and the row's status (where the model gives no result
+            for a value of the row, e.g. xto below -70 C, that value is NaN
+            and the status names why, e.g. lost_in_rounding).
 
             df.attrs: Ms_C (None where the model gives no Ms), Ms_status
             (result, or why not, e.g. below_absolute_zero) and its fit window
@@ -366,7 +374,8 @@ class Steel:
             fraction the time t_<f>_s (s) and temperature T_<f>_C (C) where it
             is reached, empty where it is not or cannot be told; the end of
             the cooling (end_time_s in s, end_fraction, end_temperature_C and
-            end_Ms_C in C), how it ends, the two estimates of martensite and
+            end_Ms_C in C, NaN where the model gives no Ms, and end_Ms_status:
+            result, or why not, e.g. below_absolute_zero), how it ends, the two estimates of martensite and
             retained austenite, its status, stepping_uncertainty, resolution
             (exact searches), cooling_rate_K_per_s (K/s) and t8_5_s (s).
 
@@ -430,8 +439,11 @@ class Steel:
         -------
         pandas.DataFrame
             One row per row given: the time (s) and temperature (C), the
-            bainite fraction, vmax, the Ms of the austenite left (C), the
-            martensite and retained austenite and the row's status; with
+            bainite fraction, vmax, the Ms of the austenite left (C; NaN where
+            the model gives none), the martensite and retained austenite, the
+            row's status (where the step had no result, its reason, e.g.
+            lost_in_rounding) and residual_Ms_status (result, or why the Ms
+            of the austenite left is none, e.g. below_absolute_zero); with
             phases="all" also the ferrite and pearlite fractions, the carbon
             of the austenite left (wt%) and the flags.
             df.attrs: the steel and the request; with phases="all" the

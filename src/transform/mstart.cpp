@@ -109,14 +109,15 @@ MsResult mstart(double dt_nm, double dt_mag, double omega_gamma, double omega_al
   assert(ladder.count >= 1 && ladder.count <= static_cast<std::int32_t>(kMaximumPoints));
 
   std::array<double, kMaximumPoints> celsius{};
-  std::array<double, kMaximumPoints> dg{};  // J/mol
+  std::array<double, kMaximumPoints> dg{};        // J/mol
+  const CarbonLogs logs = carbon_logs(x_carbon);  // the same at every rung
   for (std::int32_t i = 0; i < ladder.count; ++i) {
     const std::int64_t kelvin = ladder.first + i * ladder.step;
     const auto t = static_cast<double>(kelvin);
     const auto make = [&] { return ladder_rung(t, dt_nm, dt_mag, omega_gamma, omega_alpha); };
     const LadderRung rung = rungs != nullptr ? rungs->get(RungKey{kelvin}, make) : make();
     const auto k = static_cast<std::size_t>(i);
-    dg[k] = fto1(kHGamma, kSGamma, x_carbon, t, omega_gamma, omega_alpha, rung.h_alpha,
+    dg[k] = fto1(kHGamma, kSGamma, x_carbon, logs, t, omega_gamma, omega_alpha, rung.h_alpha,
                  rung.s_alpha, rung.dg_fe, rung.delta_gamma, rung.delta_alpha);
     celsius[k] = t - kCelsiusOffset;
   }

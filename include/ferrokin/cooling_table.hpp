@@ -40,4 +40,22 @@ FERROKIN_API std::vector<CoolingTable> cooling_tables(const ThermoResult& thermo
                                                       std::span<const CoolingTrace> traces,
                                                       double finish_celsius);
 
+// A cooling followed as far as its table goes, and the table.
+struct CooledTable {
+  CoolingTrace trace;
+  CoolingTable table;
+};
+
+// Each path followed as cool_all follows it and its table made as
+// cooling_table makes it, with the same bits, the table row by row as the
+// path is followed. Every path must start and finish where the first does:
+// `thermo` is the evaluation of their start, finish_celsius their finish
+// (C). The work of each temperature is done once, on up to `threads` threads
+// (0: one per core), and the paths are spread over them; the result does not
+// depend on the thread count.
+FERROKIN_API std::vector<CooledTable> cool_to_table_ends(
+    const AlloyComposition& composition, double grain_size, double austenite_fraction,
+    std::span<const CoolingPath> paths, const ThermoResult& thermo, double finish_celsius,
+    Search search, std::int32_t threads);
+
 }  // namespace ferrokin

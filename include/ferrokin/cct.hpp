@@ -55,8 +55,11 @@ enum class Reaching {
 struct CctRun {
   double cooling_time = 0.0;  // s
   std::int32_t substeps =
-      0;               // steps of the cooling, each changing the temperature by max_step or less
-  CoolingTrace trace;  // steps 0 .. trace.step_count - 1
+      0;  // steps of the cooling, each changing the temperature by max_step or less
+  // Steps 0 .. trace.step_count - 1; of the diagram's runs (cct) only those
+  // up to end_step() are followed, the later ones hold their time and
+  // temperature, nothing formed.
+  CoolingTrace trace;
   CoolingTable table;  // the rows the run writes, and how it ends
   // Per fraction: the first step of the run (up to its end) at which the
   // bainite fraction reaches it, where it is resolved as reached.

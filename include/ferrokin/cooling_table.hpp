@@ -47,12 +47,13 @@ struct CooledTable {
 };
 
 // Each path followed as cool_all follows it and its table made as
-// cooling_table makes it, with the same bits, the table row by row as the
-// path is followed. Every path must start and finish where the first does:
-// `thermo` is the evaluation of their start, finish_celsius their finish
-// (C). The work of each temperature is done once, on up to `threads` threads
-// (0: one per core), and the paths are spread over them; the result does not
-// depend on the thread count.
+// cooling_table makes it, with the same bits, but a path only as far as its
+// table goes: it stops at the row where the table ends, and its later points
+// hold their time and temperature, nothing formed. Every path must start
+// and finish where the first does: `thermo` is the evaluation of their
+// start, finish_celsius their finish (C). The work of each temperature is
+// done once, on up to `threads` threads (0: one per core), and the paths are
+// spread over them; the result does not depend on the thread count.
 FERROKIN_API std::vector<CooledTable> cool_to_table_ends(
     const AlloyComposition& composition, double grain_size, double austenite_fraction,
     std::span<const CoolingPath> paths, const ThermoResult& thermo, double finish_celsius,

@@ -36,14 +36,10 @@ std::vector<CooledTable> cool_to_table_ends(const AlloyComposition& composition,
     for (std::size_t j = 0; j < group_paths.size(); ++j) {
       rows.emplace_back(thermo, austenite_fraction, finish_celsius, memo);
     }
-    std::vector<bool> ended(group_paths.size(), false);
     std::vector<CoolingTrace> traces =
         follow_steps(steps, austenite_fraction, group_paths, search,
                      [&](std::size_t p, const CoolingTrace& trace, std::size_t k) {
-                       if (!ended[p]) {
-                         ended[p] = !rows[p].row(trace, k);
-                       }
-                       return true;
+                       return rows[p].row(trace, k);
                      });
     for (std::size_t j = 0; j < group_paths.size(); ++j) {
       cooled[of[j]].trace = std::move(traces[j]);

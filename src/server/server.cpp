@@ -14,6 +14,7 @@
 
 #include <ferrokin/error.hpp>
 
+#include "server/allowed_cores.hpp"
 #include "server/api.hpp"
 #include "server/page.hpp"
 #include "server/timed_stream.hpp"
@@ -99,32 +100,34 @@ const char* known_method(const std::string& path) {
 }
 
 // Counts the diagrams being computed, so that one alone may use every core
-// and many at once share them.
+// the process is allowed and many at once share them.
 class Load {
  public:
   class Share {
    public:
-    explicit Share(std::atomic<std::int32_t>& busy) : busy_(busy) { ++busy_; }
+    Share(std::atomic<std::int32_t>& busy, std::int32_t cores) : busy_(busy), cores_(cores) {
+      ++busy_;
+    }
     ~Share() { --busy_; }
     Share(const Share&) = delete;
     Share& operator=(const Share&) = delete;
 
     // The threads this computation may use: the cores shared among those
     // being computed, at least one. (The results do not depend on it.)
-    std::int32_t threads() const {
-      const auto cores =
-          static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-      return std::max(1, cores / std::max(1, busy_.load()));
-    }
+    std::int32_t threads() const { return std::max(1, cores_ / std::max(1, busy_.load())); }
 
    private:
     std::atomic<std::int32_t>& busy_;
+    std::int32_t cores_;
   };
 
-  Share share() { return Share(busy_); }
+  Share share() { return Share(busy_, cores_); }
 
  private:
   std::atomic<std::int32_t> busy_{0};
+  // Read once: the cores of the affinity and the CPU quota (not those of the
+  // machine, which a container may not have).
+  std::int32_t cores_ = allowed_cores();
 };
 
 // The connection this thread serves, whose phases the handlers start: the

@@ -60,7 +60,10 @@ struct CctRun {
   // up to end_step() are followed, the later ones hold their time and
   // temperature, nothing formed.
   CoolingTrace trace;
-  CoolingTable table;  // the rows the run writes, and how it ends
+  // The rows the run writes, and how it ends; of the diagram's runs the Ms
+  // of a row before the last is not-a-number where it was shown to lie below
+  // the row's temperature without a fit of its own.
+  CoolingTable table;
   // Per fraction: the first step of the run (up to its end) at which the
   // bainite fraction reaches it, where it is resolved as reached.
   std::vector<std::optional<FractionReached>> reached;

@@ -47,9 +47,13 @@ struct CooledTable {
 };
 
 // Each path followed as cool_all follows it and its table made as
-// cooling_table makes it, with the same bits, but a path only as far as its
-// table goes: it stops at the row where the table ends, and its later points
-// hold their time and temperature, nothing formed. Every path must start
+// cooling_table makes it, with the same bits where they are kept, but with
+// only the work that decides where and how each table ends. A path stops at
+// the row where its table ends (its later points hold their time and
+// temperature, nothing formed). A row before the last whose Ms is shown to
+// lie below the row's temperature and above -273 C, by the fits' free
+// energies at two carbons on either side of the row's, gets no fit of its
+// own and holds not-a-number; the last row holds its Ms. Every path must start
 // and finish where the first does: `thermo` is the evaluation of their
 // start, finish_celsius their finish (C). The work of each temperature is
 // done once, on up to `threads` threads (0: one per core), and the paths are

@@ -31,10 +31,11 @@ std::vector<CooledTable> cool_to_table_ends(const AlloyComposition& composition,
       of.push_back(i);
     }
     ResidualMsMemo memo;
+    TableRows::LadderMemo ladders;
     std::vector<TableRows> rows;
     rows.reserve(group_paths.size());
     for (std::size_t j = 0; j < group_paths.size(); ++j) {
-      rows.emplace_back(thermo, austenite_fraction, finish_celsius, memo);
+      rows.emplace_back(thermo, austenite_fraction, finish_celsius, memo, &ladders);
     }
     std::vector<CoolingTrace> traces =
         follow_steps(steps, austenite_fraction, group_paths, search,

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <ferrokin/cooling.hpp>
 #include <ferrokin/cooling_table.hpp>
 #include <ferrokin/thermo.hpp>
 
+#include "common/exact_memo.hpp"
+#include "transform/mstart.hpp"
 #include "transform/residual_ms.hpp"
 
 namespace ferrokin {
@@ -16,9 +19,29 @@ namespace ferrokin {
 // last row.
 class TableRows {
  public:
+  // fto1 at a rung for a carbon, the same in every window whose ladder has
+  // that rung, for one steel's composition terms.
+  struct RungCarbonKey {
+    std::uint64_t carbon_bits = 0;
+    std::int64_t kelvin = 0;
+    bool operator==(const RungCarbonKey&) const = default;
+    std::uint64_t hash() const {
+      return carbon_bits ^ (static_cast<std::uint64_t>(kelvin) * 0x9e3779b97f4a7c15u);
+    }
+  };
+  using LadderMemo = ExactMemo<RungCarbonKey, double>;
+
+  // With `ladders`, only the Ms that decide where and how the table ends are
+  // fitted: a row before the last whose Ms is shown, from the fits' points at
+  // two carbons on either side of the row's, to lie below its temperature and
+  // above -273 C holds not-a-number (ms_shown_between). Without, every row's Ms.
   TableRows(const ThermoResult& thermo, double austenite_fraction, double finish_celsius,
-            ResidualMsMemo& memo)
-      : thermo_(thermo), a_(austenite_fraction), finish_(finish_celsius), memo_(memo) {}
+            ResidualMsMemo& memo, LadderMemo* ladders = nullptr)
+      : thermo_(thermo),
+        a_(austenite_fraction),
+        finish_(finish_celsius),
+        memo_(memo),
+        ladders_(ladders) {}
 
   // Row k of `trace` (the rows before it given already); false once the
   // table has ended.
@@ -27,13 +50,28 @@ class TableRows {
   CoolingTable take() { return std::move(table_); }
 
  private:
+  bool shown_between(double v, double t, double ctemp, MsWindow window);
+  LadderValues points(double carbon, MsWindow window);
+  double own_ms(double v, double t, MsWindow window);
+
   const ThermoResult& thermo_;
   double a_;
   double finish_;
   ResidualMsMemo& memo_;
+  LadderMemo* ladders_;
   CoolingTable table_;
   double ms_ = 0.0;
   bool calls_ = true;
 };
+
+// Whether the Ms (C) of austenite of carbon x, fitted over a ladder, lies
+// between -273 C and `celsius`, each by 0.01 K or more, as shown by the
+// ladder's free energies at carbons `below` <= x <= `above` alone: fto1 does
+// not fall as the carbon rises at any temperature (docs/cct-stepping.md), so
+// each rung's free energy at x lies between those two, and the least-squares
+// line's slope and its values at `celsius` and at -273 C are bounded by the
+// same sums with each rung's bound chosen by the sign of its weight.
+bool ms_shown_between(const LadderValues& below, const LadderValues& above, double x,
+                      double celsius);
 
 }  // namespace ferrokin

@@ -119,8 +119,8 @@ inline void ExpectSameTable(const CoolingTable& a, const CoolingTable& b, const 
 
 // A cooling followed only as far as its table goes (cool_to_table_ends)
 // against the whole cooling and its whole table: the path's times and
-// temperatures at every step, everything else up to the table's end, the
-// table.
+// temperatures at every step, everything else up to the table's end, and
+// the table.
 inline void ExpectSameToTableEnd(const CoolingTrace& a, const CoolingTable& table,
                                  const CoolingTrace& b, const CoolingTable& whole,
                                  const std::string& what) {
@@ -148,7 +148,21 @@ inline void ExpectSameToTableEnd(const CoolingTrace& a, const CoolingTable& tabl
   for (std::size_t k = whole.residual_ms.size(); k < a.fraction.size(); ++k) {
     ASSERT_EQ(a.fraction[k], 0.0) << what << ", step " << k << " past the end";
   }
-  ExpectSameTable(table, whole, what);
+  // A row before the last left without a fit must have an Ms below its
+  // temperature and above -273 C; every other row its Ms to the bit.
+  for (std::size_t k = 0; k < whole.residual_ms.size(); ++k) {
+    const double ms = table.residual_ms[k];
+    const double reference = whole.residual_ms[k];
+    if (std::isnan(ms) && k + 1 < whole.residual_ms.size()) {
+      EXPECT_LE(reference, b.ctemp[k] - 0.01) << what << ", row " << k;
+      EXPECT_GT(reference, -273.0 + 0.01) << what << ", row " << k;
+    } else {
+      EXPECT_EQ(bits_of(ms), bits_of(reference)) << what << ", row " << k;
+    }
+  }
+  CoolingTable ends = whole;
+  ends.residual_ms = table.residual_ms;
+  ExpectSameTable(table, ends, what);
 }
 
 }  // namespace ferrokin::testing

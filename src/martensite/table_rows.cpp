@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace ferrokin {
 namespace {
@@ -95,15 +96,26 @@ bool TableRows::shown_between(double v, double t, double ctemp, MsWindow window)
 // The points of the fit of carbon x over `window`, each rung's free energy
 // taken from the memo where another window or row has made it.
 LadderValues TableRows::points(double carbon, MsWindow window) {
-  return ladder_values(
-      ms_ladder(window.low, window.high),
-      [&](std::int64_t kelvin, const CarbonLogs& logs) {
-        return ladders_->get({std::bit_cast<std::uint64_t>(carbon), kelvin}, [&] {
+  const ResidualMsKey key{std::bit_cast<std::uint64_t>(carbon), window.low, window.high};
+  for (const auto& recent : ladders_->recent) {
+    if (recent && recent->key == key) {
+      return recent->points;
+    }
+  }
+  std::optional<CarbonLogs> logs;  // formed only where a rung is not in the memo
+  const LadderValues points =
+      ladder_values(ms_ladder(window.low, window.high), [&](std::int64_t kelvin) {
+        return ladders_->rungs.get({key.carbon_bits, kelvin}, [&] {
+          if (!logs) {
+            logs = carbon_logs(carbon);
+          }
           return rung_fto1(thermo_.dt_nm, thermo_.dt_mag, thermo_.omega_gamma, thermo_.omega_alpha,
-                           kelvin, carbon, logs, &memo_.rungs);
+                           kelvin, carbon, *logs, &memo_.rungs);
         });
-      },
-      carbon);
+      });
+  ladders_->recent[ladders_->next] = LadderMemo::Recent{key, points};
+  ladders_->next = (ladders_->next + 1) % ladders_->recent.size();
+  return points;
 }
 
 // residual_ms; where the austenite has the carbon before any bainite (a

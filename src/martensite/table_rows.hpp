@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include <ferrokin/cooling.hpp>
 #include <ferrokin/cooling_table.hpp>
@@ -29,7 +31,17 @@ class TableRows {
       return carbon_bits ^ (static_cast<std::uint64_t>(kelvin) * 0x9e3779b97f4a7c15u);
     }
   };
-  using LadderMemo = ExactMemo<RungCarbonKey, double>;
+  // And the points of the last few fits assembled from them: the rows of the
+  // coolings at one temperature come one after another and share a window.
+  struct LadderMemo {
+    ExactMemo<RungCarbonKey, double> rungs;
+    struct Recent {
+      ResidualMsKey key;
+      LadderValues points;
+    };
+    std::array<std::optional<Recent>, 8> recent;
+    std::size_t next = 0;  // the entry to be replaced next
+  };
 
   // With `ladders`, only the Ms that decide where and how the table ends are
   // fitted: a row before the last whose Ms is shown, from the fits' points at

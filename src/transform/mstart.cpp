@@ -108,12 +108,10 @@ LadderValues ladder_values(double dt_nm, double dt_mag, double omega_gamma, doub
   const MsLadder ladder = ms_ladder(t_low, t_high);
   assert(ladder.count >= 1 && ladder.count <= static_cast<std::int32_t>(kMaximumLadderPoints));
 
-  return ladder_values(
-      ladder,
-      [&](std::int64_t kelvin, const CarbonLogs& logs) {
-        return rung_fto1(dt_nm, dt_mag, omega_gamma, omega_alpha, kelvin, x_carbon, logs, rungs);
-      },
-      x_carbon);
+  const CarbonLogs logs = carbon_logs(x_carbon);  // the same at every rung
+  return ladder_values(ladder, [&](std::int64_t kelvin) {
+    return rung_fto1(dt_nm, dt_mag, omega_gamma, omega_alpha, kelvin, x_carbon, logs, rungs);
+  });
 }
 
 double rung_fto1(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,

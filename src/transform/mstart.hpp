@@ -78,16 +78,15 @@ LadderValues ladder_values(double dt_nm, double dt_mag, double omega_gamma, doub
 double rung_fto1(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
                  std::int64_t kelvin, double x_carbon, const CarbonLogs& logs, RungMemo* rungs);
 
-// The ladder's points with fto1 at each rung from rung_value(kelvin, logs).
+// The ladder's points with fto1 at each rung from rung_value(kelvin).
 template <typename RungValue>
-LadderValues ladder_values(const MsLadder& ladder, RungValue rung_value, double x_carbon) {
+LadderValues ladder_values(const MsLadder& ladder, RungValue rung_value) {
   LadderValues values;
   values.count = ladder.count;
-  const CarbonLogs logs = carbon_logs(x_carbon);  // the same at every rung
   for (std::int32_t i = 0; i < ladder.count; ++i) {
     const std::int64_t kelvin = ladder.first + i * ladder.step;
     const auto k = static_cast<std::size_t>(i);
-    values.dg[k] = rung_value(kelvin, logs);
+    values.dg[k] = rung_value(kelvin);
     values.celsius[k] = static_cast<double>(kelvin) - kCelsiusOffset;
   }
   return values;

@@ -37,8 +37,9 @@ BENCHMARK(BM_TttDefault)->Unit(benchmark::kMillisecond);
 // 8 coolings of 416 steps each, each followed again in 831 for its stepping
 // uncertainty, on the given number of threads. Measured on one thread, side by
 // side with the commit before each temperature was evaluated once for all
-// threads and the coolings stopped at their tables' ends (the median of 5
-// repetitions): 9.0 ms against 11.4 ms (docs/cct-stepping.md).
+// threads, the coolings stopped at their tables' ends and the Ms of rows shown
+// to end nothing went unfitted (the median of 5 repetitions): 7.0 ms against
+// 11.4 ms (docs/cct-stepping.md).
 void BM_CctDefault(benchmark::State& state) {
   ferrokin::CctRequest request;
   request.steel = kSteel;
@@ -51,7 +52,7 @@ BENCHMARK(BM_CctDefault)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseReal
 // The coolings of the diagram with the dialogue programs' searches and steps of
 // at most 1 K: 8 coolings of 831 steps, each followed again in 1661 for its
 // stepping uncertainty, and the floor in 831. Measured the same way on one
-// thread: 26.8 ms against 36.5 ms.
+// thread: 23.9 ms against 36.6 ms.
 void BM_CctExact1K(benchmark::State& state) {
   ferrokin::CctRequest request;
   request.steel = kSteel;

@@ -54,10 +54,10 @@ struct CooledTable {
 // lie below the row's temperature and above -273 C, by the fits' free
 // energies at two carbons on either side of the row's, gets no fit of its
 // own and holds not-a-number; the last row holds its Ms. Every path must start
-// and finish where the first does: `thermo` is the evaluation of their
-// start, finish_celsius their finish (C). The work of each temperature is
-// done once, on up to `threads` threads (0: one per core), and the paths are
-// spread over them; the result does not depend on the thread count.
+// and finish where the first does (Error invalid_argument otherwise): `thermo`
+// is the evaluation of their start, finish_celsius their finish (C). The work of each temperature
+// is done once, on up to `threads` threads (0: one per core), and the paths are spread over them;
+// the result does not depend on the thread count.
 FERROKIN_API std::vector<CooledTable> cool_to_table_ends(
     const AlloyComposition& composition, double grain_size, double austenite_fraction,
     std::span<const CoolingPath> paths, const ThermoResult& thermo, double finish_celsius,

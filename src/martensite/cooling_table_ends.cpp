@@ -1,9 +1,11 @@
 #include <ferrokin/cooling_table.hpp>
+#include <ferrokin/error.hpp>
 #include <ferrokin/martensite_start.hpp>
 #include <ferrokin/parallel.hpp>
 #include <ferrokin/units.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "martensite/table_rows.hpp"
@@ -17,6 +19,16 @@ std::vector<CooledTable> cool_to_table_ends(const AlloyComposition& composition,
                                             std::span<const CoolingPath> paths,
                                             const ThermoResult& thermo, double finish_celsius,
                                             Search search, std::int32_t threads) {
+  const auto bits = [](double t) { return std::bit_cast<std::uint64_t>(t); };
+  for (const CoolingPath& path : paths) {
+    if (path.empty() != paths.front().empty() ||
+        (!path.empty() &&
+         (bits(path.front().temperature) != bits(paths.front().front().temperature) ||
+          bits(path.back().temperature) != bits(paths.front().back().temperature)))) {
+      throw Error(ErrorKind::invalid_argument, "cool_to_table_ends",
+                  "every path must start and finish at the temperatures of the first");
+    }
+  }
   const CoolingSteps steps(composition, grain_size, paths, threads);
   // The paths spread over groups, one per thread, each group followed
   // together with one memo of Ms; any grouping gives the same bits.

@@ -537,14 +537,25 @@ class StepsFromTable {
  public:
   explicit StepsFromTable(const CoolingSteps::Table& table) : table_(table) {}
 
+  // Coolings mostly ask for the next temperature of the table or the same
+  // again; a path that rises again asks for one met before.
   const StepAt<SplitKinetics>& at(double t) {
-    while (next_ < table_.steps.size() && !same_bits(table_.steps[next_]->temperature, t)) {
-      ++next_;
+    const auto& steps = table_.steps;
+    for (std::size_t k = next_; k < steps.size() && k < next_ + 2; ++k) {
+      if (same_bits(steps[k]->temperature, t)) {
+        next_ = k;
+        return *steps[k];
+      }
     }
-    if (next_ == table_.steps.size()) {
+    const auto found =
+        std::lower_bound(steps.begin(), steps.end(), t, [](const auto& step, double u) {
+          return Later{}({u, 0}, {step->temperature, 0});  // the step is taken before u
+        });
+    if (found == steps.end() || !same_bits((*found)->temperature, t)) {
       throw std::logic_error("follow_steps: a temperature the steps were not made for");
     }
-    return *table_.steps[next_];
+    next_ = static_cast<std::size_t>(found - steps.begin());
+    return **found;
   }
 
  private:

@@ -2,6 +2,7 @@
 #include <ferrokin/units.hpp>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "common/numerics.hpp"
@@ -54,6 +55,14 @@ MsWindow cooling_ms_window(double celsius) {
   return celsius > kCoolingFixedAbove ? kSteelMsWindow : around(celsius + kCelsiusOffset);
 }
 
+double residual_carbon(const ThermoResult& thermo, double austenite_fraction,
+                       double bainite_fraction, double temperature_k) {
+  const double a = austenite_fraction;
+  const double v = bainite_fraction;
+  // The ferrite's carbon is added to xbar, as the carbon balance is written.
+  return v == a ? NAN : (thermo.xbar + (v + (1.0 - a)) * xalph(temperature_k)) / (a - v);
+}
+
 namespace {
 
 // The Ms of the austenite left after `bainite_fraction` of the specimen, from
@@ -61,13 +70,10 @@ namespace {
 template <typename MsOf>
 double residual_ms_by(const ThermoResult& thermo, double austenite_fraction,
                       double bainite_fraction, double temperature_k, MsOf ms_of) {
-  const double a = austenite_fraction;
-  const double v = bainite_fraction;
-  if (v == a) {
+  if (bainite_fraction == austenite_fraction) {
     return kNoMs;  // no austenite left, no martensite start
   }
-  // The ferrite's carbon is added to xbar, as the carbon balance is written.
-  return ms_of((thermo.xbar + (v + (1.0 - a)) * xalph(temperature_k)) / (a - v));
+  return ms_of(residual_carbon(thermo, austenite_fraction, bainite_fraction, temperature_k));
 }
 
 }  // namespace
@@ -78,16 +84,18 @@ double residual_ms(const ThermoResult& thermo, double austenite_fraction, double
                         [&](double carbon) { return martensite_start(thermo, window, carbon).ms; });
 }
 
+double memo_ms(const ThermoResult& thermo, double carbon, MsWindow window, ResidualMsMemo& memo) {
+  return memo.ms.get({std::bit_cast<std::uint64_t>(carbon), window.low, window.high}, [&] {
+    return mstart(thermo.dt_nm, thermo.dt_mag, thermo.omega_gamma, thermo.omega_alpha, window.low,
+                  window.high, carbon, &memo.rungs)
+        .ms;
+  });
+}
+
 double residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
                    double temperature_k, MsWindow window, ResidualMsMemo& memo) {
-  return residual_ms_by(
-      thermo, austenite_fraction, bainite_fraction, temperature_k, [&](double carbon) {
-        return memo.ms.get({std::bit_cast<std::uint64_t>(carbon), window.low, window.high}, [&] {
-          return mstart(thermo.dt_nm, thermo.dt_mag, thermo.omega_gamma, thermo.omega_alpha,
-                        window.low, window.high, carbon, &memo.rungs)
-              .ms;
-        });
-      });
+  return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_k,
+                        [&](double carbon) { return memo_ms(thermo, carbon, window, memo); });
 }
 
 }  // namespace ferrokin

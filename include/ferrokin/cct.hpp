@@ -55,9 +55,15 @@ enum class Reaching {
 struct CctRun {
   double cooling_time = 0.0;  // s
   std::int32_t substeps =
-      0;               // steps of the cooling, each changing the temperature by max_step or less
-  CoolingTrace trace;  // steps 0 .. trace.step_count - 1
-  CoolingTable table;  // the rows the run writes, and how it ends
+      0;  // steps of the cooling, each changing the temperature by max_step or less
+  // Steps 0 .. trace.step_count - 1; of the diagram's runs (cct) only those
+  // up to end_step() are followed, the later ones hold their time and
+  // temperature, nothing formed.
+  CoolingTrace trace;
+  // The rows the run writes, and how it ends; of the diagram's runs the Ms
+  // of a row before the last is not-a-number where it was shown to lie below
+  // the row's temperature without a fit of its own.
+  CoolingTable table;
   // Per fraction: the first step of the run (up to its end) at which the
   // bainite fraction reaches it, where it is resolved as reached.
   std::vector<std::optional<FractionReached>> reached;

@@ -47,4 +47,27 @@ FERROKIN_API std::vector<CoolingTable> cooling_tables(const ThermoResult& thermo
                                                       std::span<const CoolingTrace> traces,
                                                       double finish_celsius);
 
+// A cooling followed as far as its table goes, and the table.
+struct CooledTable {
+  CoolingTrace trace;
+  CoolingTable table;
+};
+
+// Each path followed as cool_all follows it and its table made as
+// cooling_table makes it, with the same bits where they are kept, but with
+// only the work that decides where and how each table ends. A path stops at
+// the row where its table ends (its later points hold their time and
+// temperature, nothing formed). A row before the last whose Ms is shown to
+// lie below the row's temperature and above -273 C, by the fits' free
+// energies at two carbons on either side of the row's, gets no fit of its
+// own and holds not-a-number; the last row holds its Ms. Every path must start
+// and finish where the first does (Error invalid_argument otherwise): `thermo`
+// is the evaluation of their start, finish_celsius their finish (C). The work of each temperature
+// is done once, on up to `threads` threads (0: one per core), and the paths are spread over them;
+// the result does not depend on the thread count.
+FERROKIN_API std::vector<CooledTable> cool_to_table_ends(
+    const AlloyComposition& composition, double grain_size, double austenite_fraction,
+    std::span<const CoolingPath> paths, const ThermoResult& thermo, double finish_celsius,
+    Search search, std::int32_t threads);
+
 }  // namespace ferrokin

@@ -62,10 +62,7 @@ void check(const CctRequest& request) {
 }
 
 // One linear cooling through the cooling run's table.
-struct Cooled {
-  CoolingTrace trace;
-  CoolingTable table;
-};
+using Cooled = CooledTable;
 
 // A linear cooling from the diagram's start to its finish.
 struct LinearCooling {
@@ -273,35 +270,36 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   const std::int32_t substeps = cooling_substeps(request.start, request.finish, request.max_step);
   const std::int32_t halved = std::min(substeps * 2, kMostSubsteps);
   const bool with_floor = request.search == Search::exact;
-  // The coolings are spread over groups, one per thread, each followed
-  // together (every cooling of a group in the same steps passes the same
-  // temperatures); the results do not depend on how they are grouped.
-  const std::size_t groups =
-      std::min(static_cast<std::size_t>(thread_count(threads)), times.size());
-  std::vector<std::vector<LinearCooling>> group_coolings(groups);
+  // The floor, then each cooling in the diagram's steps and in twice as many,
+  // followed together as far as their tables go (all of them start and
+  // finish at the same temperatures).
+  std::vector<CoolingPath> paths;
+  const auto add = [&](double cooling_time, std::int32_t steps) {
+    const ScheduleRow rows[] = {{0.0, request.start}, {cooling_time, request.finish}};
+    paths.push_back(schedule_path(rows, steps));
+  };
   if (with_floor) {
-    group_coolings[0].push_back(
-        {*std::min_element(times.begin(), times.end()) * kFloorTimeShare, substeps});
+    add(*std::min_element(times.begin(), times.end()) * kFloorTimeShare, substeps);
   }
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    group_coolings[i % groups].push_back({times[i], substeps});
-    group_coolings[i % groups].push_back({times[i], halved});
+  for (const double t : times) {
+    add(t, substeps);
+    add(t, halved);
   }
-  std::vector<std::vector<Cooled>> cooled(groups);
-  for_each_index(groups, threads, [&](std::size_t g) {
-    cooled[g] = cool_linear(request.steel, request.start, request.finish, group_coolings[g],
-                            request.search);
-  });
+  const ThermoResult thermo =
+      thermo_at(request.steel.composition, paths.front().front().temperature);
+  std::vector<CooledTable> cooled = cool_to_table_ends(
+      request.steel.composition, request.steel.grain_size, kAusteniteFraction, paths, thermo,
+      paths.front().back().temperature - kCelsiusOffset, request.search, threads);
+  const std::size_t first = with_floor ? 1 : 0;
   std::optional<double> floor;
   if (with_floor) {
-    floor = end_measure(cooled[0].front(), request.fraction_of);
+    floor = end_measure(cooled.front(), request.fraction_of);
   }
   diagram.runs.reserve(times.size());
   for (std::size_t i = 0; i < times.size(); ++i) {
-    const std::size_t g = i % groups;
-    const std::size_t at = (with_floor && g == 0 ? 1 : 0) + 2 * (i / groups);
-    diagram.runs.push_back(diagram_run(request, times[i], substeps, std::move(cooled[g][at]),
-                                       cooled[g][at + 1], floor));
+    const std::size_t at = first + 2 * i;
+    diagram.runs.push_back(
+        diagram_run(request, times[i], substeps, std::move(cooled[at]), cooled[at + 1], floor));
   }
   diagram.critical = critical_cooling(diagram.runs);
   return diagram;

@@ -1,8 +1,9 @@
 #include "server/capacity.hpp"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
+
+#include "server/allowed_cores.hpp"
 
 namespace ferrokin::server {
 
@@ -20,7 +21,9 @@ Capacity::Share::~Share() {
 }
 
 std::int32_t Capacity::Share::threads() const {
-  const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  // Read once: the cores of the affinity and the CPU quota, not those of the
+  // machine, which a container may not have.
+  static const std::int32_t cores = allowed_cores();
   return std::max(1, cores / std::max(1, capacity_->busy_.load()));
 }
 

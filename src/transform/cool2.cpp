@@ -1,9 +1,12 @@
 #include "transform/cool2.hpp"
+#include "transform/cooling_steps.hpp"
 
 #include <ferrokin/error.hpp>
+#include <ferrokin/parallel.hpp>
 #include <ferrokin/text.hpp>
 #include <ferrokin/units.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -11,6 +14,7 @@
 #include <optional>
 #include <queue>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -380,16 +384,42 @@ bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-// Every path followed from nothing formed, one advance per point in order;
-// where points of several paths (or consecutive points of one) have the same
-// temperature to the bit, the work of that temperature is done once for all
-// of them.
+// The steps of the paths worked out as the coolings meet them: once for all
+// the points of one temperature that come together.
 template <typename Kinetics>
-std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double grain_size,
-                                          const ModelConstants& constants,
-                                          double austenite_fraction,
+class StepsAsMet {
+ public:
+  StepsAsMet(const AlloyComposition& alloy, double grain_size, const ModelConstants& constants,
+             NoResultSteps no_result)
+      : grain_size_(grain_size), constants_(constants), no_result_(no_result) {
+    SoluteState state;
+    terms_ = pelm_terms(state, alloy);
+  }
+
+  const StepAt<Kinetics>& at(double t) {
+    if (!at_ || !same_bits(at_->temperature, t)) {
+      at_.emplace(terms_, grain_size_, t, constants_, no_result_);
+    }
+    return *at_;
+  }
+
+ private:
+  ThermoResult terms_;
+  double grain_size_;
+  const ModelConstants& constants_;
+  NoResultSteps no_result_;
+  std::optional<StepAt<Kinetics>> at_;
+};
+
+// Every path followed from nothing formed, one advance per point in order,
+// as long as goes_on(path, trace, step) lets it; where points of several
+// paths (or consecutive points of one) have the same temperature to the bit,
+// the work of that temperature is done once for all of them. `steps.at(t)`
+// gives that work, asked for in the order of Later.
+template <typename Kinetics, typename Steps, typename GoesOnAfter>
+std::vector<CoolingTrace> follow_coolings(Steps& steps, double austenite_fraction,
                                           std::span<const CoolingPath> paths, Search search,
-                                          NoResultSteps no_result) {
+                                          const GoesOnAfter& goes_on) {
   for (const CoolingPath& path : paths) {
     for (const PathPoint& at : path) {
       check_duration(at.duration, search);
@@ -404,9 +434,7 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
       queue.push({paths[i].front().temperature, i});
     }
   }
-  SoluteState state;
-  const ThermoResult terms = pelm_terms(state, alloy);
-  std::optional<StepAt<Kinetics>> at;
+  std::optional<double> times_of;  // the temperature `times` holds the trials of
   GridTimes times;
   std::vector<GridPoint> grid(paths.size());  // of each path's fraction
   std::vector<std::size_t> next(paths.size(), 0);
@@ -418,32 +446,56 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
       round.push_back(queue.top().path);
       queue.pop();
     }
-    if (!at || !same_bits(at->temperature, t)) {
-      at.emplace(terms, grain_size, t, constants, no_result);
+    const StepAt<Kinetics>& at = steps.at(t);
+    if (!times_of || !same_bits(*times_of, t)) {
+      times_of = t;
       times.clear();
     }
     for (const std::size_t i : round) {
       const std::size_t k = next[i]++;
       const PathPoint& point_at = paths[i][k];
       CoolingTrace& trace = traces[i];
-      StepResult result = step_result(*at);
-      if (at->bainite_possible) {
+      StepResult result = step_result(at);
+      if (at.bainite_possible) {
         if constexpr (std::is_same_v<Kinetics, SplitKinetics>) {
           result.maximum_reached =
-              search_fraction(GridKinetics<Kinetics>(*at->kinetics, times), trace.final_point,
+              search_fraction(GridKinetics<Kinetics>(*at.kinetics, times), trace.final_point,
                               grid[i], point_at.duration, search);
         } else {  // the literal law, to compare: evaluated at every trial
           result.maximum_reached =
-              search_fraction(*at->kinetics, trace.final_point, grid[i], point_at.duration, search);
+              search_fraction(*at.kinetics, trace.final_point, grid[i], point_at.duration, search);
         }
       }
-      record(trace, k, point_at, result, at->held, austenite_fraction);
+      record(trace, k, point_at, result, at.held, austenite_fraction);
+      const bool on = goes_on(i, trace, k);
       if (k + 1 < paths[i].size()) {
-        queue.push({paths[i][k + 1].temperature, i});
+        if (on) {
+          queue.push({paths[i][k + 1].temperature, i});
+        } else {
+          // Where the path stops: its later points keep their place, nothing formed.
+          for (std::size_t j = k + 1; j < paths[i].size(); ++j) {
+            trace.time[j] = paths[i][j].time;
+            trace.temperature[j] = paths[i][j].temperature;
+            trace.ctemp[j] = paths[i][j].temperature - kCelsiusOffset;
+          }
+        }
       }
     }
   }
   return traces;
+}
+
+// Followed to the end of every path.
+constexpr auto kToTheEnd = [](std::size_t, const CoolingTrace&, std::size_t) { return true; };
+
+template <typename Kinetics>
+std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double grain_size,
+                                          const ModelConstants& constants,
+                                          double austenite_fraction,
+                                          std::span<const CoolingPath> paths, Search search,
+                                          NoResultSteps no_result) {
+  StepsAsMet<Kinetics> steps(alloy, grain_size, constants, no_result);
+  return follow_coolings<Kinetics>(steps, austenite_fraction, paths, search, kToTheEnd);
 }
 
 template <typename Kinetics>
@@ -457,6 +509,91 @@ CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
 }
 
 }  // namespace
+
+// The steps of every temperature of the paths, in the order of Later, one
+// per temperature to the bit.
+struct CoolingSteps::Table {
+  std::vector<std::optional<StepAt<SplitKinetics>>> steps;
+};
+
+CoolingSteps::CoolingSteps(const AlloyComposition& composition, double grain_size,
+                           std::span<const CoolingPath> paths, std::int32_t threads,
+                           const ModelConstants& constants, NoResultSteps no_result) {
+  // The temperatures of each path that does not repeat those of a path
+  // before it (the coolings of a diagram in the same steps all pass the same).
+  const auto same_temperatures = [](const CoolingPath& a, const CoolingPath& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const PathPoint& p, const PathPoint& q) {
+                        return same_bits(p.temperature, q.temperature);
+                      });
+  };
+  std::vector<double> temperatures;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (std::none_of(
+            paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(i),
+            [&](const CoolingPath& before) { return same_temperatures(before, paths[i]); })) {
+      for (const PathPoint& at : paths[i]) {
+        temperatures.push_back(at.temperature);
+      }
+    }
+  }
+  const auto before = [](double a, double b) { return Later{}({b, 0}, {a, 0}); };
+  std::sort(temperatures.begin(), temperatures.end(), before);
+  temperatures.erase(std::unique(temperatures.begin(), temperatures.end(), same_bits),
+                     temperatures.end());
+  SoluteState state;
+  const ThermoResult terms = pelm_terms(state, composition);
+  auto table = std::make_unique<Table>();
+  table->steps.resize(temperatures.size());
+  for_each_index(temperatures.size(), threads, [&](std::size_t i) {
+    table->steps[i].emplace(terms, grain_size, temperatures[i], constants, no_result);
+  });
+  table_ = std::move(table);
+}
+
+CoolingSteps::~CoolingSteps() = default;
+
+namespace {
+
+// The steps of a CoolingSteps, asked for in its order.
+class StepsFromTable {
+ public:
+  explicit StepsFromTable(const CoolingSteps::Table& table) : table_(table) {}
+
+  // Coolings mostly ask for the next temperature of the table or the same
+  // again; a path that rises again asks for one met before.
+  const StepAt<SplitKinetics>& at(double t) {
+    const auto& steps = table_.steps;
+    for (std::size_t k = next_; k < steps.size() && k < next_ + 2; ++k) {
+      if (same_bits(steps[k]->temperature, t)) {
+        next_ = k;
+        return *steps[k];
+      }
+    }
+    const auto found =
+        std::lower_bound(steps.begin(), steps.end(), t, [](const auto& step, double u) {
+          return Later{}({u, 0}, {step->temperature, 0});  // the step is taken before u
+        });
+    if (found == steps.end() || !same_bits((*found)->temperature, t)) {
+      throw std::logic_error("follow_steps: a temperature the steps were not made for");
+    }
+    next_ = static_cast<std::size_t>(found - steps.begin());
+    return **found;
+  }
+
+ private:
+  const CoolingSteps::Table& table_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::vector<CoolingTrace> follow_steps(const CoolingSteps& steps, double austenite_fraction,
+                                       std::span<const CoolingPath> paths, Search search,
+                                       const GoesOn& goes_on) {
+  StepsFromTable from(steps.table());
+  return follow_coolings<SplitKinetics>(from, austenite_fraction, paths, search, goes_on);
+}
 
 StepResult advance(MaterialPoint& point, const AlloyComposition& composition, double grain_size,
                    double temperature_k, double duration, Search search,

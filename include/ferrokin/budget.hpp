@@ -66,10 +66,10 @@ inline constexpr std::int32_t kMaxServedBandSamples = 64;
 inline constexpr std::size_t kMaxServedDistances = 100;
 
 struct EndQuenchWork {
-  std::int32_t samples = 0;    // of a band; 0 for a single curve
-  std::int32_t curves = 0;     // the samples and, for a band, its two corners
-  std::size_t distances = 0;   // read on each curve
-  double seconds = 0.0;        // the estimate on one core
+  std::int32_t samples = 0;   // of a band; 0 for a single curve
+  std::int32_t curves = 0;    // the samples and, for a band, its two corners
+  std::size_t distances = 0;  // read on each curve
+  double seconds = 0.0;       // the estimate on one core
 };
 
 // The work of a curve or a band, before computing it.

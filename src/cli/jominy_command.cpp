@@ -121,8 +121,8 @@ void add_jominy(CLI::App& app, JominyOptions& options) {
 
 int run_jominy(const JominyOptions& options, std::ostream& out, std::ostream& err) {
   EndQuench test;
-  test.austenitise_C = bounded_option("--austenitise-C", options.austenitise, kLowestAustenitiseCelsius,
-                                      kHighestAustenitiseCelsius, "C");
+  test.austenitise_C = bounded_option("--austenitise-C", options.austenitise,
+                                      kLowestAustenitiseCelsius, kHighestAustenitiseCelsius, "C");
   const std::vector<double> distances = distances_m(options, test);
   if (!options.range) {
     for (const auto& [option, text] :

@@ -386,8 +386,8 @@ void read_end_quench(Query& query, EndQuench& test, std::vector<double>& distanc
     const double value = number("austenitise_C", *text);
     if (!(value >= kLowestAustenitiseCelsius && value <= kHighestAustenitiseCelsius)) {
       refuse_range("austenitise_C: " + shortest_text(value) + " C lies outside " +
-             shortest_text(kLowestAustenitiseCelsius) + " to " +
-             shortest_text(kHighestAustenitiseCelsius) + " C");
+                   shortest_text(kLowestAustenitiseCelsius) + " to " +
+                   shortest_text(kHighestAustenitiseCelsius) + " C");
     }
     test.austenitise_C = value;
   }
@@ -401,7 +401,7 @@ void read_end_quench(Query& query, EndQuench& test, std::vector<double>& distanc
   for (const double d : mm) {
     if (!(d > 0.0 && d < length_mm)) {
       refuse_range("distances_mm: " + shortest_text(d) + " mm lies outside the bar, 0 to " +
-             shortest_text(length_mm) + " mm");
+                   shortest_text(length_mm) + " mm");
     }
     distances_m.push_back(d / kMillimetresPerMetre);
   }
@@ -431,14 +431,14 @@ void read_content_range(Query& query, const CompositionLimit& limit, Composition
   } else if (lowest || highest) {
     if (!lowest || !highest) {
       const std::string missing = symbol + (lowest ? "_max" : "_min");
-      refuse(needed(missing, "with " + symbol + (lowest ? "_min" : "_max") + ", " +
-                                 range_text(limit)));
+      refuse(needed(missing,
+                    "with " + symbol + (lowest ? "_min" : "_max") + ", " + range_text(limit)));
     }
     lean = end(symbol + "_min", *lowest);
     rich = end(symbol + "_max", *highest);
     if (!(lean <= rich)) {
       refuse_range(symbol + "_min " + shortest_text(lean) + " wt% lies above " + symbol + "_max " +
-             shortest_text(rich) + " wt%");
+                   shortest_text(rich) + " wt%");
     }
   } else if (limit.field == &AlloyComposition::carbon) {
     refuse(needed(symbol + "_min and " + symbol + "_max", range_text(limit)));
@@ -686,7 +686,8 @@ Reply jominy_reply(const Parameters& parameters, Capacity& capacity) {
     const EndQuenchCurve curve = end_quench_curve(request);
     return end_quench_answer(
         output, end_quench_table(curve), [&] { return end_quench_svg(curve); },
-        end_quench_summary(curve), [&](JsonWriter& json) {
+        end_quench_summary(curve),
+        [&](JsonWriter& json) {
           json.key("steel");
           write_steel(json, curve.steel);
           json.member("austenitise_C", curve.austenitise_C);
@@ -721,7 +722,8 @@ Reply jominy_band_reply(const Parameters& parameters, Capacity& capacity) {
     const EndQuenchBand band = end_quench_band(request, share.threads());
     return end_quench_answer(
         output, end_quench_band_table(band), [&] { return end_quench_band_svg(band); },
-        end_quench_band_summary(band), [&](JsonWriter& json) {
+        end_quench_band_summary(band),
+        [&](JsonWriter& json) {
           json.key("range").begin_object().key("min").begin_object();
           write_contents(json, band.range.lean);
           json.end_object().key("max").begin_object();

@@ -65,8 +65,8 @@ const char* known_method(std::string_view path) {
   if (path == "/api/batch") {
     return "POST";
   }
-  for (const char* api : {"/api/limits", "/api/ttt", "/api/cct", "/api/ms", "/api/jominy",
-                          "/api/jominy-band"}) {
+  for (const char* api :
+       {"/api/limits", "/api/ttt", "/api/cct", "/api/ms", "/api/jominy", "/api/jominy-band"}) {
     if (path == api) {
       return "GET";
     }

@@ -233,6 +233,7 @@
       labelTemperatureFields();
       update();
     });
+    buildHardenability(limits);
   }
 
   // The temperature fields, their limits and sliders in the unit chosen.
@@ -338,10 +339,11 @@
     } else if (refused) {
       text = 'Not drawn: the values are refused (see the message under each diagram).';
     }
-    statusLine.textContent = text;
+    statusLine.textContent = withHardenability(text);
     for (const panel of Object.values(panels)) {
       panel.figure.setAttribute('aria-busy', String(panel.pending > 0 && panel.drawn < issued));
     }
+    showHardenabilityStatus();
   }
 
   function label(field) {
@@ -382,6 +384,7 @@
     for (const panel of Object.values(panels)) {
       ask(panel, query(panel.name), view, id);
     }
+    askHardenability();
   }
 
   async function ask(panel, parameters, view, id) {
@@ -513,6 +516,432 @@
         return `unresolved: the steps of the cooling in ${seconds(time)} cannot tell whether it reaches the first fraction`;
       default:
         return 'below the shortest cooling time (every cooling reaches the first fraction)';
+    }
+  }
+
+  // ---- The end-quench tab: the curve of the steel above and, where a
+  // composition range is given, its band (/api/jominy, /api/jominy-band).
+  // They are asked only while the tab is shown, and one request of each at a
+  // time: values typed meanwhile are asked once the answer is in, so that
+  // typing never sets the server computing several bands for one page.
+
+  const jominyPanel = document.getElementById('jominy-panel');
+  const jominyStatus = document.getElementById('jominy-status');
+  const jominyError = document.getElementById('jominy-error');
+  const samplesInput = document.getElementById('jominy-samples');
+  const rangeInputs = []; // {symbol, name, min, max}
+  let rangeWaiting = []; // range fields half typed
+
+  function hardenabilityView(id, route, columns) {
+    const figure = document.getElementById(id);
+    return {
+      route,
+      columns,
+      figure,
+      plot: figure.querySelector('.plot'),
+      error: figure.querySelector('.diagram-error'),
+      downloads: figure.querySelectorAll('.downloads a'),
+      table: document.getElementById(`${id}-table`),
+      wanted: null, // the query to be shown, or null for none
+      asked: null, // the query of the request in flight
+      drawnKey: null, // the query whose answer is shown
+      body: null,
+      retry: 0,
+    };
+  }
+
+  // How a number of the tables is shown: as the page shows its others.
+  function shortestNumber(x) {
+    return String(x);
+  }
+
+  function threeFigures(x) {
+    return String(Number(x.toPrecision(3)));
+  }
+
+  function percent(x) {
+    return fixed1(100 * x);
+  }
+
+  function rateAt700(x) {
+    return threeFigures(fahrenheit() ? (x * 9) / 5 : x);
+  }
+
+  // The curve's columns: the API's name, the heading with its unit, the text.
+  function curveColumns() {
+    return [
+      ['distance_mm', 'Distance (mm)', shortestNumber],
+      ['distance_sixteenths', 'Distance (1/16 in)', threeFigures],
+      ['HRC', 'Hardness (HRC)', fixed1],
+      ['HV', 'Hardness (HV)', fixed1],
+      ['ferrite', 'Ferrite (%)', percent],
+      ['pearlite', 'Pearlite (%)', percent],
+      ['bainite', 'Bainite (%)', percent],
+      ['martensite', 'Martensite (%)', percent],
+      ['retained_austenite', 'Retained austenite (%)', percent],
+      ['t8_5_s', 't8/5 (s)', threeFigures],
+      ['rate_700_C_per_s', `Cooling rate at ${celsius(700)} (${fahrenheit() ? '°F' : 'K'}/s)`, rateAt700],
+    ];
+  }
+
+  // The band's: per distance, a column per curve of the band's table and hardness.
+  function bandColumns() {
+    return [
+      ['distance_mm', 'Distance (mm)', shortestNumber],
+      ['band_lowest HRC', 'Band, lowest (HRC)', fixed1],
+      ['band_highest HRC', 'Band, highest (HRC)', fixed1],
+      ['band_lowest HV', 'Band, lowest (HV)', fixed1],
+      ['band_highest HV', 'Band, highest (HV)', fixed1],
+      ['lean HRC', 'Lean corner (HRC)', fixed1],
+      ['rich HRC', 'Rich corner (HRC)', fixed1],
+    ];
+  }
+
+  const curveView = hardenabilityView('jominy', 'jominy', curveColumns);
+  const bandView = hardenabilityView('jominy-band', 'jominy-band', bandColumns);
+  const hardenabilityViews = [curveView, bandView];
+
+  // The rows of a table as {column name: cell}; a band's by distance, its
+  // curves' columns named "curve column".
+  function tableRows(table, band) {
+    const rows = table.rows.map((row) => Object.fromEntries(table.columns.map((c, i) => [c, row[i]])));
+    if (!band) {
+      return rows;
+    }
+    const byDistance = new Map();
+    for (const row of rows) {
+      const key = row.distance_mm;
+      if (!byDistance.has(key)) {
+        byDistance.set(key, { distance_mm: key });
+      }
+      const merged = byDistance.get(key);
+      for (const column of ['HRC', 'HV']) {
+        merged[`${row.curve} ${column}`] = row[column];
+      }
+    }
+    return [...byDistance.values()];
+  }
+
+  function showNumbers(view) {
+    view.table.replaceChildren();
+    if (!view.body) {
+      return;
+    }
+    const columns = view.columns();
+    const head = element('tr');
+    for (const [, heading] of columns) {
+      head.append(element('th', { scope: 'col' }, heading));
+    }
+    const body = element('tbody');
+    for (const row of tableRows(view.body.table, view === bandView)) {
+      const tr = element('tr');
+      for (const [name, , shown] of columns) {
+        const value = row[name];
+        tr.append(element('td', { 'data-column': name }, typeof value === 'number' ? shown(value) : '–'));
+      }
+      body.append(tr);
+    }
+    const thead = element('thead');
+    thead.append(head);
+    view.table.append(thead, body);
+  }
+
+  // A message of the API with the page's names: "C_min" is "C minimum".
+  function rangeNames(message) {
+    return message.replace(/\b([A-Z][a-z]?)_(min|max)\b/g, (_, symbol, end) =>
+      `${symbol} ${end === 'min' ? 'minimum' : 'maximum'}`);
+  }
+
+  function drawHardenability(view, key, answer) {
+    view.drawnKey = key;
+    view.figure.dataset.query = key;
+    view.body = answer.body || null;
+    if (answer.body) {
+      try {
+        view.plot.replaceChildren(picture(answer.body.svg));
+      } catch (error) {
+        answer = { message: error.message };
+        view.body = null;
+      }
+    }
+    const ok = view.body !== null;
+    view.figure.dataset.state = ok ? 'drawn' : 'refused';
+    view.plot.classList.toggle('stale', !ok);
+    view.error.hidden = ok;
+    view.error.textContent = ok ? '' : rangeNames(answer.message);
+    if (ok) {
+      view.plot.setAttribute('aria-label', answer.body.summary);
+    }
+    showNumbers(view);
+    const tag = fileTag(new URLSearchParams(key));
+    for (const link of view.downloads) {
+      const format = link.dataset.format;
+      if (ok) {
+        link.href = `/api/${view.route}?${key}&format=${format}`;
+        link.download = `${view.route}-${tag}.${format}`;
+        link.removeAttribute('aria-disabled');
+      } else {
+        link.removeAttribute('href');
+        link.setAttribute('aria-disabled', 'true');
+      }
+    }
+  }
+
+  async function sendHardenability(view) {
+    const key = view.wanted;
+    view.asked = key;
+    showStatus();
+    let answer;
+    try {
+      const response = await fetch(`/api/${view.route}?${key}&svg=1`);
+      const body = await response.json();
+      answer = response.ok ? { body } : { message: body.error || `HTTP status ${response.status}` };
+      if (response.status === 503) {
+        answer.retryAfter = Number(response.headers.get('Retry-After')) || 5;
+      }
+    } catch (error) {
+      answer = { message: `no answer from the server (${error.message})` };
+    }
+    view.asked = null;
+    if (view.wanted !== null && view.wanted !== key) {
+      sendHardenability(view); // newer values came meanwhile
+      return;
+    }
+    if (view.wanted === key) {
+      drawHardenability(view, key, answer);
+      if (answer.retryAfter) {
+        // The server is busy with other large requests: asked again then.
+        window.clearTimeout(view.retry);
+        view.retry = window.setTimeout(() => {
+          if (view.wanted === key && view.asked === null) {
+            sendHardenability(view);
+          }
+        }, answer.retryAfter * 1000);
+      }
+    }
+    showStatus();
+  }
+
+  // Shows `parameters` in `view` (null: nothing), asking for them if needed.
+  function want(view, parameters) {
+    const key = parameters === null ? null : parameters.toString();
+    view.wanted = key;
+    if (key === null || view.asked !== null) {
+      return;
+    }
+    if (key === view.drawnKey && view.figure.dataset.state === 'drawn') {
+      showNumbers(view); // the unit may have changed
+      return;
+    }
+    sendHardenability(view);
+  }
+
+  // The curve's query: the steel and the austenitising temperature, which is
+  // sent whenever it is a number (a 0 too, which the API refuses by name).
+  function jominyQuery() {
+    const parameters = query('jominy');
+    const field = fields.find((f) => f.info.name === 'austenitise_C');
+    const read = reading(field.input.value);
+    if (read.state === 'number' && !parameters.has('austenitise_C')) {
+      parameters.append('austenitise_C', apiValue(field, read));
+    }
+    return parameters;
+  }
+
+  // The band's query from the range and the steel, or null without a range;
+  // faults in `unreadable`.
+  function bandQuery(unreadable) {
+    rangeWaiting = [];
+    const parameters = new URLSearchParams();
+    let ranged = false;
+    const steel = jominyQuery();
+    for (const range of rangeInputs) {
+      const given = [];
+      for (const [end, input] of [['min', range.min], ['max', range.max]]) {
+        const typed = input.value.trim();
+        if (typed === '') {
+          continue;
+        }
+        ranged = true;
+        const read = reading(typed);
+        const name = `${range.symbol} (${range.name}) ${end === 'min' ? 'minimum' : 'maximum'}`;
+        if (read.state === 'number') {
+          given.push([`${range.symbol}_${end}`, read.text]);
+        } else if (read.state === 'partial' && document.activeElement === input) {
+          rangeWaiting.push(name);
+        } else {
+          unreadable.push(`${name}: '${typed}' is ${read.state === 'bad' ? read.why : 'not a number'}`);
+        }
+      }
+      if (given.length > 0) {
+        for (const [name, value] of given) {
+          parameters.append(name, value);
+        }
+      } else if (steel.has(range.symbol)) {
+        parameters.append(range.symbol, steel.get(range.symbol));
+      }
+    }
+    for (const name of ['grain_size', 'austenitise_C']) {
+      if (steel.has(name)) {
+        parameters.append(name, steel.get(name));
+      }
+    }
+    const samples = samplesInput.value.trim();
+    if (samples !== '') {
+      parameters.append('samples', samples);
+    }
+    return ranged ? parameters : null;
+  }
+
+  function askHardenability() {
+    // An empty temperature is the default, and its slider shows it.
+    const austenitise = fields.find((f) => f.info.name === 'austenitise_C');
+    const shownDefault = String(Number(shownTemperature(austenitise.info.defaultCelsius).toFixed(2)));
+    austenitise.input.placeholder = shownDefault;
+    if (austenitise.input.value.trim() === '') {
+      austenitise.slider.value = shownDefault;
+    }
+    if (jominyPanel.hidden || !errorLine.hidden || waiting.length > 0) {
+      showStatus();
+      return;
+    }
+    const unreadable = [];
+    const band = bandQuery(unreadable);
+    jominyError.hidden = unreadable.length === 0;
+    jominyError.textContent = unreadable.join('; ');
+    want(curveView, jominyQuery());
+    if (unreadable.length === 0 && rangeWaiting.length === 0) {
+      want(bandView, band);
+      bandView.figure.hidden = band === null;
+    }
+    showStatus();
+  }
+
+  // The tab's status line, in the words of the page's: never "Up to date."
+  // while a message stands or an answer is awaited.
+  function hardenabilityText() {
+    const views = hardenabilityViews.filter((v) => v.wanted !== null);
+    if (!errorLine.hidden) {
+      return 'Not computed: a value cannot be read (see the message).';
+    }
+    const half = waiting.concat(rangeWaiting);
+    if (half.length > 0) {
+      return `Waiting for ${half.join(', ')} to be a number.`;
+    }
+    if (!jominyError.hidden) {
+      return 'Not computed: a range cannot be read (see the message).';
+    }
+    if (views.some((v) => v.asked !== null || v.drawnKey !== v.wanted)) {
+      return 'Computing…';
+    }
+    if (views.some((v) => v.figure.dataset.state === 'refused')) {
+      return 'Not drawn: the values are refused (see the message under the curve or the band).';
+    }
+    return 'Up to date.';
+  }
+
+  function showHardenabilityStatus() {
+    if (!jominyPanel.hidden) {
+      jominyStatus.textContent = hardenabilityText();
+    }
+    for (const view of hardenabilityViews) {
+      view.figure.setAttribute('aria-busy', String(view.asked !== null));
+    }
+  }
+
+  // The page's status line while the tab is shown speaks for it too.
+  function withHardenability(text) {
+    if (jominyPanel.hidden || text !== 'Up to date.') {
+      return text;
+    }
+    const own = hardenabilityText();
+    return own === 'Up to date.' ? text : own;
+  }
+
+  function buildHardenability(limits) {
+    const jominy = limits.jominy;
+    const temperature = {
+      lowest: jominy.lowest_austenitise_C,
+      highest: jominy.highest_austenitise_C,
+    };
+    addField(document.getElementById('jominy-fields'), {
+      name: 'austenitise_C',
+      label: 'Austenitised at',
+      unit: '°C',
+      step: TEMPERATURE_STEP,
+      sliderMin: temperature.lowest,
+      lowest: temperature.lowest,
+      max: temperature.highest,
+      limits: `${temperature.lowest} to ${temperature.highest}`,
+      optional: true, // empty: the default
+      initial: '',
+      panel: 'jominy',
+      temperature: true,
+      celsiusLimits: temperature,
+      defaultCelsius: jominy.austenitise_C,
+    });
+    const body = document.getElementById('jominy-range');
+    let timer_ = 0;
+    const later = () => {
+      window.clearTimeout(timer_);
+      timer_ = window.setTimeout(askHardenability, DEBOUNCE_MS);
+    };
+    for (const limit of limits.composition) {
+      const row = element('tr');
+      row.append(element('th', { scope: 'row' }, `${limit.symbol} (${limit.name})`));
+      const range = { symbol: limit.symbol, name: limit.name };
+      for (const end of ['min', 'max']) {
+        const input = element('input', {
+          type: 'text',
+          id: `range-${limit.symbol}-${end}`,
+          inputmode: 'decimal',
+          autocomplete: 'off',
+          spellcheck: 'false',
+          'aria-label': `${limit.name}, ${end === 'min' ? 'minimum' : 'maximum'}, wt% (${limit.lower} to ${limit.upper})`,
+        });
+        input.addEventListener('input', later);
+        input.addEventListener('change', later);
+        range[end] = input;
+        const cell = element('td');
+        cell.append(input);
+        row.append(cell);
+      }
+      rangeInputs.push(range);
+      body.append(row);
+    }
+    samplesInput.placeholder = String(jominy.samples);
+    samplesInput.addEventListener('input', later);
+    document.getElementById('jominy-samples-limits').textContent = `0 to ${jominy.max_samples} (default ${jominy.samples})`;
+    buildTabs();
+  }
+
+  // The tabs: a click or the arrow keys show one panel and hide the other.
+  function buildTabs() {
+    const diagrams = document.querySelector('.diagrams');
+    diagrams.id = 'diagrams-panel';
+    diagrams.setAttribute('role', 'tabpanel');
+    diagrams.setAttribute('aria-labelledby', 'tab-diagrams');
+    const tabs = [...document.querySelectorAll('.tabs [role="tab"]')];
+    const select = (chosen) => {
+      for (const tab of tabs) {
+        const on = tab === chosen;
+        tab.setAttribute('aria-selected', String(on));
+        tab.tabIndex = on ? 0 : -1;
+        document.getElementById(tab.getAttribute('aria-controls')).hidden = !on;
+      }
+      askHardenability();
+    };
+    for (const tab of tabs) {
+      tab.addEventListener('click', () => select(tab));
+      tab.addEventListener('keydown', (event) => {
+        const step = { ArrowRight: 1, ArrowLeft: -1 }[event.key];
+        if (step) {
+          const next = tabs[(tabs.indexOf(tab) + step + tabs.length) % tabs.length];
+          next.focus();
+          select(next);
+          event.preventDefault();
+        }
+      });
     }
   }
 

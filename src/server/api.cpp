@@ -713,6 +713,8 @@ Reply jominy_band_reply(const Parameters& parameters, Capacity& capacity) {
     read_whole(query, "seed", 0, kMostSeed, request.seed);
     const Output output = read_output(query, {Format::json, Format::csv, Format::svg});
     query.finish();
+    // The grain size, refused before the band is weighed (the contents are
+    // read within their limits above).
     validate(Steel{request.range.lean, request.grain_size});
     const EndQuenchWork work = end_quench_work(request);
     if (auto refused = over_budget(work)) {

@@ -490,6 +490,21 @@ class PageTest:
             self.check("the status of the band shown", self.text("jominy-status") == "Up to date.",
                        repr(self.text("jominy-status")))
 
+            # The link gives the same tab, range and band, in a page of its own.
+            href = driver.find_element(By.ID, "view-link").get_attribute("href")
+            self.check("the link holds the tab and the range",
+                       href.endswith("&tab=jominy&C_min=0.4&C_max=0%2C5&Mn_min=1.8&Mn_max=2.2"
+                                     "&samples=3"), href)
+            driver.get("about:blank")
+            driver.get(href)
+            if self.wait_view("jominy-band", band):
+                self.check("the link shows the end-quench tab and its range",
+                           driver.find_element(By.ID, "jominy").is_displayed()
+                           and driver.find_element(By.ID, "range-C-max").get_attribute("value") == "0,5"
+                           and self.shown_table("jominy-band-table")[1] == rows,
+                           driver.current_url)
+            samples = driver.find_element(By.ID, "jominy-samples")
+
         # A range upside down: refused by name, no download, no "Up to date.".
         self.type_range("C", "0.6", "0.5")
         upside_down = band.replace("C_min=0.4", "C_min=0.6")

@@ -793,6 +793,28 @@
     return ranged ? parameters : null;
   }
 
+  // The address and the link hold the tab shown and the range as typed too.
+  function showAddress() {
+    const address = query();
+    if (!jominyPanel.hidden) {
+      address.append('tab', 'jominy');
+    }
+    for (const range of rangeInputs) {
+      for (const end of ['min', 'max']) {
+        const typed = range[end].value.trim();
+        if (typed !== '') {
+          address.append(`${range.symbol}_${end}`, typed);
+        }
+      }
+    }
+    if (samplesInput.value.trim() !== '') {
+      address.append('samples', samplesInput.value.trim());
+    }
+    const text = address.toString();
+    window.history.replaceState(null, '', `?${text}`);
+    viewLink.href = `?${text}`;
+  }
+
   function askHardenability() {
     // An empty temperature is the default, and its slider shows it.
     const austenitise = fields.find((f) => f.info.name === 'austenitise_C');
@@ -801,7 +823,12 @@
     if (austenitise.input.value.trim() === '') {
       austenitise.slider.value = shownDefault;
     }
-    if (jominyPanel.hidden || !errorLine.hidden || waiting.length > 0) {
+    if (!errorLine.hidden || waiting.length > 0) {
+      showStatus();
+      return;
+    }
+    showAddress();
+    if (jominyPanel.hidden) {
       showStatus();
       return;
     }
@@ -909,28 +936,42 @@
       rangeInputs.push(range);
       body.append(row);
     }
+    const given = new URLSearchParams(window.location.search);
+    for (const range of rangeInputs) {
+      for (const end of ['min', 'max']) {
+        range[end].value = given.get(`${range.symbol}_${end}`) || '';
+      }
+    }
+    samplesInput.value = given.get('samples') || '';
     samplesInput.placeholder = String(jominy.samples);
     samplesInput.addEventListener('input', later);
     document.getElementById('jominy-samples-limits').textContent = `0 to ${jominy.max_samples} (default ${jominy.samples})`;
-    buildTabs();
+    buildTabs(given.get('tab') === 'jominy');
   }
 
-  // The tabs: a click or the arrow keys show one panel and hide the other.
-  function buildTabs() {
+  // The tabs: a click or the arrow keys show one panel and hide the other;
+  // the end-quench tab first where the address names it.
+  function buildTabs(endQuenchFirst) {
     const diagrams = document.querySelector('.diagrams');
     diagrams.id = 'diagrams-panel';
     diagrams.setAttribute('role', 'tabpanel');
     diagrams.setAttribute('aria-labelledby', 'tab-diagrams');
     const tabs = [...document.querySelectorAll('.tabs [role="tab"]')];
-    const select = (chosen) => {
+    const show = (chosen) => {
       for (const tab of tabs) {
         const on = tab === chosen;
         tab.setAttribute('aria-selected', String(on));
         tab.tabIndex = on ? 0 : -1;
         document.getElementById(tab.getAttribute('aria-controls')).hidden = !on;
       }
+    };
+    const select = (chosen) => {
+      show(chosen);
       askHardenability();
     };
+    if (endQuenchFirst) {
+      show(document.getElementById('tab-jominy')); // asked once the fields are filled
+    }
     for (const tab of tabs) {
       tab.addEventListener('click', () => select(tab));
       tab.addEventListener('keydown', (event) => {

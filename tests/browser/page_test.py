@@ -431,9 +431,13 @@ class PageTest:
         message, never with "Up to date."."""
         driver = self.driver
         steel = ["--C", "0.45", "--Mn", "2", "--Ni", "1", "--grain-size", "50"]
-        driver.find_element(By.ID, "tab-jominy").click()
-        self.check("the end-quench tab hides the diagrams",
-                   not driver.find_element(By.ID, "ttt").is_displayed()
+        # By the keyboard, as a tab list is used: the arrow to the next tab.
+        driver.find_element(By.ID, "tab-diagrams").send_keys(Keys.ARROW_RIGHT)
+        tab = driver.find_element(By.ID, "tab-jominy")
+        self.check("the arrow key selects the end-quench tab and hides the diagrams",
+                   tab.get_attribute("aria-selected") == "true"
+                   and driver.switch_to.active_element == tab
+                   and not driver.find_element(By.ID, "ttt").is_displayed()
                    and driver.find_element(By.ID, "jominy").is_displayed())
         curve = "C=0.45&Mn=2&Ni=1&grain_size=50"
         if not self.wait_view("jominy", curve):

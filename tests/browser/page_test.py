@@ -460,6 +460,11 @@ class PageTest:
                     for r in cli["rows"]]
         self.check("the curve's numbers are the command's", rows == expected,
                    f"(shown {rows[:2]}, the command {expected[:2]})")
+        labels = [t.get_attribute("textContent")
+                  for t in driver.find_elements(By.CSS_SELECTOR, "#jominy .hv svg .axis-label")]
+        self.check("the page's HV plot: a point per distance, units on both axes",
+                   len(driver.find_elements(By.CSS_SELECTOR, "#jominy .hv svg circle")) == len(rows)
+                   and labels == ["Distance from the quenched end (mm)", "Hardness (HV)"], repr(labels))
         self.check("the statuses of the curve shown",
                    self.text("jominy-status") == "Up to date." and self.text("status") == "Up to date.",
                    f"({self.text('jominy-status')!r}, {self.text('status')!r})")

@@ -646,6 +646,115 @@
     view.table.append(thead, body);
   }
 
+  // ---- The hardness in HV against the distance, drawn by the page beside
+  // the library's plot in HRC: HV holds every point, HRC only 20 to 68.
+
+  const SVG_NS = 'http://www.w3.org/2000/svg';
+  const HV_PLOT = { width: 640, height: 260, left: 64, right: 16, top: 14, bottom: 44 };
+
+  function svgElement(tag, attributes, text) {
+    const node = document.createElementNS(SVG_NS, tag);
+    for (const [key, value] of Object.entries(attributes)) {
+      node.setAttribute(key, String(value));
+    }
+    if (text !== undefined) {
+      node.textContent = text;
+    }
+    return node;
+  }
+
+  // Ticks of 1, 2 or 5 times a power of ten, some five over [low, high].
+  function ticks(low, high) {
+    const span = high - low || Math.abs(high) || 1;
+    const raw = span / 5;
+    const power = 10 ** Math.floor(Math.log10(raw));
+    const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= raw);
+    const first = Math.floor(low / step) * step;
+    const last = Math.ceil(high / step) * step;
+    const marks = [];
+    for (let i = 0; first + i * step <= last + step / 2; i += 1) {
+      marks.push(Number((first + i * step).toPrecision(12)));
+    }
+    return marks;
+  }
+
+  // `lines`: {label, colour, points: [[mm, HV], ...], dots}; `area`: the
+  // band's lowest and highest HV per distance, or null.
+  function hvPlot(lines, area) {
+    const p = HV_PLOT;
+    const all = lines.flatMap((l) => l.points).concat(area ? area.flat() : []);
+    const xs = ticks(0, Math.max(...all.map((q) => q[0])));
+    const ys = ticks(Math.min(...all.map((q) => q[1])), Math.max(...all.map((q) => q[1])));
+    const x = (v) => p.left + ((v - xs[0]) / (xs[xs.length - 1] - xs[0])) * (p.width - p.left - p.right);
+    const y = (v) => p.height - p.bottom - ((v - ys[0]) / (ys[ys.length - 1] - ys[0])) * (p.height - p.top - p.bottom);
+    const svg = svgElement('svg', { viewBox: `0 0 ${p.width} ${p.height}`, class: 'hv-plot' });
+    for (const v of xs) {
+      svg.append(svgElement('line', { x1: x(v), x2: x(v), y1: p.top, y2: p.height - p.bottom, class: 'grid' }));
+      svg.append(svgElement('text', { x: x(v), y: p.height - p.bottom + 16, 'text-anchor': 'middle' }, String(v)));
+    }
+    for (const v of ys) {
+      svg.append(svgElement('line', { x1: p.left, x2: p.width - p.right, y1: y(v), y2: y(v), class: 'grid' }));
+      svg.append(svgElement('text', { x: p.left - 6, y: y(v) + 4, 'text-anchor': 'end' }, String(v)));
+    }
+    svg.append(svgElement('text', { x: (p.left + p.width - p.right) / 2, y: p.height - 6, 'text-anchor': 'middle', class: 'axis-label' },
+      'Distance from the quenched end (mm)'));
+    svg.append(svgElement('text', { x: 14, y: (p.top + p.height - p.bottom) / 2, 'text-anchor': 'middle', class: 'axis-label',
+      transform: `rotate(-90 14 ${(p.top + p.height - p.bottom) / 2})` }, 'Hardness (HV)'));
+    if (area) {
+      const [lowest, highest] = area;
+      const outline = lowest.concat([...highest].reverse()).map(([a, b]) => `${x(a)},${y(b)}`);
+      svg.append(svgElement('polygon', { points: outline.join(' '), class: 'band-area' }));
+    }
+    for (const line of lines) {
+      svg.append(svgElement('polyline', {
+        points: line.points.map(([a, b]) => `${x(a)},${y(b)}`).join(' '),
+        fill: 'none',
+        stroke: line.colour,
+        'stroke-width': 2,
+      }));
+      for (const [a, b] of line.dots ? line.points : []) {
+        svg.append(svgElement('circle', { cx: x(a), cy: y(b), r: 2.5, fill: line.colour }));
+      }
+    }
+    return svg;
+  }
+
+  // The HV plot of a view's answer, with a legend of its lines.
+  function showHvPlot(view) {
+    const holder = view.figure.querySelector('.hv');
+    holder.replaceChildren();
+    if (!view.body) {
+      return;
+    }
+    const rows = tableRows(view.body.table, view === bandView);
+    const points = (column) => rows.filter((r) => typeof r[column] === 'number').map((r) => [r.distance_mm, r[column]]);
+    const lines = view === bandView
+      ? [
+          { label: 'lean corner', colour: '#1f4fa0', points: points('lean HV') },
+          { label: 'rich corner', colour: '#b8322a', points: points('rich HV') },
+        ]
+      : [{ label: 'the steel', colour: '#1d1d1f', points: points('HV'), dots: true }];
+    const area = view === bandView ? [points('band_lowest HV'), points('band_highest HV')] : null;
+    if (lines.every((l) => l.points.length === 0)) {
+      return;
+    }
+    holder.append(hvPlot(lines, area));
+    const legend = element('p', { class: 'legend' });
+    if (area) {
+      legend.append(element('span', { class: 'key band-key' }), 'the band: lowest to highest HV over every curve ');
+    }
+    for (const line of lines) {
+      const key = element('span', { class: 'key' });
+      key.dataset.colour = line.colour;
+      legend.append(key, `${line.label} `);
+    }
+    holder.append(legend);
+    for (const key of legend.querySelectorAll('.key[data-colour]')) {
+      key.style.backgroundColor = key.dataset.colour;
+    }
+    holder.setAttribute('aria-label', `${view === bandView ? 'End-quench band' : 'End-quench curve'} in HV against the distance in mm`);
+  }
+
   // A message of the API with the page's names: "C_min" is "C minimum".
   function rangeNames(message) {
     return message.replace(/\b([A-Z][a-z]?)_(min|max)\b/g, (_, symbol, end) =>
@@ -673,6 +782,7 @@
       view.plot.setAttribute('aria-label', answer.body.summary);
     }
     showNumbers(view);
+    showHvPlot(view);
     const tag = fileTag(new URLSearchParams(key));
     for (const link of view.downloads) {
       const format = link.dataset.format;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "ferrokin/cct.hpp"
 #include "ferrokin/export.hpp"
+#include "ferrokin/hardenability.hpp"
 
 namespace ferrokin {
 
@@ -44,5 +47,39 @@ FERROKIN_API CctWork cct_work(const CctRequest& request);
 // 7.6 GiB, more than the 256 MiB one diagram may: fewer cooling times or a
 // larger step fit within it"; nothing where it lies within.
 FERROKIN_API std::optional<std::string> budget_fault(const CctWork& work);
+
+// ---- End-quench curves and bands, as `ferrokin serve` computes them.
+//
+// An end-quench curve costs much the same whatever the steel: the heat flow
+// of its bar with the products of its 48 rows, some 45 ms on one core, and
+// 1.5 ms per distance read (`ferrokin jominy`: 68 ms for the standard's 15
+// distances, 1.55 s for 995). A band is one curve per corner and sample.
+
+// Time on one core, s: of a curve without its distances, and per distance.
+inline constexpr double kEndQuenchCurveSeconds = 0.045;
+inline constexpr double kEndQuenchDistanceSeconds = 0.0015;
+
+// The most one request of the server may ask: 64 samples, a band of 66
+// curves, some 4.5 s on one core, as long as the largest CCT diagram; 100
+// distances, a curve of 0.2 s (the standard has 15).
+inline constexpr std::int32_t kMaxServedBandSamples = 64;
+inline constexpr std::size_t kMaxServedDistances = 100;
+
+struct EndQuenchWork {
+  std::int32_t samples = 0;   // of a band; 0 for a single curve
+  std::int32_t curves = 0;    // the samples and, for a band, its two corners
+  std::size_t distances = 0;  // read on each curve
+  double seconds = 0.0;       // the estimate on one core
+};
+
+// The work of a curve or a band, before computing it.
+FERROKIN_API EndQuenchWork end_quench_work(const EndQuenchRequest& request);
+FERROKIN_API EndQuenchWork end_quench_work(const EndQuenchBandRequest& request);
+
+// Why the server does not compute this work, naming the count asked and its
+// limit, e.g. "samples: 100, more than the 64 a band of the server may have
+// (66 curves, about 4.5 s on one core at the standard's distances)";
+// nothing where it lies within.
+FERROKIN_API std::optional<std::string> budget_fault(const EndQuenchWork& work);
 
 }  // namespace ferrokin

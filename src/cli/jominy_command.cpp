@@ -9,9 +9,6 @@ namespace ferrokin::cli {
 namespace {
 
 constexpr double kMillimetresPerMetre = 1000.0;
-// The bar starts above 700 C, where the hardness takes its cooling rate.
-constexpr double kLowestAustenitise_C = 700.0;
-constexpr double kHighestAustenitise_C = 1300.0;
 constexpr std::size_t kMostDistances = 1000;
 constexpr std::int32_t kMostSeed = 2147483647;
 
@@ -124,8 +121,8 @@ void add_jominy(CLI::App& app, JominyOptions& options) {
 
 int run_jominy(const JominyOptions& options, std::ostream& out, std::ostream& err) {
   EndQuench test;
-  test.austenitise_C = bounded_option("--austenitise-C", options.austenitise, kLowestAustenitise_C,
-                                      kHighestAustenitise_C, "C");
+  test.austenitise_C = bounded_option("--austenitise-C", options.austenitise,
+                                      kLowestAustenitiseCelsius, kHighestAustenitiseCelsius, "C");
   const std::vector<double> distances = distances_m(options, test);
   if (!options.range) {
     for (const auto& [option, text] :

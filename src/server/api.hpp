@@ -52,6 +52,16 @@ Reply ttt_reply(const Parameters& query);
 Reply cct_reply(const Parameters& query, Capacity& capacity);
 // The composition only.
 Reply ms_reply(const Parameters& query);
+// The end-quench curve, as `ferrokin jominy` computes it: the steel,
+// austenitise_C (C, default 850), distances_mm (mm from the quenched end, the
+// standard's unless given); format as for ttt.
+Reply jominy_reply(const Parameters& query, Capacity& capacity);
+// The band of a composition range, as `ferrokin jominy --range`: each content
+// as X_min and X_max (wt%), or X for both ends, C needed; grain_size,
+// austenitise_C, distances_mm, samples, seed; format as for ttt. A band is
+// heavy work; its samples and distances are bounded by <ferrokin/budget.hpp>
+// (422 past them).
+Reply jominy_band_reply(const Parameters& query, Capacity& capacity);
 // A batch file as `body`; format=json or csv.
 Reply batch_reply(const Parameters& query, std::string_view body, Capacity& capacity);
 

@@ -65,7 +65,8 @@ const char* known_method(std::string_view path) {
   if (path == "/api/batch") {
     return "POST";
   }
-  for (const char* api : {"/api/limits", "/api/ttt", "/api/cct", "/api/ms"}) {
+  for (const char* api :
+       {"/api/limits", "/api/ttt", "/api/cct", "/api/ms", "/api/jominy", "/api/jominy-band"}) {
     if (path == api) {
       return "GET";
     }
@@ -75,7 +76,8 @@ const char* known_method(std::string_view path) {
 
 bool answered_at_once(std::string_view target) {
   const std::string_view path = target.substr(0, target.find('?'));
-  return path != "/api/ttt" && path != "/api/cct" && path != "/api/batch";
+  return path != "/api/ttt" && path != "/api/cct" && path != "/api/batch" &&
+         path != "/api/jominy" && path != "/api/jominy-band";
 }
 
 Answer route(const Request& request, Capacity& capacity) {
@@ -114,6 +116,12 @@ Answer route(const Request& request, Capacity& capacity) {
   }
   if (path == "/api/ms") {
     return api_answer(ms_reply(parameters));
+  }
+  if (path == "/api/jominy") {
+    return api_answer(jominy_reply(parameters, capacity));
+  }
+  if (path == "/api/jominy-band") {
+    return api_answer(jominy_band_reply(parameters, capacity));
   }
   // The body is the batch file whatever its type says, but for a form sent
   // as parts, which is not one.

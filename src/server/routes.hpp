@@ -37,7 +37,7 @@ Answer route(const Request& request, Capacity& capacity);
 
 // Whether the answer to a request target is made in a few microseconds,
 // whatever its parameters: the page's files, the limits, Ms, and every path
-// that is not served. The diagrams and batches are not.
+// that is not served. The diagrams, end-quench curves and batches are not.
 bool answered_at_once(std::string_view target);
 
 // The method a path is served with, or nothing for a path that is not served.

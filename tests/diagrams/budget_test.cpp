@@ -57,5 +57,25 @@ TEST(Budget, ADiagramBeyondItIsRefusedNamingTheEstimateAndTheLimit) {
             "the 256 MiB one diagram may: fewer cooling times or a larger step fit within it");
 }
 
+// A band counts its two corners with its samples; the server's limits on the
+// samples and the distances are named with the count asked.
+TEST(Budget, EndQuenchBandsAndCurvesWithinTheServersLimits) {
+  EndQuenchBandRequest band;
+  band.samples = kMaxServedBandSamples;
+  const EndQuenchWork within = end_quench_work(band);
+  EXPECT_EQ(within.curves, kMaxServedBandSamples + 2);
+  EXPECT_FALSE(budget_fault(within));
+  band.samples = kMaxServedBandSamples + 1;
+  EXPECT_EQ(budget_fault(end_quench_work(band)),
+            "samples: 65, more than the 64 a band of the server may have (66 curves, about 4.5 s "
+            "on one core at the standard's distances)");
+  EndQuenchRequest curve;
+  EXPECT_EQ(end_quench_work(curve).curves, 1);
+  EXPECT_LT(end_quench_work(curve).seconds, end_quench_work(band).seconds);
+  curve.distances_m.assign(kMaxServedDistances + 1, 0.01);
+  EXPECT_EQ(budget_fault(end_quench_work(curve)),
+            "distances_mm: 101 distances, more than the 100 a curve of the server may read");
+}
+
 }  // namespace
 }  // namespace ferrokin

@@ -29,8 +29,11 @@
 #include <utility>
 #include <vector>
 
+#include <ferrokin/budget.hpp>
 #include <ferrokin/cct.hpp>
 #include <ferrokin/error.hpp>
+#include <ferrokin/hardenability.hpp>
+#include <ferrokin/hardenability_table.hpp>
 #include <ferrokin/limits.hpp>
 #include <ferrokin/martensite_start.hpp>
 #include <ferrokin/svg.hpp>
@@ -461,6 +464,97 @@ TEST(Endpoints, CctNamesEachKindOfCriticalCooling) {
   }
 }
 
+// The end-quench curve is `ferrokin jominy`'s and the library's, to the bit.
+TEST(Endpoints, JominyAnswersTheNumbersOfTheCommandLineAndTheLibrary) {
+  const RunningServer server;
+  const std::string query =
+      "/api/jominy?" + kSteelQuery + "&austenitise_C=870&distances_mm=1.5,5,12.5,30";
+  const std::string csv = CommandLine(
+      With({"jominy"},
+           With(kSteelOptions, {"--austenitise-C", "870", "--distances-mm", "1.5,5,12.5,30"})));
+  EndQuenchRequest request;
+  request.steel = kSteel;
+  request.test.austenitise_C = 870;
+  request.distances_m = {0.0015, 0.005, 0.0125, 0.030};
+  const EndQuenchCurve curve = end_quench_curve(request);
+
+  const Answer as_csv = Get(server, query + "&format=csv");
+  EXPECT_EQ(as_csv.status, 200);
+  EXPECT_EQ(as_csv.content_type, "text/csv; charset=utf-8");
+  EXPECT_EQ(as_csv.body, csv);
+  EXPECT_EQ(Get(server, query + "&format=svg").body, end_quench_svg(curve));
+
+  const Answer answer = Get(server, query + "&svg=1");
+  ASSERT_EQ(answer.status, 200) << answer.body;
+  const JsonValue json = Json(answer);
+  ExpectSameTable(json["table"], csv);
+  EXPECT_EQ(json["svg"].text, end_quench_svg(curve));
+  EXPECT_EQ(json["summary"].text, end_quench_summary(curve));
+  EXPECT_EQ(json["austenitise_C"].number(), 870.0);
+  for (const CompositionLimit& limit : kCompositionLimits) {
+    EXPECT_TRUE(same_bits(json["steel"][limit.symbol].number(), kSteel.composition.*limit.field));
+  }
+  ASSERT_EQ(json["table"]["rows"].items.size(), curve.points.size());
+  for (std::size_t i = 0; i < curve.points.size(); ++i) {
+    EXPECT_TRUE(same_bits(json["table"]["rows"][i][3].number(), curve.points[i].hardness.hv));
+  }
+  // The standard's distances unless given.
+  EXPECT_EQ(Get(server, "/api/jominy?" + kSteelQuery + "&format=csv").body,
+            CommandLine(With({"jominy"}, kSteelOptions)));
+}
+
+// The band of a range is `ferrokin jominy --range`'s: each content as its
+// two ends or one value for both; the contents not given are 0.
+TEST(Endpoints, JominyBandAnswersTheNumbersOfTheCommandLine) {
+  const RunningServer server;
+  const std::string query =
+      "/api/jominy-band?C_min=0.38&C_max=0.45&Mn_min=0.6&Mn_max=0.9&Cr=1.05&grain_size=28.3"
+      "&distances_mm=1.5,9,25&samples=2&seed=7";
+  const std::string csv = CommandLine({"jominy", "--range", "--C", "0.38,0.45", "--Mn", "0.6,0.9",
+                                       "--Cr", "1.05", "--grain-size", "28.3", "--distances-mm",
+                                       "1.5,9,25", "--samples", "2", "--seed", "7"});
+  const Answer as_csv = Get(server, query + "&format=csv");
+  EXPECT_EQ(as_csv.status, 200) << as_csv.body;
+  EXPECT_EQ(as_csv.body, csv);
+
+  EndQuenchBandRequest request;
+  request.range.lean = {0.38, 0, 0.6, 0, 0, 1.05, 0};
+  request.range.rich = {0.45, 0, 0.9, 0, 0, 1.05, 0};
+  request.grain_size = 28.3;
+  request.distances_m = {0.0015, 0.009, 0.025};
+  request.samples = 2;
+  request.seed = 7;
+  const EndQuenchBand band = end_quench_band(request, 1);
+  const JsonValue json = Json(Get(server, query + "&svg=1"));
+  ExpectSameTable(json["table"], csv);
+  EXPECT_EQ(json["svg"].text, end_quench_band_svg(band));
+  EXPECT_EQ(json["summary"].text, end_quench_band_summary(band));
+  EXPECT_EQ(json["range"]["min"]["Mn"].number(), 0.6);
+  EXPECT_EQ(json["range"]["max"]["Mn"].number(), 0.9);
+  EXPECT_EQ(json["range"]["max"]["Cr"].number(), 1.05);
+  EXPECT_EQ(json["range"]["max"]["Ni"].number(), 0.0);
+  EXPECT_EQ(json["samples"].number(), 2.0);
+  EXPECT_EQ(json["seed"].number(), 7.0);
+}
+
+// A band is heavy work: with no place for one it is turned away, 503 with
+// the time to wait, while a curve of the standard's distances is computed.
+TEST(Hostile, ABandIsHeavyWorkAndACurveOfManyDistancesToo) {
+  ServerOptions options = RunningServer::Loopback();
+  options.heavy_at_once = 0;
+  const RunningServer server(options);
+  const Answer band =
+      Get(server, "/api/jominy-band?C_min=0.38&C_max=0.45&grain_size=28.3&samples=0");
+  EXPECT_EQ(band.status, 503) << band.body;
+  EXPECT_EQ(band.headers.find("Retry-After")->second, std::to_string(kRetryAfter));
+  std::string distances = "1";
+  for (int i = 2; i <= 60; ++i) {
+    distances += "," + std::to_string(i);
+  }
+  EXPECT_EQ(Get(server, "/api/jominy?C=0.4&grain_size=50&distances_mm=" + distances).status, 503);
+  EXPECT_EQ(Get(server, "/api/jominy?C=0.4&grain_size=50").status, 200);
+}
+
 TEST(Endpoints, MsIsTheLibrarys) {
   const RunningServer server;
   const JsonValue json = Json(Get(server, "/api/ms?C=0.4&Si=0.2&Mn=2&Ni=0.5&Mo=0.1&Cr=0.3&V=0.05"));
@@ -541,6 +635,11 @@ TEST(Endpoints, LimitsAreTheLibrarys) {
   EXPECT_EQ(json["cct"]["max_times"].number(), static_cast<double>(kMaxCoolingTimes));
   EXPECT_EQ(json["cct"]["max_step_K"].number(), kCctMaxStep);
   EXPECT_EQ(json["cct"]["search"].text, "converged");
+  EXPECT_EQ(json["jominy"]["austenitise_C"].number(), EndQuench{}.austenitise_C);
+  EXPECT_EQ(json["jominy"]["highest_austenitise_C"].number(), kHighestAustenitiseCelsius);
+  EXPECT_EQ(json["jominy"]["distances_mm"].items.size(), end_quench_distances_m().size());
+  EXPECT_EQ(json["jominy"]["max_samples"].number(), static_cast<double>(kMaxServedBandSamples));
+  EXPECT_EQ(json["jominy"]["max_distances"].number(), static_cast<double>(kMaxServedDistances));
   EXPECT_EQ(json["request"]["max_query_bytes"].number(), static_cast<double>(kMaxQueryBytes));
   EXPECT_EQ(json["request"]["max_body_bytes"].number(), static_cast<double>(kMaxBodyBytes));
 }
@@ -571,6 +670,15 @@ struct Refused {
   std::string error;
   std::string kind;  // of a library error, else empty
 };
+
+// "0.5,1,1.5,...": `count` distances 0.5 mm apart.
+std::string ManyDistances(int count) {
+  std::string list;
+  for (int i = 1; i <= count; ++i) {
+    list += (i == 1 ? "" : ",") + std::to_string(i / 2) + (i % 2 == 1 ? ".5" : "");
+  }
+  return list;
+}
 
 TEST(Errors, EachFaultHasItsStatusAndMessage) {
   const RunningServer server;
@@ -631,6 +739,40 @@ TEST(Errors, EachFaultHasItsStatusAndMessage) {
        "invalid_argument"},
       {"POST", "/api/batch", 400, "line 1: no header row (the file holds no record)",
        "bad_request"},
+      {"GET", "/api/jominy?C=0.4", 400, "grain_size: a value is needed (um, above 0)",
+       "invalid_argument"},
+      {"GET", "/api/jominy?C=0.4&grain_size=50&austenitise_C=650", 400,
+       "austenitise_C: 650 C lies outside 700 to 1300 C", "out_of_range"},
+      {"GET", "/api/jominy?C=0.4&grain_size=50&distances_mm=5,120", 400,
+       "distances_mm: 120 mm lies outside the bar, 0 to 100 mm", "out_of_range"},
+      {"GET", "/api/jominy?C=0.4&grain_size=50&samples=2", 400,
+       "unknown parameter 'samples' (this request takes C, Si, Mn, Ni, Mo, Cr, V, grain_size, "
+       "austenitise_C, distances_mm, format, svg)",
+       "invalid_argument"},
+      {"GET", "/api/jominy-band?grain_size=50", 400,
+       "C_min and C_max: a value is needed (wt%, 0.0001 to 2)", "invalid_argument"},
+      {"GET", "/api/jominy-band?C_min=0.3&grain_size=50", 400,
+       "C_max: a value is needed (with C_min, wt%, 0.0001 to 2)", "invalid_argument"},
+      {"GET", "/api/jominy-band?C=0.3&Mn_max=1&grain_size=50", 400,
+       "Mn_min: a value is needed (with Mn_max, wt%, 0 to 3.5)", "invalid_argument"},
+      {"GET", "/api/jominy-band?C=0.3&C_min=0.2&C_max=0.4&grain_size=50", 400,
+       "C: give either C or C_min and C_max, not both", "invalid_argument"},
+      {"GET", "/api/jominy-band?C_min=0.45&C_max=0.38&grain_size=50", 400,
+       "C_min 0.45 wt% lies above C_max 0.38 wt%", "out_of_range"},
+      {"GET", "/api/jominy-band?C_min=0.3&C_max=0.4&Mn_min=1&Mn_max=4&grain_size=50", 400,
+       "Mn_max 4 wt% lies outside 0 to 3.5 wt%", "out_of_range"},
+      {"GET", "/api/jominy-band?C=0.4&grain_size=50&samples=-1", 400,
+       "samples: '-1' is not a whole number from 0 to 2147483647", "invalid_argument"},
+      {"GET", "/api/jominy-band?C=0.4&grain_size=50&seed=0.5", 400,
+       "seed: '0.5' is not a whole number from 0 to 2147483647", "invalid_argument"},
+      {"GET", "/api/jominy-band?C=0.4&grain_size=50&samples=65", 422,
+       "samples: 65, more than the 64 a band of the server may have (66 curves, about 4.5 s on "
+       "one core at the standard's distances)",
+       "out_of_range"},
+      {"GET", "/api/jominy?C=0.4&grain_size=50&distances_mm=" + ManyDistances(101), 422,
+       "distances_mm: 101 distances, more than the 100 a curve of the server may read",
+       "out_of_range"},
+      {"POST", "/api/jominy", 405, "/api/jominy takes GET, not POST", ""},
       {"GET", "/nowhere", 404, "no such path: /nowhere", ""},
       {"GET", "/api", 404, "no such path: /api", ""},
       {"POST", "/api/ttt", 405, "/api/ttt takes GET, not POST", ""},

@@ -21,6 +21,8 @@ struct CctOptions {
   std::string fraction_of = "specimen";
   std::string search = "converged";
   std::string max_step = shortest_text(kCctMaxStep);
+  std::string phases = "all";
+  std::string ae3 = "andrews_extended";
   std::string threads = "0";
   OutputOptions output;
 };

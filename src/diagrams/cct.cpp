@@ -277,6 +277,9 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
                                        cooled[g][at + 1], floor));
   }
   diagram.critical = critical_cooling(diagram.runs);
+  if (request.phases == Phases::all) {
+    add_cct_products(diagram, threads);
+  }
   return diagram;
 }
 

@@ -279,9 +279,9 @@ TEST(Ferrokin, StandardOutputTakesTheCsvOrThePlot) {
 
 TEST(Ferrokin, CctWritesItsTableAndNamesTheCriticalCoolingTime) {
   RunFolder folder;
-  const Outcome outcome =
-      RunFerrokin({"cct", "--C", "0.4", "--Mn", "2", "--grain-size", "50", "--times", "10,1000",
-                   "--fractions", "0.05", "--svg", (folder.path() / "c.svg").string()});
+  const Outcome outcome = RunFerrokin({"cct", "--C", "0.4", "--Mn", "2", "--grain-size", "50",
+                                       "--times", "10,1000", "--fractions", "0.05", "--phases",
+                                       "bainite", "--svg", (folder.path() / "c.svg").string()});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err,
             "ferrokin cct: Ms of the steel 298.4 C (fit 413 to 773 K), Bs 462.3 C, critical "
@@ -294,7 +294,7 @@ TEST(Ferrokin, CctWritesItsTableAndNamesTheCriticalCoolingTime) {
   for (const char* threads : {"1", "3"}) {
     const Outcome on =
         RunFerrokin({"cct", "--C", "0.4", "--Mn", "2", "--grain-size", "50", "--times", "10,1000",
-                     "--fractions", "0.05", "--threads", threads});
+                     "--fractions", "0.05", "--phases", "bainite", "--threads", threads});
     EXPECT_EQ(on.status, 0);
     EXPECT_EQ(on.out, outcome.out) << threads;
     EXPECT_EQ(on.err, outcome.err) << threads;

@@ -15,7 +15,8 @@
 namespace ferrokin {
 
 // Every product of a quench at one material point, stepped one (time step,
-// temperature) at a time: allotriomorphic ferrite between Ae3 and Ae1 and
+// temperature) at a time: allotriomorphic ferrite below Ae3 (up to its
+// lever-rule share between Ae3 and Ae1, its share at Ae1 below it) and
 // pearlite below Ae1 by Li et al. (1998), the model's own bainite from the
 // austenite as the ferrite has enriched it, and below the Ms of the austenite
 // left Koistinen-Marburger martensite and the retained austenite. The

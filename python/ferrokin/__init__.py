@@ -8,15 +8,23 @@ numpy arrays and pandas DataFrames with the columns (and the bits) of the
     >>> steel = ferrokin.Steel(C=0.4, Mn=2.0, grain_size=50)
     >>> steel.ms()
     >>> df = steel.ttt()              # ferrokin.plot.ttt(df) draws it
+    >>> history = steel.path([0, 60], [850, 300])
     >>> results = ferrokin.batch(steels_df)
 
 Temperatures are in C (converted to K with 273, as the library does), contents
 in wt%, grain sizes in micrometres, times in s. A value outside the library's
 limits raises ferrokin.Error, a ValueError with the library's message.
 ferrokin.dask runs batches on a Dask cluster; ferrokin.plot draws the diagrams.
+
+What belongs to a steel is a method of ferrokin.Steel; ferrokin.path and
+ferrokin.starts.nucleation_start are kept as functions for the scripts written
+before Steel.path and Steel.nucleation_start were methods. Every call names
+its parameters, annotated (the package is typed: py.typed, and a stub for the
+extension module _core).
 """
 
 import importlib
+import types
 
 from . import _core
 from ._batch import BatchWarning, batch
@@ -39,7 +47,7 @@ __all__ = ["BatchWarning", "COMPOSITION_LIMITS", "ELEMENTS", "Error", "Steel", "
            "batch", "path"]
 
 
-def __getattr__(name):
+def __getattr__(name: str) -> types.ModuleType:
     # ferrokin.plot and ferrokin.dask load matplotlib and dask only when used.
     if name in ("plot", "dask"):
         return importlib.import_module(f".{name}", __name__)

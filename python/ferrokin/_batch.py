@@ -93,18 +93,40 @@ def compute(steels, threads):
     return frame(columns, index=steels.index), refused
 
 
-def batch(steels, *, threads=0):
+def batch(steels: pd.DataFrame, *, threads: int = 0) -> pd.DataFrame:
     """Ms, Bs and the nose of the TTT diagram for every steel of a DataFrame.
 
-    The columns are those of a `ferrokin batch` file: id, C, Si, Mn, Ni, Mo,
-    Cr, V (wt%), grain_size (micrometres) and optionally measured_Ms_C and
-    measured_Bs_C; the result has the columns of `ferrokin batch`'s table, the
-    steels' index and their order. The column `status` says of each steel
-    computed "ok", "no_nose" (no nose between Ms and Bs: the nose columns
-    are empty) or "no_bainite" (no Bs). A row the library refuses keeps its
-    place with empty results and the reason in `status`; one BatchWarning
-    tells how many there were. The steels are
-    computed on `threads` threads (0: one per core) with the GIL released.
+    Parameters
+    ----------
+    steels : pandas.DataFrame
+        The columns of a `ferrokin batch` file: id, C, Si, Mn, Ni, Mo, Cr, V
+        (wt%), grain_size (micrometres) and optionally measured_Ms_C and
+        measured_Bs_C (C).
+    threads : int, default 0
+        The steels are computed on this many threads (0: one per core) with
+        the GIL released.
+
+    Returns
+    -------
+    pandas.DataFrame
+        The columns of `ferrokin batch`'s table (temperatures in C, times in
+        s, as their names say), the steels' index and their order. The column
+        `status` says of each steel computed "ok", "no_nose" (no nose between
+        Ms and Bs: the nose columns are empty) or "no_bainite" (no Bs). A row
+        the library refuses keeps its place with empty results and the reason
+        in `status`.
+
+    Warns
+    -----
+    BatchWarning
+        Once, telling how many rows were refused.
+
+    Raises
+    ------
+    ValueError
+        A column unknown, missing or named twice, or threads out of range.
+    TypeError
+        steels not a DataFrame.
     """
     result, refused = compute(steels, threads)
     if refused:

@@ -1,10 +1,19 @@
 """The library's tables as pandas DataFrames, whatever their columns."""
 
+from __future__ import annotations
+
+from typing import Any, Optional, Sequence, Tuple
+
 import numpy as np
+import numpy.typing as npt
 import pandas as pd
 
+# A column as the module gives it: (name, values, mask of the empty cells or None).
+Column = Tuple[str, npt.NDArray[Any], Optional[npt.NDArray[np.bool_]]]
 
-def frame(columns, index=None, attrs=None):
+
+def frame(columns: Sequence[Column], index: Any = None,
+          attrs: Optional[dict[str, Any]] = None) -> pd.DataFrame:
     """A DataFrame from the (name, values, mask) columns the module gives.
 
     Reals keep their bits; empty cells are NaN, as pandas reads the same table
@@ -12,7 +21,7 @@ def frame(columns, index=None, attrs=None):
     pandas' nullable Int64. Any column the library adds comes through as it is.
     """
     names = [name for name, _, _ in columns]
-    data = {}
+    data: dict[int, Any] = {}
     for position, (_, values, mask) in enumerate(columns):
         data[position] = values if mask is None else pd.arrays.IntegerArray(values, mask)
     result = pd.DataFrame(data, index=index, copy=False)
@@ -22,7 +31,7 @@ def frame(columns, index=None, attrs=None):
     return result
 
 
-def reals(name, values):
+def reals(name: str, values: Any) -> npt.NDArray[np.float64]:
     """values as a float64 array, with a message naming the argument."""
     try:
         return np.asarray(values, dtype=float)
@@ -30,7 +39,7 @@ def reals(name, values):
         raise TypeError(f"{name}: {error}") from None
 
 
-def one_dimensional(name, values):
+def one_dimensional(name: str, values: Any) -> npt.NDArray[np.float64]:
     array = reals(name, values)
     if array.ndim != 1:
         raise ValueError(f"{name} must be one-dimensional, not of shape {array.shape}")

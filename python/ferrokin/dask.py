@@ -33,18 +33,31 @@ def _meta(columns, index):
     return meta
 
 
-def batch(steels, *, threads=1):
-    """ferrokin.batch over a dask DataFrame: a dask DataFrame of the results,
-    the same values in the same order (and index) as ferrokin.batch gives for
-    the whole frame, computed partition by partition where the scheduler puts
-    them (the workers of a distributed.Client, if one is active).
+def batch(steels: dd.DataFrame, *, threads: int = 1) -> dd.DataFrame:
+    """ferrokin.batch over a dask DataFrame, partition by partition where the
+    scheduler puts them (the workers of a distributed.Client, if one is
+    active).
 
-    Each partition runs on `threads` threads of its worker (0: one per core of
-    the worker's machine). With the default 1, a worker computes as many
-    partitions at once as it has threads (`dask worker --nthreads`): the GIL is
-    released while they compute. Rows the library refuses keep their place
-    with their reason in the column `status`, as in ferrokin.batch; no warning
-    is given, as nothing is computed here.
+    Parameters
+    ----------
+    steels : dask.dataframe.DataFrame
+        The columns of a `ferrokin batch` file, as ferrokin.batch takes them:
+        contents in wt%, grain_size in micrometres, measured_Ms_C and
+        measured_Bs_C in C.
+    threads : int, default 1
+        Each partition runs on this many threads of its worker (0: one per
+        core of the worker's machine). With 1, a worker computes as many
+        partitions at once as it has threads (`dask worker --nthreads`): the
+        GIL is released while they compute.
+
+    Returns
+    -------
+    dask.dataframe.DataFrame
+        The results: the same values in the same order (and index) as
+        ferrokin.batch gives for the whole frame (temperatures in C, times in
+        s). Rows the library refuses keep their place with their reason in the
+        column `status`, as in ferrokin.batch; no warning is given, as nothing
+        is computed here.
     """
     if not isinstance(steels, dd.DataFrame):
         raise TypeError(f"steels: a dask DataFrame, not {type(steels).__name__}")

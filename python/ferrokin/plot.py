@@ -18,10 +18,14 @@ reaches a fraction), "end" (what a cooling leaves), "measured",
 "measured-label", "line-label" and "note" (the notes under the plot).
 """
 
+from __future__ import annotations
+
 import math
+from typing import Any, Iterable, Mapping, Optional, Sequence, Union
 
 import numpy as np
 import pandas as pd
+from matplotlib.axes import Axes
 from matplotlib.font_manager import FontProperties
 from matplotlib.lines import Line2D
 from matplotlib.patches import Patch
@@ -69,6 +73,10 @@ LINE_SPACING = 1.25
 NOTE_GAP = 4.0
 
 _TO_PATH = TextToPath()
+
+# Measured points: a DataFrame of temperature_C, time_s and optionally label,
+# or a sequence of (temperature_C, time_s[, label]) tuples or of dicts.
+Measured = Union[pd.DataFrame, Iterable[Union[Sequence[Any], Mapping[str, Any]]], None]
 
 
 # ---- Words, as the SVG plots write them
@@ -344,15 +352,35 @@ def _finish(ax, title, heading, legend, notes):
 
 # ---- The TTT diagram
 
-def ttt(df, ax=None, *, measured=None):
-    """Draws a DataFrame of Steel.ttt() on `ax` (a new figure if None), with
-    `measured` points (a DataFrame or sequence of temperature_C, time_s and
-    optionally label) over it; returns the axes.
+def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = None) -> Axes:
+    """Draws a TTT diagram as the SVG plot of `ferrokin ttt --svg` does.
 
     One curve per fraction through the temperatures where its time is
     positive and finite (dashed beyond the kinetic law's carbon range), the
     Ms of the steel with the shade below it, Bs, the u floor at 300 C, the
-    nose where the diagram has one and else where the shortest time lies.
+    nose where the diagram has one and else where the shortest time lies:
+    temperature (C) against a log time axis (s).
+
+    Parameters
+    ----------
+    df : pandas.DataFrame
+        A DataFrame of Steel.ttt(), its attrs included.
+    ax : matplotlib.axes.Axes or None, default None
+        The axes to draw on; None: a new figure.
+    measured : DataFrame or sequence of points, default None
+        Measured points drawn over the diagram: a DataFrame with the columns
+        temperature_C (C), time_s (s) and optionally label, or a sequence of
+        (temperature_C, time_s[, label]) tuples or of dicts with those keys.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on: times in s, temperatures in C.
+
+    Raises
+    ------
+    ValueError
+        df without the attrs of Steel.ttt(), or a measured point that is not one.
     """
     attrs = _attrs(df, "ttt", "time_columns")
     points = _measured(measured)
@@ -506,17 +534,38 @@ def _bs_note(df, attrs):
     return text
 
 
-def cct(df, ax=None, *, measured=None):
-    """Draws a DataFrame of Steel.cct() on `ax` (a new figure if None), with
-    `measured` points (a DataFrame or sequence of temperature_C, time_s and
-    optionally label) over it; returns the axes.
+def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = None) -> Axes:
+    """Draws a CCT diagram as the SVG plot of `ferrokin cct --svg` does.
 
     Each cooling in grey, ending with what it leaves (B bainite, M martensite
     as the range of the two estimates, or RA retained austenite, in % of the
     specimen); the critical cooling drawn as its cooling, in heavy black, its
     rate and t8/5 in the legend; per fraction the points where the coolings
     reach it, those the numerics cannot tell left out and counted in a note;
-    the Ms of the steel and the TTT diagram's Bs.
+    the Ms of the steel and the TTT diagram's Bs: temperature (C) against a
+    log time axis (s).
+
+    Parameters
+    ----------
+    df : pandas.DataFrame
+        The whole DataFrame of Steel.cct(), its attrs included.
+    ax : matplotlib.axes.Axes or None, default None
+        The axes to draw on; None: a new figure.
+    measured : DataFrame or sequence of points, default None
+        Measured points drawn over the diagram, as ttt takes them:
+        temperature_C (C), time_s (s) and optionally label.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on, the cooling times in s along them and the
+        temperatures in C up them.
+
+    Raises
+    ------
+    ValueError
+        df without the attrs of Steel.cct() or not all its rows, or a
+        measured point that is not one.
     """
     attrs = _attrs(df, "cct", "reached_columns")
     if len(df) != len(attrs["reaching"]):

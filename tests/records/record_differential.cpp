@@ -569,8 +569,8 @@ TEST(RecordDifferentialTest, EveryLayoutOfBothEditionsWithEveryNumberOfValues) {
   };
   for (const QuotedLayout& quoted : kQuotedLayouts)
     AddCases(cases, quoted.text, 40, realistic);
-  // And the program's own layout constants, so that they cannot drift from the
-  // texts above unnoticed.
+  // And the program's own layout constants, each of which is one of the texts
+  // above (checked by ProgramLayoutsAreTheQuotedTexts).
   for (const NamedLayout& named : program_layouts())
     AddCases(cases, named.layout->text().data(), 40, realistic);
   for (const char* layout : kNotationLayouts)
@@ -581,6 +581,33 @@ TEST(RecordDifferentialTest, EveryLayoutOfBothEditionsWithEveryNumberOfValues) {
   cases.push_back({Quoted("step count"), {}, {5}, {}});
   cases.push_back({Quoted("out of bounds"), {0.0001, 2}, {}, {}});
   ExpectSameAsReference(cases);
+}
+
+// A layout without the blanks outside its literals, which a layout's reader
+// skips: the quoted texts keep the blanks of their continuation lines.
+std::string WithoutBlanksOutsideLiterals(std::string_view layout) {
+  std::string out;
+  bool in_literal = false;
+  for (char c : layout) {
+    if (c == '\'')
+      in_literal = !in_literal;  // a doubled '' leaves and re-enters at once
+    if (in_literal || c == '\'' || c != ' ')
+      out += c;
+  }
+  return out;
+}
+
+// Every layout constant the program writes is one of the quoted texts, blanks
+// outside literals aside: a constant edited without its quoted text fails
+// here rather than being compared with gfortran under its own, new, text alone.
+TEST(RecordDifferentialTest, ProgramLayoutsAreTheQuotedTexts) {
+  for (const NamedLayout& named : program_layouts()) {
+    const std::string text = WithoutBlanksOutsideLiterals(named.layout->text());
+    const bool quoted = std::any_of(
+        std::begin(kQuotedLayouts), std::end(kQuotedLayouts),
+        [&](const QuotedLayout& q) { return text == WithoutBlanksOutsideLiterals(q.text); });
+    EXPECT_TRUE(quoted) << named.name << ": " << named.layout->text();
+  }
 }
 
 // ---- every data descriptor that occurs, over the whole range of values ----

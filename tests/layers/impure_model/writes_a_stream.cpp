@@ -1,0 +1,2 @@
+// A model source that writes: the purity check must refuse it.
+#include <sstream>

@@ -57,7 +57,8 @@ def ttt(steel: Steel, *, from_C: Optional[float] = ..., to_C: Optional[float] = 
 def cct(steel: Steel, *, start_C: float = ..., finish_C: float = ...,
         cooling_times_s: Sequence[float] | npt.ArrayLike = ...,
         fractions: Sequence[float] | npt.ArrayLike = ..., fraction_of: _FractionOf = ...,
-        search: _Search = ..., max_step_K: float = ...) -> tuple[list[_Column], dict[str, Any]]: ...
+        search: _Search = ..., max_step_K: float = ..., phases: _Phases = ...,
+        ae3: _Ae3Form = ...) -> tuple[list[_Column], dict[str, Any]]: ...
 def path(steel: Steel, times_s: npt.ArrayLike, temperatures_C: npt.ArrayLike, name: str, *,
          search: _Search = ..., max_step_K: float = ..., substeps: int = ...,
          phases: _Phases = ..., ae3: _Ae3Form = ...) -> tuple[list[_Column], dict[str, Any]]: ...

@@ -320,8 +320,9 @@ class Steel:
             cooling_times_s: Reals = (10.0, 30.0, 100.0, 300.0, 1000.0, 3000.0, 10000.0,
                                       30000.0),
             fractions: Reals = (0.01, 0.1, 0.5), fraction_of: FractionOf = "specimen",
-            search: Search = "converged", max_step_K: float = 2.0) -> pd.DataFrame:
-        """The CCT diagram of bainite: the table of `ferrokin cct`.
+            search: Search = "converged", max_step_K: float = 2.0, phases: Phases = "all",
+            ae3: Ae3Form = "andrews_extended") -> pd.DataFrame:
+        """The CCT diagram: the table of `ferrokin cct`.
 
         Parameters
         ----------
@@ -342,6 +343,14 @@ class Steel:
             programs' searches.
         max_step_K : float, default 2.0
             The largest temperature change of a step, K.
+        phases : {"all", "bainite"}, default "all"
+            "all": beside the bainite alone, every product of each cooling
+            (ferrite, pearlite, bainite, martensite, retained austenite) with
+            its hardness (Maynier et al. 1978; docs/phases.md) and the critical
+            coolings of the products; "bainite": the bainite alone, as before
+            the other products were modelled.
+        ae3 : {"andrews_extended", "andrews_short", "paraequilibrium"}, default "andrews_extended"
+            The Ae3 below which ferrite forms, with phases="all".
 
         Returns
         -------
@@ -353,13 +362,26 @@ class Steel:
             end_Ms_C in C), how it ends, the two estimates of martensite and
             retained austenite, its status, stepping_uncertainty, resolution
             (exact searches), cooling_rate_K_per_s (K/s) and t8_5_s (s).
+            With phases="all" also the products at the end of the cooling,
+            final_ferrite, final_pearlite, final_bainite, final_martensite and
+            final_retained_austenite (of the specimen), HV, HRC (empty outside
+            20-68 HRC), hardness_status, hardness_flags, product_flags, and the
+            start and finish of each product, <product>_start_s,
+            <product>_start_C, <product>_finish_s, <product>_finish_C (s and
+            C: where it first makes up 1 % of the specimen, and where it comes
+            within 1 % of its final amount).
 
             df.attrs: Ms_C, Ms_fit_K, Bs_C, Bs_status, Bs_range_C (the TTT
             diagram's, C and K); the critical cooling (none, bracketed,
             longest, unresolved), its critical_cooling_time_s (s) and
             critical_row; reaching, per row how each fraction stands
             (reached, not_reached, unresolved); kinetics_in_range,
-            fraction_of, the request and the summary line.
+            fraction_of, the request and the summary line; with phases="all"
+            Ae3_C, Ae3_form, Ae1_C (C) and product_criticals: for ferrite_1,
+            martensite_50 and martensite_90 the longest cooling that keeps
+            the ferrite below 1 % or still gives 50 % or 90 % martensite, a
+            dict of kind (found, shorter_than_listed, longer_than_listed),
+            cooling_time_s (s), cooling_rate_K_per_s (K/s) and t8_5_s (s).
 
         Raises
         ------
@@ -370,7 +392,8 @@ class Steel:
         """
         columns, attrs = _core.cct(self._core, start_C=start_C, finish_C=finish_C,
                                    cooling_times_s=cooling_times_s, fractions=fractions,
-                                   fraction_of=fraction_of, search=search, max_step_K=max_step_K)
+                                   fraction_of=fraction_of, search=search, max_step_K=max_step_K,
+                                   phases=phases, ae3=ae3)
         return frame(columns, attrs=attrs)
 
     @named_options

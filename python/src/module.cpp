@@ -184,6 +184,8 @@ const std::vector<Field<CctRequest>>& cct_fields() {
       field("fraction_of", &CctRequest::fraction_of),
       field("search", &CctRequest::search),
       field("max_step_K", &CctRequest::max_step),
+      field("phases", &CctRequest::phases),
+      field("ae3", &CctRequest::ae3),
   };
   return fields;
 }
@@ -288,6 +290,23 @@ py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
   }
   attrs["reaching"] = reaching;
   attrs["kinetics_in_range"] = in_range;
+  if (diagram.critical_temperatures) {
+    attrs["Ae3_C"] = diagram.critical_temperatures->ae3_C;
+    attrs["Ae3_form"] = std::string(ae3_form_name(diagram.critical_temperatures->form));
+    attrs["Ae1_C"] = diagram.critical_temperatures->ae1_C;
+    // Per criterion (ferrite_1, martensite_50, martensite_90): how the
+    // critical cooling was found, its time (s), rate (K/s) and t8/5 (s).
+    py::dict criticals;
+    for (const ProductCritical& c : diagram.product_criticals) {
+      py::dict one;
+      one["kind"] = std::string(product_critical_kind_name(c.kind));
+      one["cooling_time_s"] = c.cooling_time;
+      one["cooling_rate_K_per_s"] = c.cooling_rate;
+      one["t8_5_s"] = optional_real(c.t8_5.has_value(), c.t8_5.value_or(0.0));
+      criticals[product_criterion_name(c.criterion)] = one;
+    }
+    attrs["product_criticals"] = criticals;
+  }
   attrs["summary"] = cct_summary(diagram);
   return py::make_tuple(table_columns(cct_table(diagram)), attrs);
 }

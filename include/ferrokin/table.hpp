@@ -38,6 +38,8 @@ FERROKIN_API std::string_view reaching_name(Reaching reaching);
 
 // Column name of a fraction's time, e.g. "t_0.01_s".
 FERROKIN_API std::string time_column(double fraction);
+// "t_ferrite_0.01_s": the column of a product reaction's time to a fraction.
+FERROKIN_API std::string reaction_time_column(std::string_view reaction, double fraction);
 
 // temperature_C, xbar, xto, xto400, dg_max_J_per_mol, vmax and one time column
 // per fraction, then status (ttt_status_text); vmax and the times empty where no

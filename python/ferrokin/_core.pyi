@@ -53,7 +53,8 @@ def isothermal_time(steel: Steel, temperature_C: npt.ArrayLike,
                     theta: npt.ArrayLike) -> _Reals: ...
 def ttt(steel: Steel, *, from_C: Optional[float] = ..., to_C: Optional[float] = ...,
         step_C: float = ..., fractions: Sequence[float] | npt.ArrayLike = ...,
-        fraction_of: _FractionOf = ...) -> tuple[list[_Column], dict[str, Any]]: ...
+        fraction_of: _FractionOf = ..., phases: _Phases = ...,
+        ae3: _Ae3Form = ...) -> tuple[list[_Column], dict[str, Any]]: ...
 def cct(steel: Steel, *, start_C: float = ..., finish_C: float = ...,
         cooling_times_s: Sequence[float] | npt.ArrayLike = ...,
         fractions: Sequence[float] | npt.ArrayLike = ..., fraction_of: _FractionOf = ...,

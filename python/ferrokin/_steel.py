@@ -269,8 +269,9 @@ class Steel:
     @named_options
     def ttt(self, *, from_C: Optional[float] = None, to_C: Optional[float] = None,
             step_C: float = 5.0, fractions: Reals = (0.01, 0.5, 0.99),
-            fraction_of: FractionOf = "attainable") -> pd.DataFrame:
-        """The TTT diagram of bainite: the table of `ferrokin ttt`.
+            fraction_of: FractionOf = "attainable", phases: Phases = "all",
+            ae3: Ae3Form = "andrews_extended") -> pd.DataFrame:
+        """The TTT diagram: the table of `ferrokin ttt`.
 
         Parameters
         ----------
@@ -278,7 +279,8 @@ class Steel:
             The coldest temperature of the grid, C; None: Ms rounded down to
             step_C.
         to_C : float or None, default None
-            The hottest temperature of the grid, C; None: 50 K above Bs.
+            The hottest temperature of the grid, C; None: 50 K above Bs, or
+            with phases="all" Ae3 where that is higher.
         step_C : float, default 5.0
             The step between the grid's temperatures, C (the same in K).
         fractions : sequence of float, default (0.01, 0.5, 0.99)
@@ -286,6 +288,12 @@ class Steel:
             bainite (of vmax), or of the specimen, as fraction_of says.
         fraction_of : {"attainable", "specimen"}, default "attainable"
             What the fractions are fractions of.
+        phases : {"all", "bainite"}, default "all"
+            "all": beside the bainite, the ferrite and pearlite times of Li et
+            al. (1998) at every temperature (docs/phases.md); "bainite": the
+            bainite alone, as before the other products were modelled.
+        ae3 : {"andrews_extended", "andrews_short", "paraequilibrium"}, default "andrews_extended"
+            The Ae3 below which ferrite forms, with phases="all".
 
         Returns
         -------
@@ -293,7 +301,12 @@ class Steel:
             One row per temperature of the grid: temperature_C (C), xbar, xto,
             xto400, dg_max_J_per_mol, vmax, one time column t_<f>_s (s) per
             fraction (NaN where no bainite forms or the time is not positive
-            and finite) and the row's status.
+            and finite) and the row's status. With phases="all" also
+            ferrite_share (the ferrite's equilibrium share of the specimen at
+            the temperature) and per fraction t_ferrite_<f>_s and
+            t_pearlite_<f>_s (s), each of its own reaction (or, with
+            fraction_of="specimen", of the specimen); NaN where it does not
+            form.
 
             df.attrs: Ms_C and its fit window Ms_fit_K (K); Bs_C (C, where
             refined), Bs_status (refined, above_range, none) and the range
@@ -302,7 +315,11 @@ class Steel:
             shortest_t_s (where the shortest time to the first fraction above
             Ms lies); the grid used, times_outside_plot, kinetics_in_range
             (False beyond the kinetic law's carbon range), u_floor_C,
-            fraction_of, the request and the summary line.
+            fraction_of, the request and the summary line; with
+            phases="all" Ae3_C, Ae3_form, Ae1_C (C), ferrite_time_columns,
+            pearlite_time_columns, and ferrite_nose_C, ferrite_nose_t_s,
+            pearlite_nose_C, pearlite_nose_t_s (C and s: the shortest time
+            to the first fraction of each, None where it forms nowhere).
 
         Raises
         ------
@@ -312,7 +329,8 @@ class Steel:
             An option of the wrong type, or a name that is none of the choices.
         """
         columns, attrs = _core.ttt(self._core, from_C=from_C, to_C=to_C, step_C=step_C,
-                                   fractions=fractions, fraction_of=fraction_of)
+                                   fractions=fractions, fraction_of=fraction_of, phases=phases,
+                                   ae3=ae3)
         return frame(columns, attrs=attrs)
 
     @named_options

@@ -171,6 +171,8 @@ const std::vector<Field<TttRequest>>& ttt_fields() {
       field("step_C", &TttRequest::grid, &TemperatureGrid::step),
       field("fractions", &TttRequest::fractions),
       field("fraction_of", &TttRequest::fraction_of),
+      field("phases", &TttRequest::phases),
+      field("ae3", &TttRequest::ae3),
   };
   return fields;
 }
@@ -257,6 +259,23 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
     time_columns.append(time_column(f));
   }
   attrs["time_columns"] = time_columns;
+  if (diagram.critical_temperatures) {
+    attrs["Ae3_C"] = diagram.critical_temperatures->ae3_C;
+    attrs["Ae3_form"] = std::string(ae3_form_name(diagram.critical_temperatures->form));
+    attrs["Ae1_C"] = diagram.critical_temperatures->ae1_C;
+    for (const auto& [name, nose] : {std::pair{"ferrite", &diagram.ferrite_nose},
+                                     std::pair{"pearlite", &diagram.pearlite_nose}}) {
+      py::list columns;
+      for (const double f : diagram.request.fractions) {
+        columns.append(reaction_time_column(name, f));
+      }
+      const std::string reaction(name);
+      attrs[(reaction + "_time_columns").c_str()] = columns;
+      // The shortest time to the first fraction of the reaction, and where.
+      attrs[(reaction + "_nose_C").c_str()] = optional_of(*nose, &Nose::celsius);
+      attrs[(reaction + "_nose_t_s").c_str()] = optional_of(*nose, &Nose::time);
+    }
+  }
   attrs["summary"] = ttt_summary(diagram);
   return py::make_tuple(table_columns(ttt_table(diagram)), attrs);
 }

@@ -96,7 +96,7 @@ MS_2MN = "Ms of the steel 298.4 \u00b0C (fit 413 to 773 K)"
      {"u-floor-line"}),
 ])
 def test_ttt(steel_name, options, entries, shown):
-    df = diagram("ttt", steel_name, options)
+    df = diagram("ttt", steel_name, dict(options, phases="bainite"))
     ax = ferrokin.plot.ttt(df)
     assert ax.get_xscale() == "log"
     assert title(ax) == f"TTT diagram of bainite: {df.attrs['steel']}"

@@ -167,7 +167,8 @@ std::int64_t TttDiagram::times_outside_plot() const {
 TemperatureGrid ttt_grid(const TttRequest& request) {
   validate(request.steel);
   const AlloyComposition& composition = request.steel.composition;
-  return resolve(request.grid, steel_ms(composition).ms, bainite_start(composition));
+  return reach_ae3(request,
+                   resolve(request.grid, steel_ms(composition).ms, bainite_start(composition)));
 }
 
 TttDiagram ttt(const TttRequest& request) {
@@ -182,7 +183,7 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
   const ThermoResult terms = composition_terms(composition);
   diagram.ms_celsius = steel_ms(composition).ms;
   diagram.bs = bainite_start(composition);
-  diagram.grid = resolve(request.grid, diagram.ms_celsius, diagram.bs);
+  diagram.grid = reach_ae3(request, resolve(request.grid, diagram.ms_celsius, diagram.bs));
   check_grid(diagram.grid);
 
   const std::vector<double> temperatures = grid_temperatures(diagram.grid);
@@ -234,6 +235,9 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
     diagram.rows.push_back(std::move(row));
   }
   find_nose(diagram);
+  if (request.phases == Phases::all) {
+    add_ttt_products(diagram);
+  }
   return diagram;
 }
 

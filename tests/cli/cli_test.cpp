@@ -119,9 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{With(kTtt, {"--from", "800", "--to", "700"}),
                        "ferrokin ttt: --from 800 C lies above --to 700 C\n", 2},
         // The top of the grid is the steel's unless given: 50 K above Bs.
-        BadCommandLine{With(kTtt, {"--from", "800"}),
+        BadCommandLine{With(kTtt, {"--from", "800", "--phases", "bainite"}),
                        "ferrokin ttt: --from 800 C lies above the top of the grid, 515 C (50 K "
                        "above Bs; give --to)\n",
+                       2},
+        // With every product, Ae3 where it lies higher.
+        BadCommandLine{With(kTtt, {"--from", "800"}),
+                       "ferrokin ttt: --from 800 C lies above the top of the grid, 725 C (Ae3 or "
+                       "50 K above Bs, the higher; give --to)\n",
+                       2},
+        BadCommandLine{With(kTtt, {"--phases", "ferrite"}),
+                       "ferrokin ttt: --phases: 'ferrite' is neither all nor bainite\n", 2},
+        BadCommandLine{With(kTtt, {"--ae3", "kirkaldy"}),
+                       "ferrokin ttt: --ae3: 'kirkaldy' is none of andrews_extended, "
+                       "andrews_short, paraequilibrium\n",
                        2},
         BadCommandLine{With(kTtt, {"--to", "100"}),
                        "ferrokin ttt: the bottom of the grid, 295 C (Ms; give --from) lies above "
@@ -242,8 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Ferrokin, TttWritesTheLibrarysTableAndPlotAndASummaryLine) {
   RunFolder folder;
   const std::string dir = folder.path().string();
-  const Outcome outcome = RunFerrokin({"ttt", "--C", "0.4", "--Mn", "2", "--grain-size", "50",
-                                       "--csv", dir + "/out.csv", "--svg", dir + "/out.svg"});
+  const Outcome outcome =
+      RunFerrokin({"ttt", "--C", "0.4", "--Mn", "2", "--grain-size", "50", "--phases", "bainite",
+                   "--csv", dir + "/out.csv", "--svg", dir + "/out.svg"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,
@@ -253,6 +265,7 @@ TEST(Ferrokin, TttWritesTheLibrarysTableAndPlotAndASummaryLine) {
 
   TttRequest request;
   request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+  request.phases = Phases::bainite;
   const TttDiagram diagram = ttt(request);
   std::ostringstream csv;
   write_ttt_csv(csv, diagram);
@@ -263,7 +276,7 @@ TEST(Ferrokin, TttWritesTheLibrarysTableAndPlotAndASummaryLine) {
 
 TEST(Ferrokin, StandardOutputTakesTheCsvOrThePlot) {
   const Outcome csv = RunFerrokin({"ttt", "--C", "0.4", "--grain-size", "50", "--from", "400",
-                                   "--to", "420", "--fractions", "0.5"});
+                                   "--to", "420", "--fractions", "0.5", "--phases", "bainite"});
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.out.substr(0, csv.out.find('\n') + 1),
             "temperature_C,xbar,xto,xto400,dg_max_J_per_mol,vmax,t_0.5_s,status\r\n");

@@ -34,6 +34,7 @@ const Steel kSteel{{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
 
 TttDiagram DefaultTtt(const Steel& steel = kSteel) {
   TttRequest request;
+  request.phases = Phases::bainite;
   request.steel = steel;
   return ttt(request);
 }
@@ -155,6 +156,7 @@ TEST(TttSvg, IsWellFormedWithOneCurvePerFractionAndTheMarkedTemperatures) {
 
 TEST(TttSvg, AGridWithoutBainiteHasEmptyCurvesAndNoBsLine) {
   TttRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.grid = {500, 700, 10};
   request.fractions = {0.1, 0.9};
@@ -177,6 +179,7 @@ TEST(TttSvg, AGridWithoutBainiteHasEmptyCurvesAndNoBsLine) {
 
 TEST(TttSvg, TimesOffTheLogAxisBreakTheCurvesAndAreNamed) {
   TttRequest request;
+  request.phases = Phases::bainite;
   request.steel = {{1.2, 0, 0, 0, 0, 0, 0}, 20};
   const TttDiagram diagram = ttt(request);
   ASSERT_GT(diagram.times_outside_plot(), 0);
@@ -197,6 +200,7 @@ TEST(TttSvg, TimesOffTheLogAxisBreakTheCurvesAndAreNamed) {
 
 TEST(TttSvg, RowsBelowMsAppearShadedUpToMsWhenAskedFor) {
   TttRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.grid.from = 200.0;
   const TttDiagram diagram = ttt(request);
@@ -471,6 +475,7 @@ TEST(CctSvg, TheExactSearchesNameTheirResolutionAndUnresolvedFractions) {
 
 TEST(Svg, TheLegendSaysWhatTheFractionsAreOf) {
   TttRequest ttt_request;
+  ttt_request.phases = Phases::bainite;
   ttt_request.steel = kSteel;
   CctRequest cct_request;
   cct_request.steel = kSteel;

@@ -55,6 +55,7 @@ class EverySteel : public ::testing::TestWithParam<SteelCase> {
     request.steel = {GetParam().composition, GetParam().grain_size};
     request.grid = grid;
     request.fractions = {0.01, 0.25, 0.5, 0.99};
+    request.phases = Phases::bainite;
     return request;
   }
 };
@@ -233,6 +234,7 @@ class TypicalSteel : public ::testing::TestWithParam<SteelCase> {
   TttDiagram Default() const {
     TttRequest request;
     request.steel = {GetParam().composition, GetParam().grain_size};
+    request.phases = Phases::bainite;
     return ttt(request);
   }
 };

@@ -66,9 +66,14 @@ FERROKIN_API Table cct_table(const CctDiagram& diagram);
 // nose_xto, nose_xto400 (empty where the TTT diagram has no nose between Ms
 // and Bs); with `measured` also measured_Ms_C, Ms_difference_C, measured_Bs_C,
 // Bs_difference_C (computed minus measured; empty where either is missing);
-// status (ok, no_nose, no_bainite).
+// status (ok, no_nose, no_bainite). With options.phases all, after the
+// status: Ae3_C, Ae1_C; per criterion (ferrite_1, martensite_50,
+// martensite_90) critical_<name>_kind, critical_<name>_time_s,
+// critical_<name>_rate_K_per_s, critical_<name>_t8_5_s; per hardness time
+// HV_<t>_s, HRC_<t>_s (empty where not computed or outside 20-68 HRC).
 FERROKIN_API Table batch_table(const std::vector<BatchSteel>& steels,
-                               const std::vector<BatchResult>& results, bool measured);
+                               const std::vector<BatchResult>& results, bool measured,
+                               const BatchOptions& options = {});
 
 // The long table of thermal histories, one row per history and input row:
 // history (its name), time_s, temperature_C, bainite_fraction, vmax,

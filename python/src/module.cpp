@@ -464,7 +464,7 @@ Table with_refused_rows(Table computed, const std::vector<std::string>& ids,
 py::tuple batch_frame(const std::vector<std::string>& ids,
                       const py::array_t<double, py::array::c_style | py::array::forcecast>& values,
                       const std::vector<std::optional<std::string>>& faults, bool measured,
-                      std::int32_t threads) {
+                      std::int32_t threads, const std::string& phases) {
   if (values.ndim() != 2 || values.shape(1) != kBatchValues ||
       static_cast<std::size_t>(values.shape(0)) != ids.size() || faults.size() != ids.size()) {
     throw py::value_error("batch: ids, values and faults do not fit together");
@@ -473,13 +473,19 @@ py::tuple batch_frame(const std::vector<std::string>& ids,
     throw py::value_error("threads: " + std::to_string(threads) +
                           " is not a whole number from 0 to " + std::to_string(kMaxThreads));
   }
+  if (phases != "all" && phases != "bainite") {
+    throw py::value_error("phases: '" + phases + "' is neither all nor bainite");
+  }
+  BatchOptions options;
+  options.phases = phases == "all" ? Phases::all : Phases::bainite;
   Table table;
   std::size_t refused = 0;
   {
     py::gil_scoped_release release;
     const BatchRows rows = batch_rows(ids, values.data(), faults);
-    const std::vector<BatchResult> results = batch(rows.steels, threads);
-    table = with_refused_rows(batch_table(rows.steels, results, measured), ids, rows.faults);
+    const std::vector<BatchResult> results = batch(rows.steels, threads, options);
+    table =
+        with_refused_rows(batch_table(rows.steels, results, measured, options), ids, rows.faults);
     refused = ids.size() - rows.steels.size();
   }
   return py::make_tuple(table_columns(table), refused);
@@ -554,7 +560,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("ttt", &ttt_frame, "steel"_a);
   m.def("cct", &cct_frame, "steel"_a);
   m.def("path", &history_frame, "steel"_a, "times_s"_a, "temperatures_C"_a, "name"_a);
-  m.def("batch", &batch_frame, "ids"_a, "values"_a, "faults"_a, "measured"_a, "threads"_a);
+  m.def("batch", &batch_frame, "ids"_a, "values"_a, "faults"_a, "measured"_a, "threads"_a,
+        "phases"_a = "all");
   // The numbers as the summaries and the SVG plots write them, for the plots' words.
   m.def("shortest_text", &shortest_text, "value"_a);
   m.def("significant_text", &significant_text, "value"_a, "digits"_a);

@@ -323,8 +323,9 @@ TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {
              "c,0.2,1.5,1.5,0,0.3,0,0,30,\n"
              "d,0.4,0,2,0,0,0,9,50,\n");
   const std::string input = (folder.path() / "steels.csv").string();
-  const Outcome outcome = RunFerrokin(
-      {"batch", input, "--csv", (folder.path() / "out.csv").string(), "--threads", "2"});
+  const Outcome outcome =
+      RunFerrokin({"batch", input, "--csv", (folder.path() / "out.csv").string(), "--threads", "2",
+                   "--phases", "bainite"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "ferrokin batch: " + input +
                              ":3: Mn: 'x' is not a number (row skipped)\n"
@@ -343,7 +344,8 @@ TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {
   folder.lay("good.csv",
              "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\n"
              "a,0.4,0,2,0,0,0,0,50\n");
-  const Outcome good = RunFerrokin({"batch", (folder.path() / "good.csv").string()});
+  const Outcome good =
+      RunFerrokin({"batch", (folder.path() / "good.csv").string(), "--phases", "bainite"});
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.err, "");
   EXPECT_EQ(

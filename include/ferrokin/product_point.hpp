@@ -98,6 +98,9 @@ struct ProductPoint {
   // Carbon (wt%) of the austenite the bainite and martensite form from, as
   // the ferrite has enriched it; 0 before the first step.
   double austenite_carbon_wt = 0.0;
+  // The carbon the pearlite and bainite hold (wt% times their fraction of the
+  // specimen): that of the austenite they formed from.
+  double product_carbon = 0.0;
   // The bainite by the model's additivity rule: its fraction of the
   // austenite it forms from (the bainite and the austenite left) and u.
   MaterialPoint bainite_point;

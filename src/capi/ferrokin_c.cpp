@@ -168,6 +168,7 @@ enum StateSlot : std::size_t {
   kSteps,
   kFrozen,
   kTermsCarbon,
+  kProductCarbon,
   kTerms,  // the eight fields of ThermoResult from here
 };
 static_assert(kTerms + 8 <= sizeof(ferrokin_products::state) / sizeof(double));
@@ -196,6 +197,7 @@ ProductPoint from_c(const ferrokin_products& c) {
   p.status = static_cast<ProductStatus>(c.status);
   p.frozen = s[kFrozen] != 0.0;
   p.terms_carbon_wt = s[kTermsCarbon];
+  p.product_carbon = s[kProductCarbon];
   p.terms = {s[kTerms],     s[kTerms + 1], s[kTerms + 2], s[kTerms + 3],
              s[kTerms + 4], s[kTerms + 5], s[kTerms + 6], s[kTerms + 7]};
   return p;
@@ -221,6 +223,7 @@ void to_c(const ProductPoint& p, ferrokin_products& c) {
   s[kSteps] = static_cast<double>(p.steps);
   s[kFrozen] = p.frozen ? 1.0 : 0.0;
   s[kTermsCarbon] = p.terms_carbon_wt;
+  s[kProductCarbon] = p.product_carbon;
   const ThermoResult& t = p.terms;
   const double terms[8] = {t.xbar,        t.xto,         t.xto400, t.dg_max,
                            t.omega_gamma, t.omega_alpha, t.dt_nm,  t.dt_mag};

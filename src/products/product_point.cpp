@@ -25,6 +25,9 @@ namespace {
 // Vr is the cooling rate where the path crosses this temperature (C).
 constexpr double kVrCelsius = 700.0;
 constexpr double kSecondsPerHour = 3600.0;
+// The least carbon the austenite's composition terms are taken at (wt%): the
+// library's lower limit of carbon.
+constexpr double kLeastCarbonWt = 0.0001;
 
 // The increment a reaction of Li et al. makes over a step from the amount
 // `amount` (of the specimen) with the share `share` it can reach there: X =
@@ -153,6 +156,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
   // below 0 once the products have taken it all.
   const double left = std::fmax(1.0 - (ferrite + pearlite + bainite), 0.0);
   const double carbon = point.austenite_carbon_wt;
+  const double product_carbon = point.product_carbon;
 
   // Ferrite below Ae3, up to its equilibrium share: between Ae3 and Ae1 the
   // lever rule on the Ae3 line; below Ae1 the share at Ae1, which the ferrite
@@ -236,14 +240,27 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     step.pearlite = point.pearlite - pearlite;
     step.bainite = point.bainite - bainite;
 
-    // The carbon balance of the austenite left: the ferrite takes its own
-    // carbon, pearlite and bainite take austenite as it is.
+    // The carbon balance of the specimen: the pearlite and bainite hold the
+    // carbon of the austenite they formed from; all the ferrite holds that of
+    // ferrite beside austenite at this temperature (carbon moves fast in
+    // ferrite: ferrite formed hotter, with less, takes up more as it cools),
+    // as the balance of the intercritical anneal takes it; the austenite left
+    // holds the rest. Kept step by step instead, the ferrite's carbon of each
+    // step would leave the last few thousandths of austenite the difference,
+    // wt% of carbon beyond any line. Held to the Ae3 line's carbon, which
+    // austenite beside ferrite cannot pass but by the rounding of a tiny
+    // remainder, and to the least carbon where the ferrite could hold more
+    // than the steel has (a steel leaner than the ferrite's solubility).
     const double left_after = 1.0 - (point.ferrite + point.pearlite + point.bainite);
+    point.product_carbon = product_carbon + (step.pearlite + step.bainite) * carbon;
     point.austenite_carbon_wt = carbon;
-    if (step.ferrite > 0.0 && left_after > 0.0) {
-      point.austenite_carbon_wt = (left * carbon - step.ferrite * ferrite_carbon_wt(temperature_k) -
-                                   (step.pearlite + step.bainite) * carbon) /
-                                  left_after;
+    if (point.ferrite > 0.0 && left_after > 0.0) {
+      const double balance =
+          (model.steel().composition.carbon - point.ferrite * ferrite_carbon_wt(temperature_k) -
+           point.product_carbon) /
+          left_after;
+      point.austenite_carbon_wt =
+          std::fmax(std::fmin(balance, model.ae3_line().carbon_wt(celsius)), kLeastCarbonWt);
     }
     if (!(left_after > 0.0)) {
       point.ms_C = kNoMs;  // no austenite left, no martensite start

@@ -141,6 +141,34 @@ TEST(ProductPoint, BainiteAndMartensiteFollowTheEnrichedAusteniteIntoAnIntercrit
   EXPECT_NEAR(point.ms_C, steel_ms(enriched).ms, 15.0);
 }
 
+TEST(ProductPoint, TheLastOfTheAusteniteKeepsACarbonTheLineAllows) {
+  // Lean steels transform almost whole to ferrite: the few thousandths of
+  // austenite left must not take the carbon of a balance kept step by step
+  // (it once reached 2 wt% and an Ms of 4000 C). 0.01 C lies below the
+  // ferrite's solubility at Ae1.
+  for (const double c : {0.01, 0.02, 0.05, 0.1}) {
+    const ProductModel model(Steel{{c, 0.0, 0.0}, 50.0});
+    for (const double seconds : {10.0, 100.0, 1000.0}) {
+      SCOPED_TRACE(testing::Message() << c << " C, " << seconds << " s");
+      std::vector<ProductPoint> steps;
+      cool_linearly(model, 900.0, 20.0, seconds, &steps);
+      for (const ProductPoint& p : steps) {
+        EXPECT_GE(p.austenite_carbon_wt, 0.0001);
+        EXPECT_LE(p.austenite_carbon_wt, model.ae3_line().carbon_wt(p.last_C) + 1e-12);
+        EXPECT_LT(p.ms_C, 600.0);
+        if (p.ferrite > 0.0 && p.austenite() > 1e-3 && p.austenite_carbon_wt > 0.0001 &&
+            p.austenite_carbon_wt < model.ae3_line().carbon_wt(p.last_C)) {
+          // The balance of the specimen's carbon, the ferrite at its solubility there.
+          EXPECT_NEAR(p.ferrite * ferrite_carbon_wt(kCelsiusOffset + p.last_C) +
+                          p.austenite() * p.austenite_carbon_wt + p.product_carbon,
+                      c, 1e-12);
+        }
+      }
+      EXPECT_LT(steps.back().martensite, 1e-3);  // nothing left to become martensite
+    }
+  }
+}
+
 TEST(ProductPoint, WhereAe3IsNotAboveAe1NoFerriteFormsAndAFlagSaysSo) {
   const ProductModel model(k04C2Mn, Ae3Form::paraequilibrium);
   EXPECT_NE(model.steel_flags() & kNoFerriteAe3NotAboveAe1, 0u);
@@ -243,6 +271,8 @@ TEST(ProductPoint, RandomHistoriesKeepTheFractionsWhole) {
       ASSERT_GE(point.martensite, before.martensite);
       ASSERT_GE(point.austenite(), -1e-12);
       ASSERT_TRUE(std::isfinite(point.austenite_carbon_wt));
+      ASSERT_LE(point.austenite_carbon_wt,
+                std::fmax(steel.composition.carbon, model.ae3_line().carbon_wt(celsius)) + 1e-12);
       before = point;
     }
   }

@@ -72,7 +72,7 @@ inline constexpr ProductCriterion kProductCriteria[] = {ProductCriterion::ferrit
 
 // How far the critical cooling time is narrowed: the bracket's longer time
 // at most this much longer than its shorter.
-inline constexpr double kCriticalTimeTolerance = 0.01;
+inline constexpr double kCriticalTimeTolerance = 0.02;
 
 struct ProductCritical {
   ProductCriterion criterion = ProductCriterion::ferrite_below_1;
@@ -104,7 +104,8 @@ FERROKIN_API bool meets(ProductCriterion criterion, const ProductFractions& frac
 // The critical cooling of `criterion` between linear coolings from start to
 // finish in `substeps` steps: `times` (s) and their `products` (in the same
 // order) bracket it, and the bracket is narrowed by halving it in the
-// logarithm of the time, each trial a cooling_products.
+// logarithm of the time, each trial a cooling_products followed only as far
+// as it decides the criterion.
 FERROKIN_API ProductCritical product_critical(const ProductModel& model, double start,
                                               double finish, std::int32_t substeps,
                                               const std::vector<double>& times,

@@ -35,35 +35,88 @@ double criterion_share(ProductCriterion criterion) {
   return 0.01;
 }
 
-}  // namespace
-
-CoolingProducts cooling_products(const ProductModel& model, double start, double finish,
-                                 double cooling_time, std::int32_t substeps, Search search) {
-  // The steps of a history of the two rows (0 s, start) and (cooling_time,
-  // finish) in `substeps` steps, interpolated as ThermalHistory does, so that
-  // `ferrokin path --substeps` of those rows gives the same bits.
-  std::vector<ProductFractions> states;
-  std::vector<double> times;
-  std::vector<double> temperatures;
-  states.reserve(static_cast<std::size_t>(substeps) + 1);
-  ProductPoint point;
-  const auto take = [&](double time, double celsius, double duration) {
-    advance_products(model, point, kCelsiusOffset + celsius, duration, search);
-    states.push_back(product_fractions(point));
-    times.push_back(time);
-    temperatures.push_back(celsius);
-  };
-  take(0.0, start, 0.0);
+// The steps of a history of the two rows (0 s, start) and (cooling_time,
+// finish) in `substeps` steps, interpolated as ThermalHistory does, so that
+// `ferrokin path --substeps` of those rows gives the same bits: `take` is
+// handed each step's (time, temperature, duration) and says whether to go on.
+template <typename Take>
+void linear_steps(double start, double finish, double cooling_time, std::int32_t substeps,
+                  Take take) {
+  if (!take(0.0, start, 0.0)) {
+    return;
+  }
   const double steps = static_cast<double>(substeps);
   const double d_celsius = (start - finish) / steps;
   const double d_time = cooling_time / steps;
   double before = 0.0;
   for (std::int32_t j = 2; j <= substeps; ++j) {
     const double at = static_cast<double>(j - 1) * d_time;
-    take(at, start - static_cast<double>(j - 1) * d_celsius, at - before);
+    if (!take(at, start - static_cast<double>(j - 1) * d_celsius, at - before)) {
+      return;
+    }
     before = at;
   }
   take(cooling_time, finish, cooling_time - before);
+}
+
+// The next trial of the narrowing, in the logarithm of the time: the false
+// position of the margins' zero, moved towards the middle of the bracket by
+// half, which keeps the narrowing from creeping up on one side where the
+// margins bend (the martensite near the bainite's nose).
+double side_x(double lo, double hi, double g_lo, double g_hi) {
+  const double middle = 0.5 * (lo + hi);
+  if (!(g_hi > g_lo)) {
+    return middle;
+  }
+  return 0.5 * (middle + (lo - g_lo * (hi - lo) / (g_hi - g_lo)));
+}
+
+// Whether a trial cooling of the narrowing is decided at `point`: it fails
+// the criterion whatever follows (ferrite only grows; the martensite is at
+// most the austenite left), or it is below the Ms of the austenite left,
+// where only the martensite moves on, and that by the lowest temperature alone.
+bool decided(ProductCriterion criterion, const ProductPoint& point) {
+  if (point.frozen) {
+    return true;
+  }
+  const double share = criterion_share(criterion);
+  return criterion == ProductCriterion::ferrite_below_1 ? point.ferrite >= share
+                                                        : point.austenite() < share;
+}
+
+// The products of a trial cooling, as far as they decide the criterion:
+// those of cooling_products wherever `meets` reads them.
+ProductFractions trial_products(const ProductModel& model, double start, double finish,
+                                double cooling_time, std::int32_t substeps, Search search,
+                                ProductCriterion criterion) {
+  ProductPoint point;
+  linear_steps(start, finish, cooling_time, substeps, [&](double, double celsius, double duration) {
+    advance_products(model, point, kCelsiusOffset + celsius, duration, search);
+    return !decided(criterion, point);
+  });
+  if (point.frozen && point.last_C != finish) {
+    advance_products(model, point, kCelsiusOffset + finish, 0.0, search);
+  }
+  return product_fractions(point);
+}
+
+}  // namespace
+
+CoolingProducts cooling_products(const ProductModel& model, double start, double finish,
+                                 double cooling_time, std::int32_t substeps, Search search) {
+  std::vector<ProductFractions> states;
+  std::vector<double> times;
+  std::vector<double> temperatures;
+  states.reserve(static_cast<std::size_t>(substeps) + 1);
+  ProductPoint point;
+  linear_steps(start, finish, cooling_time, substeps,
+               [&](double time, double celsius, double duration) {
+                 advance_products(model, point, kCelsiusOffset + celsius, duration, search);
+                 states.push_back(product_fractions(point));
+                 times.push_back(time);
+                 temperatures.push_back(celsius);
+                 return true;
+               });
 
   CoolingProducts products;
   products.fractions = states.back();
@@ -152,14 +205,50 @@ ProductCritical product_critical(const ProductModel& model, double start, double
     critical.cooling_time = holds;
   }
   if (bracketed) {
+    // Regula falsi in the logarithm of the time on the margin by which a
+    // cooling misses the criterion (negative where it holds), with the
+    // Illinois halving of the side that stays: the margins change smoothly
+    // with the time, so that a few coolings narrow the bracket.
+    const auto margin = [&](const ProductFractions& f) {
+      return criterion == ProductCriterion::ferrite_below_1
+                 ? f.ferrite - criterion_share(criterion)
+                 : criterion_share(criterion) - f.martensite;
+    };
+    const auto listed_margin = [&](double t) {
+      const std::size_t i =
+          static_cast<std::size_t>(std::find(times.begin(), times.end(), t) - times.begin());
+      return margin(products[i].fractions);
+    };
+    double lo = std::log(holds);
+    double hi = std::log(fails);
+    double g_lo = listed_margin(holds);
+    double g_hi = listed_margin(fails);
+    std::int32_t side = 0;  // the side kept the last time: -1 low, +1 high
     while (fails > holds * (1.0 + kCriticalTimeTolerance)) {
-      const double trial = std::sqrt(holds * fails);
+      double x = side_x(lo, hi, g_lo, g_hi);
+      // Keep the trial well inside the bracket, so that each narrows it.
+      const double inner = 0.01 * (hi - lo);
+      x = std::clamp(x, lo + inner, hi - inner);
+      const double trial = std::exp(x);
       ++critical.coolings_followed;
-      if (meets(criterion,
-                cooling_products(model, start, finish, trial, substeps, search).fractions)) {
+      const double g =
+          margin(trial_products(model, start, finish, trial, substeps, search, criterion));
+      if (g < 0.0) {
         holds = trial;
+        lo = x;
+        g_lo = g;
+        if (side == -1) {
+          g_hi *= 0.5;
+        }
+        side = -1;
       } else {
         fails = trial;
+        hi = x;
+        g_hi = g;
+        if (side == 1) {
+          g_lo *= 0.5;
+        }
+        side = 1;
       }
     }
     critical.kind = ProductCritical::Kind::found;

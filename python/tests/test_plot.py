@@ -173,7 +173,7 @@ def test_no_ttt_curve_passes_through_a_bad_time(steel_name):
      [BS_WHY]),
 ])
 def test_cct(steel_name, options, critical, notes):
-    df = diagram("cct", steel_name, options)
+    df = diagram("cct", steel_name, dict(options, phases="bainite"))
     _, ax = plt.subplots()
     assert ferrokin.plot.cct(df, ax=ax) is ax
     assert ax.get_xscale() == "log"
@@ -206,7 +206,7 @@ def test_cct(steel_name, options, critical, notes):
 
 
 def test_cct_draws_only_what_is_told_and_what_each_cooling_leaves():
-    df = diagram("cct", "0.4C-2Mn", dict(search="exact"))
+    df = diagram("cct", "0.4C-2Mn", dict(search="exact", phases="bainite"))
     ax = ferrokin.plot.cct(df)
     reached = artists(ax, "reached")
     assert len(reached) == len(df.attrs["fractions"])
@@ -218,7 +218,7 @@ def test_cct_draws_only_what_is_told_and_what_each_cooling_leaves():
         "300 s: B 2.0 %, M 71-93 %", "1000 s: B 11 %, M 62-83 %", "3000 s: B 74 %, RA 26 %",
         "10000 s: B 74 %, RA 26 %", "30000 s: B 74 %, RA 26 %"]
     # Beyond the kinetic law's range nothing is told: no fraction, no B.
-    ax = ferrokin.plot.cct(diagram("cct", "1.2C-MnNiCr"))
+    ax = ferrokin.plot.cct(diagram("cct", "1.2C-MnNiCr", dict(phases="bainite")))
     assert all(np.isnan(np.asarray(line.get_xdata(), dtype=float)).all()
                for line in artists(ax, "reached"))
     assert texts(ax, "end")[0] == "10 s"
@@ -346,3 +346,23 @@ def test_a_cct_frame_with_rows_left_out_is_refused():
     with pytest.raises(ValueError, match="^ferrokin.plot.cct draws the whole DataFrame of "
                                          r"Steel.cct\(\): this one has 3 of its 8 rows$"):
         ferrokin.plot.cct(df.iloc[:3])
+
+
+@pytest.mark.parametrize("kind", ["ttt", "cct"])
+def test_every_product_is_drawn(kind):
+    """With every product: the ferrite and pearlite (and on a cooling the
+    bainite and martensite) lines, the Ae3 and Ae1, the note of what is not
+    modelled, and each cooling's end with its products and hardness."""
+    df = diagram(kind, "0.4C-NiCrMo")
+    ax = getattr(ferrokin.plot, kind)(df)
+    assert title(ax).startswith(f"{kind.upper()} diagram: ")
+    curves = ({"ferrite-curve", "pearlite-curve"} if kind == "ttt" else
+              {"ferrite-start", "pearlite-start", "bainite-start", "martensite-start"})
+    assert all(artists(ax, gid) for gid in curves)
+    assert texts(ax, "note")[-1] == ferrokin.plot.PRODUCTS_NOTE
+    if kind == "cct":
+        ends = texts(ax, "end")
+        assert len(ends) == len(df)
+        assert all(" HV" in end and "F " in end and "M " in end for end in ends)
+        assert any(text.startswith("Critical cooling, below 1 % ferrite")
+                   for text in legend_texts(ax))

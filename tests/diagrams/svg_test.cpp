@@ -41,6 +41,7 @@ TttDiagram DefaultTtt(const Steel& steel = kSteel) {
 
 CctDiagram DefaultCct(const Steel& steel = kSteel) {
   CctRequest request;
+  request.phases = Phases::bainite;
   request.steel = steel;
   return cct(request);
 }
@@ -392,6 +393,7 @@ TEST(TttSvg, TheNoseSteelHasItsNoseMarked) {
 
 TEST(CctSvg, CoolingCurvesFractionCurvesMsAndWhatEachCoolingLeaves) {
   CctRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.cooling_times = {10, 1000, 30000};
   request.fractions = {0.05, 0.5};
@@ -421,6 +423,7 @@ TEST(CctSvg, CoolingCurvesFractionCurvesMsAndWhatEachCoolingLeaves) {
 
 TEST(CctSvg, TheSlowestCoolingIsHighlightedWhenNoneReachesTheFirstFraction) {
   CctRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.cooling_times = {30, 10};
   const CctDiagram diagram = cct(request);
@@ -457,6 +460,7 @@ TEST(CctSvg, BsIsDrawnWithWhyCoolingFormsBainiteAboveIt) {
 
 TEST(CctSvg, TheExactSearchesNameTheirResolutionAndUnresolvedFractions) {
   CctRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.search = Search::exact;
   request.cooling_times = {10, 10000};
@@ -478,6 +482,7 @@ TEST(Svg, TheLegendSaysWhatTheFractionsAreOf) {
   ttt_request.phases = Phases::bainite;
   ttt_request.steel = kSteel;
   CctRequest cct_request;
+  cct_request.phases = Phases::bainite;
   cct_request.steel = kSteel;
   cct_request.cooling_times = {1000};
   for (const FractionOf of : {FractionOf::attainable, FractionOf::specimen}) {
@@ -502,6 +507,7 @@ TEST(MeasuredPoints, DrawnAsMarkersWithTheirLabelsOnBothDiagrams) {
   const std::vector<MeasuredPoint> measured{
       {400, 50, "dilatometer A"}, {350, 1e6, "held & slow"}, {500, 2, ""}};
   CctRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.cooling_times = {10, 1000};
   const TttDiagram ttt_diagram = DefaultTtt();

@@ -371,7 +371,10 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     positive and finite (dashed beyond the kinetic law's carbon range), the
     Ms of the steel with the shade below it, Bs, the u floor at 300 C, the
     nose where the diagram has one and else where the shortest time lies:
-    temperature (C) against a log time axis (s).
+    temperature (C) against a log time axis (s). A frame of phases="all"
+    also has its ferrite and pearlite curves (the first fraction full, the
+    others dashed) and the Ae3 and Ae1 lines drawn, and the note says what is
+    still not modelled.
 
     Parameters
     ----------
@@ -636,7 +639,10 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     rate and t8/5 in the legend; per fraction the points where the coolings
     reach it, those the numerics cannot tell left out and counted in a note;
     the Ms of the steel and the TTT diagram's Bs: temperature (C) against a
-    log time axis (s).
+    log time axis (s). A frame of phases="all" also has each product's start
+    line (1 % of the specimen), the Ae3 and Ae1, each cooling's end labelled
+    with F, P, B, M (% of the specimen) and its hardness, and the products'
+    critical coolings in the legend.
 
     Parameters
     ----------

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include <ferrokin/csv.hpp>
+#include <ferrokin/limits.hpp>
 #include <ferrokin/svg.hpp>
 #include <ferrokin/ttt.hpp>
 
 #include "cli/ferrokin_run.hpp"
+#include "diagrams/csv_cells.hpp"
 #include "files/batch_file.hpp"
 #include "support/run_folder.hpp"
 
@@ -416,6 +418,61 @@ TEST(Ferrokin, HelpAndVersion) {
   const Outcome help = RunFerrokin({"--help"});
   EXPECT_NE(help.out.find("ttt"), std::string::npos);
   EXPECT_NE(help.out.find("batch"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ferrokin::cli
+
+namespace ferrokin::cli {
+namespace {
+
+// The column `name` of the CSV `text`, one cell per row.
+std::vector<std::string> Column(const std::string& text, const std::string& name) {
+  const auto cells = ferrokin::testing::csv_cells(text);
+  const auto at = std::find(cells.front().begin(), cells.front().end(), name);
+  EXPECT_NE(at, cells.front().end()) << name;
+  std::vector<std::string> column;
+  for (std::size_t r = 1; r < cells.size(); ++r) {
+    column.push_back(cells[r][static_cast<std::size_t>(at - cells.front().begin())]);
+  }
+  return column;
+}
+
+TEST(Ferrokin, CctOfAPlainSteelEndsFerritePearliteWhenSlowAndMartensiteWhenFast) {
+  const Outcome outcome = RunFerrokin({"cct", "--C", "0.4", "--Mn", "0.8", "--grain-size", "30"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.err.find("; Ae3 757.6 C (andrews_extended), Ae1 714.4 C; critical coolings: "
+                             "below 1 % ferrite up to "),
+            std::string::npos)
+      << outcome.err;
+  const auto number = [](const std::string& cell) { return std::stod(cell); };
+  const std::vector<std::string> hv = Column(outcome.out, "HV");
+  ASSERT_EQ(hv.size(), kCctCoolingTimes.size());
+  for (const std::string& cell : hv) {
+    EXPECT_FALSE(cell.empty());  // every cooling has its hardness
+  }
+  const std::size_t slowest = hv.size() - 1;
+  EXPECT_GT(number(Column(outcome.out, "final_ferrite")[slowest]) +
+                number(Column(outcome.out, "final_pearlite")[slowest]),
+            0.99);
+  EXPECT_GT(number(Column(outcome.out, "final_martensite")[0]), 0.5);
+  EXPECT_GT(number(hv[0]), 2.0 * number(hv[slowest]));
+  EXPECT_FALSE(Column(outcome.out, "HRC")[0].empty());
+}
+
+TEST(Ferrokin, TttCsvHasTheFerriteAndPearliteStartTimes) {
+  const Outcome outcome = RunFerrokin({"ttt", "--C", "0.4", "--Mn", "0.8", "--grain-size", "30"});
+  EXPECT_EQ(outcome.status, 0);
+  const std::vector<std::string> ferrite = Column(outcome.out, "t_ferrite_0.01_s");
+  const std::vector<std::string> pearlite = Column(outcome.out, "t_pearlite_0.01_s");
+  const std::vector<std::string> celsius = Column(outcome.out, "temperature_C");
+  // Ferrite starts up to Ae3 (757.6 C), pearlite up to Ae1 (714.4 C).
+  for (std::size_t r = 0; r < celsius.size(); ++r) {
+    const double t = std::stod(celsius[r]);
+    EXPECT_EQ(ferrite[r].empty(), t >= 757.6) << t;
+    EXPECT_EQ(pearlite[r].empty(), t >= 714.4) << t;
+  }
+  EXPECT_GE(std::stod(celsius.back()), 757.6);  // the grid reaches Ae3
 }
 
 }  // namespace

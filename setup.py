@@ -50,8 +50,12 @@ class CMakeBuild(build_ext):
             subprocess.run(["strip", "--strip-debug", str(target)], check=True)
 
 
+# Where the project lives; shown by `pip show` as its Home-page.
+HOME_PAGE = "https://ferrokin.example/"
+
 setup(
     version=project_version(),
+    url=HOME_PAGE,
     ext_modules=[CMakeExtension("ferrokin._core")],
     cmdclass={"build_ext": CMakeBuild},
     # Out of the way of the CMake build folder `build`.

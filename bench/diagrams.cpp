@@ -37,7 +37,12 @@ void BM_TttDefault(benchmark::State& state) {
 }
 BENCHMARK(BM_TttDefault)->Unit(benchmark::kMillisecond);
 
-// 8 coolings of 831 steps each, on the given number of threads.
+// 8 coolings of 416 steps each, each followed again in 831 for its stepping
+// uncertainty, on the given number of threads. Measured on one thread, side by
+// side with the commit before each temperature was evaluated once for all
+// threads, the coolings stopped at their tables' ends and the Ms of rows shown
+// to end nothing went unfitted (the median of 5 repetitions): 7.0 ms against
+// 11.4 ms (docs/cct-stepping.md).
 void BM_CctDefault(benchmark::State& state) {
   ferrokin::CctRequest request;
   request.steel = kSteel;
@@ -78,8 +83,9 @@ BENCHMARK(BM_CctAllProducts)
     ->Unit(benchmark::kMillisecond);
 
 // The coolings of the diagram with the dialogue programs' searches and steps of
-// at most 1 K: 8 coolings of 830 steps, each followed again in 1660 for its
-// stepping uncertainty, and the floor in 830.
+// at most 1 K: 8 coolings of 831 steps, each followed again in 1661 for its
+// stepping uncertainty, and the floor in 831. Measured the same way on one
+// thread: 23.9 ms against 36.6 ms.
 void BM_CctExact1K(benchmark::State& state) {
   ferrokin::CctRequest request;
   request.steel = kSteel;
@@ -95,7 +101,9 @@ BENCHMARK(BM_CctExact1K)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseReal
 // What the default CCT diagram was before it had a stepping uncertainty: Ms,
 // Bs and the 8 default coolings in steps of at most 1 K with the exact
 // searches, each through the cooling run's table, and nothing else. The
-// coolings are followed together, as the diagram follows its own.
+// coolings are followed together to their ends, with cool_all and
+// cooling_tables: 13.1 ms on one machine (13.6 ms before fto1 took the
+// carbon's logarithms once per Ms fit).
 void BM_CctEightCoolingsExact1K(benchmark::State& state) {
   const std::int32_t substeps =
       ferrokin::cooling_substeps(ferrokin::kCctStart, ferrokin::kCctFinish, 1.0);

@@ -27,6 +27,8 @@ install(FILES ${PROJECT_BINARY_DIR}/ferrokinConfig.cmake
 # tree can be moved (or installed with --prefix) and still be found.
 file(RELATIVE_PATH FERROKIN_PC_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" FERROKIN_PC_UP "${FERROKIN_PC_UP}")
+list(TRANSFORM FERROKIN_CXX_RUNTIME PREPEND "-l" OUTPUT_VARIABLE FERROKIN_PC_RUNTIME)
+list(JOIN FERROKIN_PC_RUNTIME " " FERROKIN_PC_RUNTIME)
 configure_file(cmake/ferrokin.pc.in ${PROJECT_BINARY_DIR}/ferrokin.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/ferrokin.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
@@ -35,3 +37,18 @@ if(FERROKIN_WITH_CLI)
   list(APPEND installed_programs ferrokin)
 endif()
 install(TARGETS ${installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The programs' debugging information, most of their size, serves the build
+# folder; the installed programs go without it (the code stays as built).
+if(CMAKE_STRIP)
+  foreach(program IN LISTS installed_programs)
+    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+      COMMAND_ERROR_IS_FATAL ANY)")
+  endforeach()
+endif()
+
+set(FERROKIN_MAN1 ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES docs/man/ferrokin3.1 docs/man/ferrokin4.1 DESTINATION ${FERROKIN_MAN1})
+if(FERROKIN_WITH_CLI)
+  install(FILES ${PROJECT_BINARY_DIR}/ferrokin.1 DESTINATION ${FERROKIN_MAN1})
+endif()

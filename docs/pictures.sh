@@ -38,3 +38,13 @@ awk 'BEGIN { print "time_s,surface,core";
 "$ferrokin" path "${steel[@]}" "$scratch/quench.csv" --csv "$scratch/quench-rows.csv" \
   --svg "$scratch/quench.svg" 2> /dev/null
 rsvg-convert -o "docs/path-quench-0.4C-2Mn.png" "$scratch/quench.svg"
+
+# The end-quench curve of 42CrMo4 and the band of its composition range
+# (docs/hardenability.md).
+jominy_steel=(--C 0.42 --Si 0.25 --Mn 0.75 --Cr 1.05 --Mo 0.22 --grain-size 28.3)
+"$ferrokin" jominy "${jominy_steel[@]}" --csv "$scratch/jominy.csv" --svg "$scratch/jominy.svg" \
+  2> /dev/null
+rsvg-convert -o "docs/jominy-42CrMo4.png" "$scratch/jominy.svg"
+"$ferrokin" jominy --range --C 0.38,0.45 --Si 0.1,0.4 --Mn 0.6,0.9 --Cr 0.9,1.2 --Mo 0.15,0.3 \
+  --grain-size 28.3 --csv "$scratch/band.csv" --svg "$scratch/band.svg" 2> /dev/null
+rsvg-convert -o "docs/jominy-band-42CrMo4.png" "$scratch/band.svg"

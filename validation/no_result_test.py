@@ -9,7 +9,6 @@ the statistics and no prediction is left out.
     PYTHONPATH=build/python /usr/bin/python3 validation/no_result_test.py
 """
 
-import math
 import sys
 from pathlib import Path
 
@@ -17,14 +16,14 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import ferrokin  # noqa: E402
 import validate  # noqa: E402
 
-# (carbon wt%, manganese wt%, the words of the test that must say no result,
+# (carbon wt%, manganese wt%, the words of the reason that must say no result,
 # or None for a result)
 CASES = (
     (0.4, 2.0, None),
-    (1.2, 0.0, None),               # low, but where the fit still holds
-    (1.6, 0.0, "Ms below -200 C"),  # about -229 C, on the way down to the floor
-    (1.8, 0.0, "Ms on the floor of -273.15 C"),
-    (2.0, 0.0, "Ms above that of the same steel"),  # past the slope's zero: +2812 C
+    (1.2, 0.0, None),                          # low, but where the fit still holds
+    (1.6, 0.0, "Ms lies below -200 C"),        # about -229 C, on the way down to the floor
+    (1.8, 0.0, "only below absolute zero"),    # the floor
+    (2.0, 0.0, "does not fall with the temperature"),  # past the slope's zero: +2812 C
 )
 
 
@@ -34,10 +33,9 @@ def verdicts():
         values = {symbol: 0.0 for symbol in ferrokin.ELEMENTS}
         values.update(C=carbon, Mn=manganese)
         rows.append(validate.Row(f"{carbon:g} C {manganese:g} Mn", {}, values))
-    ms = validate.batch_of(rows, validate.GRAIN_SIZE)["Ms_C"]
-    least = validate.batch_of(rows, validate.GRAIN_SIZE, carbon=validate.LEAST_CARBON)["Ms_C"]
-    return [(row.id, float(m), validate.ms_no_result(float(m), float(l)))
-            for row, m, l in zip(rows, ms, least)]
+    results = validate.batch_of(rows, validate.GRAIN_SIZE)
+    return [(row.id, float(ms), validate.ms_no_result(status))
+            for row, ms, status in zip(rows, results["Ms_C"], results["Ms_status"])]
 
 
 def main():
@@ -48,7 +46,7 @@ def main():
         elif expected is not None and (verdict is None or expected not in verdict):
             faults.append(f"{steel}: Ms {ms!r} C must be no result by '{expected}', "
                           f"judged: {verdict}")
-    if validate.ms_no_result(math.nan, 500.0) is None:
+    if validate.ms_no_result("not_a_number") is None:
         faults.append("an Ms that is not a number is judged a result")
     # The values outside the limits, below and above apart.
     carbon_limits = ferrokin.COMPOSITION_LIMITS["C"]

@@ -77,17 +77,6 @@ OTHER_ELEMENT_MOST = 0.1  # wt%
 # The database gives its measured Ms in K; the script takes C = K - 273.15.
 KELVIN_OFFSET = 273.15  # K
 
-# The Ms the library reports where its fitted line reaches the critical driving
-# force at or below -273 C: -273.15 C held in single precision.
-NO_MS_C = float(np.float32(-273.15))  # C
-# The lowest temperature any call of the library takes, C: an Ms below it is
-# read from the line fitted over 140 to 500 C far beyond that range.
-LOWEST_CELSIUS = ferrokin.LOWEST_CELSIUS  # C
-# The least carbon the library takes, wt%: the Ms of a steel with it is the
-# highest the fit gives that steel where the fit holds.
-LEAST_CARBON = ferrokin.COMPOSITION_LIMITS["C"][0]  # wt%
-
-
 # ---- Baselines: the classic formulas, as published (C, wt%)
 
 def andrews_ms(c):
@@ -111,34 +100,17 @@ def steven_haynes_bs(c):
 
 # ---- Where the model gives no result
 
-def ms_no_result(ms_C, least_carbon_ms_C):
-    """Why the model's Ms of a steel (C) is not a result, or None where it is one.
+def ms_no_result(ms_status):
+    """Why the model's Ms of a steel is not a result, or None where it is one.
 
-    Four tests, on the Ms the batch reports and the Ms of the same steel with
-    its carbon at the library's least, LEAST_CARBON (C):
-    - the Ms is not a finite number;
-    - it lies on the floor, -273.15 C (single), which the library reports where
-      the fitted line reaches the critical driving force at or below -273 C;
-    - it lies below LOWEST_CELSIUS, the lowest temperature the library takes;
-    - it lies above the Ms of the same steel at the least carbon. Where the fit
-      holds, carbon lowers the model's Ms, so no Ms lies above that of the
-      least carbon; one that does is the fit past the carbon at which its
-      slope goes through zero, where the Ms jumps to thousands of C (plain
-      carbon steel: from about 1.93 wt% C, after the floor from about 1.63).
-    The one place to change when the library reports the status itself.
+    ms_status is the batch's Ms_status, the library's own status of the value
+    (ms_or_bs_no_result's Ms half: the Ms fit broken down below -200 C, on the
+    floor at absolute zero, or not falling with the temperature, or an Ms that
+    is not a number); the reason is the library's text for it.
     """
-    if not math.isfinite(ms_C):
-        return "the model gives no result: Ms is not a number"
-    if ms_C == NO_MS_C:
-        return "the model gives no result: Ms on the floor of -273.15 C"
-    if ms_C < LOWEST_CELSIUS:
-        return (f"the model gives no result: Ms below {LOWEST_CELSIUS:g} C, the lowest "
-                f"temperature the library takes ({ms_C:.0f} C)")
-    if ms_C > least_carbon_ms_C:
-        return (f"the model gives no result: Ms above that of the same steel with "
-                f"{LEAST_CARBON:g} wt% C ({ms_C:.0f} C against {least_carbon_ms_C:.1f} C: the "
-                "slope of the Ms fit has gone through zero)")
-    return None
+    if ms_status == "result":
+        return None
+    return f"the model gives no result: {ferrokin.value_status_text(ms_status)}"
 
 
 # ---- The data sets
@@ -282,15 +254,13 @@ def outside_limits(row):
     return ""
 
 
-def batch_of(rows, grain_size, carbon=None):
-    """ferrokin.batch over the rows (with their carbon replaced by `carbon`,
-    wt%, where given), with the library's reason for each row it refuses."""
+def batch_of(rows, grain_size):
+    """ferrokin.batch over the rows, with the library's reason for each row it
+    refuses."""
     frame = pd.DataFrame({"id": [row.id for row in rows]})
     for symbol in ferrokin.ELEMENTS:
         frame[symbol] = [np.nan if row.values[symbol] is None else row.values[symbol]
                          for row in rows]
-    if carbon is not None:
-        frame["C"] = carbon
     frame["grain_size"] = grain_size
     with warnings.catch_warnings():
         # The refused rows are named below, each with its reason.
@@ -298,7 +268,7 @@ def batch_of(rows, grain_size, carbon=None):
         return ferrokin.batch(frame, phases="bainite")
 
 
-BATCH_STATUSES = {"ok", "no_nose", "no_bainite"}  # the statuses of a row computed
+BATCH_STATUSES = {"ok", "no_nose", "no_bainite", "no_result"}  # the statuses of a row computed
 
 
 def compute(data_set):
@@ -311,21 +281,16 @@ def compute(data_set):
                 raise Fault(f"{data_set.file}: {column} differs between grain sizes "
                             f"{GRAIN_SIZE:g} and {grain_size:g} um")
     is_ms = data_set.quantity == "Ms"
-    if is_ms:
-        least_carbon = batch_of(rows, GRAIN_SIZE, carbon=LEAST_CARBON)["Ms_C"]
-    for i, (row, (_, result)) in enumerate(zip(rows, results.iterrows())):
+    for row, (_, result) in zip(rows, results.iterrows()):
         # The library's reason for a row it refuses, first; a cell that is not
         # a number is named already (the batch has it as missing).
         if result["status"] not in BATCH_STATUSES and not result["status"].startswith("no value"):
             row.reasons.insert(0, Reason("limits", outside_limits(row), result["status"]))
         composition = row.values
         if is_ms and not row.reasons:
-            ms, least = float(result["Ms_C"]), float(least_carbon.iloc[i])
-            row.predicted["least_carbon_Ms_C"] = least
-            no_result = ms_no_result(ms, least)
+            row.predicted["ferrokin_Ms_status"] = result["Ms_status"]
+            no_result = ms_no_result(result["Ms_status"])
             if no_result:
-                # The value printed is kept in the rows, not compared.
-                row.predicted["ferrokin_Ms_C"] = ms
                 row.reasons.append(Reason("no result", "", no_result))
         if row.reasons:
             row.status = "excluded: " + "; ".join(reason.text for reason in row.reasons)
@@ -602,7 +567,7 @@ def row_columns(data_set):
         inputs.append(data_set.measured)
     predictions = [prediction.column for prediction in PREDICTIONS[data_set.name]]
     if data_set.quantity == "Ms":
-        extra = ["least_carbon_Ms_C"]
+        extra = ["ferrokin_Ms_status"]
     else:
         extra = ["ferrokin_Bs_status", "nucleation_start_C", "nucleation_start_status",
                  "Bs_limited_by"]
@@ -1188,19 +1153,22 @@ def limits_markdown(bs_rows):
                                "none or above_range).")
 
 
-def begin_marker(name):
-    return f"<!-- generated by validation/validate.py: {name} -->\n"
+def begin_marker(name, writer="validate.py"):
+    return f"<!-- generated by validation/{writer}: {name} -->\n"
 
 
 def end_marker(name):
     return f"<!-- end of {name} -->\n"
 
 
-def with_blocks(path, text, blocks):
-    """text with each marked block replaced; the blocks it holds, as found."""
+def with_blocks(path, text, blocks, writer="validate.py"):
+    """text with each marked block replaced; the blocks it holds, as found.
+
+    writer names the script whose blocks these are, as their begin markers do.
+    """
     found = {}
     for name, content in blocks.items():
-        begin, end = begin_marker(name), end_marker(name)
+        begin, end = begin_marker(name, writer), end_marker(name)
         start = text.find(begin)
         if start < 0:
             continue

@@ -7,9 +7,12 @@
 #include <ferrokin/table.hpp>
 #include <ferrokin/text.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "study_steels.hpp"
 
@@ -58,12 +61,19 @@ int main() {
       request.steel = kStudySteels[0].steel;
       request.search = search;
       request.max_step = step;
-      const auto start = std::chrono::steady_clock::now();
-      const CctDiagram diagram = cct(request, 1);
-      const std::chrono::duration<double, std::milli> took =
-          std::chrono::steady_clock::now() - start;
-      std::printf("| %s | %s K | %.0f ms | %s |\n", search == Search::exact ? "exact" : "converged",
-                  shortest_text(step).c_str(), took.count(), cct_summary(diagram).c_str());
+      // The median of a few runs: one slow or lucky run does not move it.
+      std::vector<double> took;  // ms
+      CctDiagram diagram;
+      for (std::int32_t run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        diagram = cct(request, 1);
+        took.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+      }
+      std::sort(took.begin(), took.end());
+      std::printf("| %s | %s K | %.1f ms | %s |\n", search == Search::exact ? "exact" : "converged",
+                  shortest_text(step).c_str(), took[took.size() / 2], cct_summary(diagram).c_str());
     }
   }
 }

@@ -9,11 +9,19 @@ module ferrokin
   public :: ferrokin_martensite_estimates, last_error
   public :: ferrokin_products, ferrokin_hardness, ferrokin_critical
   public :: ferrokin_products_advance, ferrokin_products_hardness, ferrokin_critical_temperatures
-  public :: FERROKIN_OK, FERROKIN_SEARCH_CONVERGED, FERROKIN_SEARCH_EXACT
+  public :: FERROKIN_OK, FERROKIN_OUT_OF_RANGE, FERROKIN_INVALID_ARGUMENT, FERROKIN_NO_RESULT
+  public :: FERROKIN_INTERNAL, FERROKIN_SEARCH_CONVERGED, FERROKIN_SEARCH_EXACT
   public :: FERROKIN_AE3_ANDREWS_EXTENDED, FERROKIN_AE3_ANDREWS_SHORT, FERROKIN_AE3_PARAEQUILIBRIUM
   public :: FERROKIN_PRODUCTS_MARTENSITE, FERROKIN_HARDNESS_COMPUTED
 
+  ! Return codes. FERROKIN_NO_RESULT: the outputs are filled, one or more of
+  ! them NaN (ieee_is_nan), where the model gives no result; last_error says
+  ! which value and why.
   integer(c_int), parameter :: FERROKIN_OK = 0
+  integer(c_int), parameter :: FERROKIN_OUT_OF_RANGE = 1
+  integer(c_int), parameter :: FERROKIN_INVALID_ARGUMENT = 2
+  integer(c_int), parameter :: FERROKIN_NO_RESULT = 3
+  integer(c_int), parameter :: FERROKIN_INTERNAL = 9
   integer(c_int), parameter :: FERROKIN_SEARCH_CONVERGED = 0
   integer(c_int), parameter :: FERROKIN_SEARCH_EXACT = 1
   integer(c_int), parameter :: FERROKIN_AE3_ANDREWS_EXTENDED = 0

@@ -55,11 +55,13 @@ struct BatchProducts {
 // default grid with the fraction 0.01, and XTO and XTO400 at the nose.
 struct BatchResult {
   double ms_celsius = 0.0;
+  ValueStatus ms_status = ValueStatus::result;  // how ms_celsius stands
   BainiteStart bs;
   std::optional<Nose> nose;  // only where the diagram has one between Ms and Bs
   double nose_xto = 0.0;
   double nose_xto400 = 0.0;
-  // "ok"; "no_nose": no interior nose between Ms and Bs; "no_bainite": no Bs.
+  // "ok"; "no_nose": no interior nose between Ms and Bs; "no_bainite": no Bs;
+  // "no_result": Ms or Bs is no result (their statuses say why).
   std::string_view status = "ok";
   std::optional<BatchProducts> products;  // with Phases::all
 };

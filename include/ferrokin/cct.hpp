@@ -62,9 +62,15 @@ enum class Reaching {
 struct CctRun {
   double cooling_time = 0.0;  // s
   std::int32_t substeps =
-      0;               // steps of the cooling, each changing the temperature by max_step or less
-  CoolingTrace trace;  // steps 0 .. trace.step_count - 1
-  CoolingTable table;  // the rows the run writes, and how it ends
+      0;  // steps of the cooling, each changing the temperature by max_step or less
+  // Steps 0 .. trace.step_count - 1; of the diagram's runs (cct) only those
+  // up to end_step() are followed, the later ones hold their time and
+  // temperature, nothing formed.
+  CoolingTrace trace;
+  // The rows the run writes, and how it ends; of the diagram's runs the Ms
+  // of a row before the last is not-a-number where it was shown to lie below
+  // the row's temperature without a fit of its own.
+  CoolingTable table;
   // Per fraction: the first step of the run (up to its end) at which the
   // bainite fraction reaches it, where it is resolved as reached.
   std::vector<std::optional<FractionReached>> reached;
@@ -85,6 +91,7 @@ struct CctRun {
   double end_fraction() const { return trace.fraction[end_step()]; }
   double end_celsius() const { return trace.ctemp[end_step()]; }
   double end_ms() const { return table.residual_ms.back(); }
+  ValueStatus end_ms_status() const { return table.residual_ms_status.back(); }
   // The cooling's mean rate from start to finish, K/s.
   double cooling_rate(double start, double finish) const { return (start - finish) / cooling_time; }
 };
@@ -105,9 +112,10 @@ struct CriticalCooling {
 
 struct CctDiagram {
   CctRequest request;
-  double ms_celsius = 0.0;   // Ms of the steel (steel_ms)
-  BainiteStart bs;           // Bs of the steel, as the TTT diagram finds it
-  std::vector<CctRun> runs;  // in the order of the request's cooling times
+  double ms_celsius = 0.0;                      // Ms of the steel (steel_ms)
+  ValueStatus ms_status = ValueStatus::result;  // how ms_celsius stands
+  BainiteStart bs;                              // Bs of the steel, as the TTT diagram finds it
+  std::vector<CctRun> runs;                     // in the order of the request's cooling times
   CriticalCooling critical;
   // With Phases::all: the steel's Ae3 and Ae1, and the critical coolings of
   // the products in the order of kProductCriteria.
@@ -123,6 +131,12 @@ FERROKIN_API std::int32_t cooling_substeps(double start, double finish,
 // Time from 800 to 500 C (s) of a linear cooling from start to finish (C) in
 // cooling_time (s), where the cooling passes both; otherwise none.
 FERROKIN_API std::optional<double> t8_5(double start, double finish, double cooling_time);
+
+// The time (s) of the linear cooling from start_C down to finish_C at the mean
+// rate rate_K_per_s: (start_C - finish_C) / rate_K_per_s, the inverse of
+// CctRun::cooling_rate. Error (invalid_argument, routine "cooling_time_at_rate")
+// unless the rate is finite and above 0 and start_C lies above finish_C.
+FERROKIN_API double cooling_time_at_rate(double start_C, double finish_C, double rate_K_per_s);
 
 // One cooling: the schedule (0 s, start) to (cooling_time, finish) expanded
 // into cooling_substeps steps, the continuous cooling along it with `search`,
@@ -145,5 +159,9 @@ FERROKIN_API CctDiagram cct(const CctRequest& request, std::int32_t threads = 0)
 // steel's critical temperatures and the products' critical coolings, on up
 // to `threads` threads; the result does not depend on the thread count.
 FERROKIN_API void add_cct_products(CctDiagram& diagram, std::int32_t threads = 0);
+
+// Throws the Error cct throws for a request it does not accept, before any of
+// it is computed; returns for one it accepts.
+FERROKIN_API void validate(const CctRequest& request);
 
 }  // namespace ferrokin

@@ -8,6 +8,7 @@
 #include "ferrokin/export.hpp"
 #include "ferrokin/kinetics.hpp"
 #include "ferrokin/thermo.hpp"
+#include "ferrokin/value_status.hpp"
 
 namespace ferrokin {
 
@@ -64,25 +65,41 @@ enum class Search {
 // Width of the bracket the converged search ends with, as a fraction of the austenite.
 inline constexpr double kConvergedTolerance = 1e-10;
 
+// What a step does where the model gives no result for it: where one of the
+// thermodynamics of its temperature is no result (thermo_status) and XTO400
+// does not already rule bainite out. (A steel beyond the kinetic law's carbon
+// range, kinetics_in_range, is followed: the diagrams flag it as a whole.)
+enum class NoResultSteps {
+  hold,  // nothing forms at such a step: the fraction stays, the step's status says why
+  // The kinetics follow the values as the model computes them, as heat
+  // treatments 3 and 4 always have (the dialogue programs' coolings).
+  follow,
+};
+
 // What one step found.
 struct StepResult {
   ThermoResult thermo;            // at the step's temperature
-  bool bainite_possible = false;  // XTO400 not 0: the kinetics were evaluated
+  bool bainite_possible = false;  // XTO400 not 0 (and, held, a result): the kinetics were evaluated
   double vmax = 0.0;              // maximum fraction of the austenite there (where possible)
   bool maximum_reached = false;   // the search met vmax first; the fraction stayed as it was
+  // Where the model gives no result for the step, why (the thermodynamics'
+  // status); with NoResultSteps::hold nothing formed there.
+  ValueStatus status = ValueStatus::result;
 };
 
 // Advances `point` over one step to temperature_k (K) lasting duration (s):
 // the fraction so far is turned into its time equivalent at the new
 // temperature, the duration is added, and the fraction reached at that time
 // is found by `search`. Where XTO400 is 0 no bainite can form: the point is
-// left as it is. The converged search takes only a finite duration of 0 or
-// more (Error invalid_argument otherwise); the exact one takes any, as heat
-// treatment 3 does a negative cooling time.
+// left as it is; so it is, held, where the model gives no result for the step
+// (StepResult::status). The converged search takes only a finite duration of
+// 0 or more (Error invalid_argument otherwise); the exact one takes any, as
+// heat treatment 3 does a negative cooling time.
 FERROKIN_API StepResult advance(MaterialPoint& point, const AlloyComposition& composition,
                                 double grain_size, double temperature_k, double duration,
                                 Search search = Search::exact,
-                                const ModelConstants& constants = kModelConstants);
+                                const ModelConstants& constants = kModelConstants,
+                                NoResultSteps no_result = NoResultSteps::hold);
 
 // A continuous cooling, one entry per path point in every column.
 struct CoolingTrace {
@@ -102,7 +119,8 @@ struct CoolingTrace {
   // 1 where the search met vmax first (the maximum-reached record follows the
   // step's trace record).
   std::vector<std::uint8_t> maximum_reached;
-  MaterialPoint final_point;  // after the last step
+  std::vector<ValueStatus> status;  // StepResult::status of each step
+  MaterialPoint final_point;        // after the last step
 };
 
 // The bainite reaction along any temperature path: one advance per point, in
@@ -112,7 +130,8 @@ struct CoolingTrace {
 FERROKIN_API CoolingTrace cool(const AlloyComposition& composition, double grain_size,
                                double austenite_fraction, const CoolingPath& path,
                                Search search = Search::exact,
-                               const ModelConstants& constants = kModelConstants);
+                               const ModelConstants& constants = kModelConstants,
+                               NoResultSteps no_result = NoResultSteps::hold);
 
 // cool along each of `paths`, with the same bits as one call of cool per path.
 // Where points of several paths have the same temperature to the bit (the
@@ -126,6 +145,7 @@ FERROKIN_API std::vector<CoolingTrace> cool_all(const AlloyComposition& composit
                                                 double grain_size, double austenite_fraction,
                                                 std::span<const CoolingPath> paths,
                                                 Search search = Search::exact,
-                                                const ModelConstants& constants = kModelConstants);
+                                                const ModelConstants& constants = kModelConstants,
+                                                NoResultSteps no_result = NoResultSteps::hold);
 
 }  // namespace ferrokin

@@ -10,13 +10,14 @@ namespace ferrokin {
 
 // Writes comma-separated records as RFC 4180 has them: CRLF after every
 // record, a field quoted (its quotes doubled) only when it holds a comma, a
-// quote, a CR or a LF. Reals with 17 significant digits.
+// quote, a CR or a LF. Reals in the shortest text that reads back to the same
+// double (round_trip_text).
 class FERROKIN_API CsvWriter {
  public:
   explicit CsvWriter(std::ostream& out) : out_(&out) {}
 
   void field(std::string_view text);
-  void number(double value);  // 17 significant digits
+  void number(double value);  // round_trip_text
   void empty() { field({}); }
   void cell(const Table::Cell& cell);
   void end_record();

@@ -16,6 +16,9 @@ enum class ErrorKind {
   input_error,       // a malformed value where no re-asking is possible
   file_error,        // a file that cannot be opened, created, read or written
   bad_request,       // an answer or a file the program cannot go on with
+  // A value asked for alone that the model gives no result for (a ValueStatus
+  // other than result); the message names the value and the reason.
+  no_result,
 };
 
 // The one error type of the library and its programs: what() is the message,

@@ -7,7 +7,16 @@
  * (0 to 1), "of the austenite" or "of the specimen" as each field says.
  *
  * Errors: every call that can fail returns an int, FERROKIN_OK (0) or one of
- * the codes below, and leaves its outputs untouched on failure. The message
+ * the codes below, and leaves its outputs untouched on failure. Every value
+ * handed in is checked: a not-a-number, a fraction outside 0 to 1 or a
+ * temperature outside -200 to 1500 C is refused.
+ *
+ * No result: where the model gives no value for something asked (the T0
+ * solves below -70 C, the Ms fit of a steel of 1.6 wt% C or more, ...), the
+ * call returns FERROKIN_NO_RESULT, that value is not-a-number, every other
+ * output is filled, and the message names the value and the reason by the
+ * status names the whole library uses (e.g. "xto400 is no result at 150 K
+ * (lost_in_rounding: ...)"). The message
  * of the last failure of the calling thread is kept for that thread and
  * returned by ferrokin_last_error(). No C++ exception crosses this interface.
  *
@@ -37,6 +46,7 @@ enum {
   FERROKIN_OK = 0,
   FERROKIN_OUT_OF_RANGE = 1,     /* a value outside its limits */
   FERROKIN_INVALID_ARGUMENT = 2, /* not a number, a null pointer, or values that do not fit */
+  FERROKIN_NO_RESULT = 3,        /* the outputs are filled, one or more of them NaN: no result */
   FERROKIN_INTERNAL = 9          /* anything else; the message says what */
 };
 
@@ -202,16 +212,21 @@ FERROKIN_API int ferrokin_steel_create(const double contents_wt[7], double grain
 /* Checks a steel filled by the caller against the same limits. */
 FERROKIN_API int ferrokin_steel_validate(const ferrokin_steel* steel);
 
-/* The thermodynamics of the steel at temperature_k. */
+/* The thermodynamics of the steel at temperature_k. xto, xto400 and dg_max
+ * may be no result (FERROKIN_NO_RESULT). */
 FERROKIN_API int ferrokin_thermo_at(const ferrokin_steel* steel, double temperature_k,
                                     ferrokin_thermo* thermo);
 
-/* Ms of the steel, C: its own carbon, the fit over 413 to 773 K. */
+/* Ms of the steel, C: its own carbon, the fit over 413 to 773 K; no result
+ * where the fit breaks down (FERROKIN_NO_RESULT, *ms_c NaN). */
 FERROKIN_API int ferrokin_ms(const ferrokin_steel* steel, double* ms_c);
 
 /* Advances *point over one step to temperature_k lasting duration_s (finite,
  * 0 or more) with the search FERROKIN_SEARCH_CONVERGED or _EXACT. *step may be
- * NULL. */
+ * NULL. The point must be a state a step can leave: fraction 0 to 1, u finite.
+ * Where the model gives no result for the step's thermodynamics (the T0
+ * solves below -70 C or far above any bainite), nothing forms there: the
+ * point stays and *step says no bainite was possible. */
 FERROKIN_API int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* steel,
                                   double temperature_k, double duration_s, int search,
                                   ferrokin_step* step);
@@ -224,7 +239,7 @@ FERROKIN_API int ferrokin_residual_ms(const ferrokin_steel* steel, const ferroki
                                       double temperature_c, double* ms_c);
 
 /* The martensite and retained austenite that the austenite `austenite` (of the
- * specimen) with Ms ms_c becomes at temperature_c (C). */
+ * specimen, 0 to 1) with Ms ms_c (finite) becomes at temperature_c (C). */
 FERROKIN_API int ferrokin_martensite_estimates(double ms_c, double temperature_c, double austenite,
                                                ferrokin_martensite* result);
 

@@ -3,12 +3,16 @@
 // The whole public interface of the library.
 
 #include "ferrokin/batch.hpp"
+#include "ferrokin/budget.hpp"
 #include "ferrokin/cct.hpp"
 #include "ferrokin/composition.hpp"
 #include "ferrokin/cooling.hpp"
 #include "ferrokin/cooling_table.hpp"
 #include "ferrokin/csv.hpp"
 #include "ferrokin/error.hpp"
+#include "ferrokin/hardenability.hpp"
+#include "ferrokin/hardenability_table.hpp"
+#include "ferrokin/heat_flow.hpp"
 #include "ferrokin/intercritical.hpp"
 #include "ferrokin/kinetics.hpp"
 #include "ferrokin/limits.hpp"
@@ -22,4 +26,5 @@
 #include "ferrokin/thermo.hpp"
 #include "ferrokin/ttt.hpp"
 #include "ferrokin/units.hpp"
+#include "ferrokin/value_status.hpp"
 #include "ferrokin/version.hpp"

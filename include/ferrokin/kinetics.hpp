@@ -24,8 +24,9 @@ FERROKIN_API double ferrite_carbon(double temperature_k);
 // Not limited to 0..1: negative when xbar exceeds xto.
 FERROKIN_API double bainite_limit(double temperature_k, double xto, double xbar);
 
-// Whether the isothermal reaction can start: XTO400 not 0 and XBAR not above
-// XTO400 (a not-a-number passes both tests).
+// Whether the isothermal reaction can start: XTO400 a result (xto400_status),
+// not 0, and XBAR not above it. An XTO400 that is no result admits no bainite;
+// where that matters, its status says the test could not be made.
 FERROKIN_API bool bainite_forms(const ThermoResult& thermo);
 
 // The nucleation term GN of the kinetic law at temperature_k (K), J/mol:

@@ -56,6 +56,11 @@ inline constexpr std::size_t kMaxCoolingTimes = 100;        // CCT coolings
 inline constexpr std::size_t kMaxFractions = 100;           // fractions of one diagram
 inline constexpr std::int32_t kMaxThreads = 1024;
 
+// The austenitising temperature of an end-quench bar, C: it starts above
+// 700 C, where the hardness takes its cooling rate.
+inline constexpr double kLowestAustenitiseCelsius = 700.0;
+inline constexpr double kHighestAustenitiseCelsius = 1300.0;
+
 // Defaults of the TTT diagram: temperatures (C) and fractions of the attainable bainite.
 inline constexpr double kTttFrom = 200.0;
 inline constexpr double kTttTo = 700.0;

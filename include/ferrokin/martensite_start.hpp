@@ -5,6 +5,7 @@
 #include "ferrokin/composition.hpp"
 #include "ferrokin/export.hpp"
 #include "ferrokin/thermo.hpp"
+#include "ferrokin/value_status.hpp"
 
 namespace ferrokin {
 
@@ -19,6 +20,13 @@ struct LineFit {
 struct MsResult {
   double ms = 0.0;  // martensite-start temperature, C; -273.15 C (single) where none
   LineFit fit;
+  // How ms stands: no result where the fit does not fall with the temperature
+  // (ms_fit_not_rising), where it gives no Ms above absolute zero
+  // (below_absolute_zero, ms then -273.15 C), below kLowestCelsius
+  // (below_lowest_temperature), where it is not-a-number, or where no
+  // austenite is left (no_austenite, ms -273.15 C). ms keeps the model's value
+  // whatever the status: the dialogue programs print it.
+  ValueStatus status = ValueStatus::result;
 };
 
 // The whole-kelvin window of temperatures over which the fit is made.
@@ -52,6 +60,12 @@ FERROKIN_API double carbon_mole_fraction(double carbon_wt);
 // of an isothermal transformation at 500 C).
 FERROKIN_API MsResult steel_ms(const AlloyComposition& composition);
 
+// How the steel's Ms stands: result, or why the model gives none (its Ms fit
+// breaks down: below_lowest_temperature, below_absolute_zero,
+// ms_fit_not_rising, e.g. plain carbon steels of 1.6 wt% C and more).
+// !is_result(steel_ms_status(c)) is "the model gives no Ms for this steel".
+FERROKIN_API ValueStatus steel_ms_status(const AlloyComposition& composition);
+
 // The window of the Ms that the alloy dialogue compares a transformation or
 // start temperature with: 413 K to that temperature, truncated to whole kelvin.
 FERROKIN_API MsWindow dialogue_ms_window(double temperature_k);
@@ -67,8 +81,9 @@ FERROKIN_API MsWindow cooling_ms_window(double celsius);
 // Ms (C) of the austenite left when the bainite fraction `bainite_fraction` of
 // the specimen has formed at temperature_k (K): its carbon from the carbon
 // balance with the ferrite, then the Ms search over `window` with the steel's
-// composition terms from `thermo`. No austenite left: -273.15 C (single).
-FERROKIN_API double residual_ms(const ThermoResult& thermo, double austenite_fraction,
-                                double bainite_fraction, double temperature_k, MsWindow window);
+// composition terms from `thermo`. No austenite left: -273.15 C (single),
+// status no_austenite, and no fit.
+FERROKIN_API MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction,
+                                  double bainite_fraction, double temperature_k, MsWindow window);
 
 }  // namespace ferrokin

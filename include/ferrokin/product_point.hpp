@@ -11,6 +11,7 @@
 #include "ferrokin/export.hpp"
 #include "ferrokin/hardness.hpp"
 #include "ferrokin/thermo.hpp"
+#include "ferrokin/value_status.hpp"
 
 namespace ferrokin {
 
@@ -66,8 +67,8 @@ enum ProductFlag : std::uint32_t {
   // A step formed no bainite: the austenite's carbon beyond the kinetic
   // law's range (1 - Lambda2 xbar not above 0, about 0.7 wt% C).
   kBainiteCarbonOutOfRange = 1u << 4,
-  // A step formed no bainite: T0' or the Ms of the austenite left had no
-  // result (not finite).
+  // A step formed no bainite: its thermodynamics or the Ms of the austenite
+  // left had no result (ValueStatus).
   kBainiteNoResult = 1u << 5,
 };
 
@@ -104,7 +105,8 @@ struct ProductPoint {
   // The bainite by the model's additivity rule: its fraction of the
   // austenite it forms from (the bainite and the austenite left) and u.
   MaterialPoint bainite_point;
-  double ms_C = 0.0;              // Ms of the austenite left (C); fixed once frozen
+  double ms_C = 0.0;                            // Ms of the austenite left (C); fixed once frozen
+  ValueStatus ms_status = ValueStatus::result;  // how ms_C stands (MsResult::status)
   double frozen_austenite = 0.0;  // the austenite left when the temperature fell below Ms
   double last_C = 0.0;            // the last step's temperature, C
   double lowest_C = 0.0;          // the lowest so far, C
@@ -136,6 +138,9 @@ struct ProductStep {
   double martensite = 0.0;
   ProductStatus status = ProductStatus::transforming;
   double vmax = 0.0;  // the bainite's vmax, of its austenite, where it could form; else 0
+  // With no_bainite_no_result, why: the step's thermodynamics' status
+  // (StepResult::status) or that of the Ms of the austenite left.
+  ValueStatus no_result = ValueStatus::result;
 };
 
 // Advances `point` over one step to temperature_k (K) lasting duration_s (s,

@@ -25,8 +25,10 @@ struct Table {
   std::vector<std::vector<Cell>> rows;  // each as long as `columns`
 };
 
-// How Bs was found, as the tables name it: "refined", "above_range", "none".
-FERROKIN_API std::string_view bs_status_name(BainiteStart::Kind kind);
+// How Bs was found, as the tables name it: "refined", "above_range", "none",
+// or, where the search met no result, the reason's name (value_status_name,
+// e.g. "not_a_number").
+FERROKIN_API std::string_view bs_status_name(const BainiteStart& bs);
 
 // What the critical cooling is, as the tables name it: "none", "bracketed",
 // "longest", "unresolved".
@@ -43,14 +45,17 @@ FERROKIN_API std::string reaction_time_column(std::string_view reaction, double 
 
 // temperature_C, xbar, xto, xto400, dg_max_J_per_mol, vmax and one time column
 // per fraction, then status (ttt_status_text); vmax and the times empty where no
-// bainite forms, a time empty where it is not positive or not finite.
+// bainite forms, a time empty where it is not positive or not finite, xto,
+// xto400 and dg_max_J_per_mol empty where no result (the status names why).
 FERROKIN_API Table ttt_table(const TttDiagram& diagram);
 
 // One row per cooling time, in the request's order: cooling_time_s,
 // substeps; per fraction the time and temperature where it is reached
 // (t_<f>_s, T_<f>_C, empty if never); the row where the run ends (end_time_s,
-// end_fraction, end_temperature_C, end_Ms_C) and how it ends (ending:
-// martensite_starts, retained_austenite or rows_exhausted); for
+// end_fraction, end_temperature_C, end_Ms_C, empty where no result, and
+// end_Ms_status, result or why not) and how it ends (ending:
+// martensite_starts, retained_austenite, rows_exhausted, or ms_no_result
+// where martensite would start at an Ms that is no result); for
 // martensite_starts the two estimates at the finish temperature
 // (martensite_iteration, retained_iteration, martensite_exponential,
 // retained_exponential), for retained_austenite the austenite retained at the
@@ -61,26 +66,31 @@ FERROKIN_API Table ttt_table(const TttDiagram& diagram);
 // time), cooling_rate_K_per_s and t8_5_s (the time from 800 to 500 C).
 FERROKIN_API Table cct_table(const CctDiagram& diagram);
 
-// id, Ms_C, Bs_C, Bs_status (refined, none: no bainite from 1000 C down to
-// -200 C, above_range: bainite at 1000 C already, Bs_C then empty), nose_C, nose_t_0.01_s,
+// id, Ms_C, Ms_status, Bs_C, Bs_status (refined, none: no bainite from 1000 C
+// down to -70 C, above_range: bainite at 1000 C already, or the reason where
+// the search met no result; Bs_C then empty), nose_C, nose_t_0.01_s,
 // nose_xto, nose_xto400 (empty where the TTT diagram has no nose between Ms
 // and Bs); with `measured` also measured_Ms_C, Ms_difference_C, measured_Bs_C,
 // Bs_difference_C (computed minus measured; empty where either is missing);
-// status (ok, no_nose, no_bainite). With options.phases all, after the
-// status: Ae3_C, Ae1_C; per criterion (ferrite_1, martensite_50,
-// martensite_90) critical_<name>_kind, critical_<name>_time_s,
-// critical_<name>_rate_K_per_s, critical_<name>_t8_5_s; per hardness time
-// HV_<t>_s, HRC_<t>_s (empty where not computed or outside 20-68 HRC).
+// status (ok, no_nose, no_bainite, no_result). Ms_status beside Ms_C says
+// how Ms stands (result, or why the model gives none: Ms_C is then empty).
+// With options.phases all, after the status: Ae3_C, Ae1_C; per criterion
+// (ferrite_1, martensite_50, martensite_90) critical_<name>_kind,
+// critical_<name>_time_s, critical_<name>_rate_K_per_s,
+// critical_<name>_t8_5_s; per hardness time HV_<t>_s, HRC_<t>_s (empty where
+// not computed or outside 20-68 HRC).
 FERROKIN_API Table batch_table(const std::vector<BatchSteel>& steels,
                                const std::vector<BatchResult>& results, bool measured,
                                const BatchOptions& options = {});
 
 // The long table of thermal histories, one row per history and input row:
 // history (its name), time_s, temperature_C, bainite_fraction, vmax,
-// residual_Ms_C, martensite_fraction and retained_austenite (the
-// Koistinen-Marburger estimate), status (transforming, no_bainite,
-// maximum_reached, martensite), martensite_iteration, retained_iteration (the
-// iteration estimate).
+// residual_Ms_C (empty where no result), martensite_fraction and
+// retained_austenite (the Koistinen-Marburger estimate), status (transforming,
+// no_bainite, maximum_reached, martensite, or the reason where the step's
+// thermodynamics are no result), martensite_iteration,
+// retained_iteration (the iteration estimate), residual_Ms_status (result, or
+// why the Ms of the austenite left is none, e.g. below_absolute_zero).
 FERROKIN_API std::vector<std::string> history_columns();
 FERROKIN_API std::vector<Table::Cell> history_cells(std::string_view history,
                                                     const HistoryRow& row);

@@ -9,9 +9,11 @@
 
 namespace ferrokin {
 
-// 17 significant digits, '.' as decimal point whatever the locale: enough for
-// every double to read back to the same bits. Not-a-number and infinities are
-// written "nan", "-nan", "inf", "-inf".
+// The shortest text that reads back to the same double (0.4 -> "0.4", not
+// "0.40000000000000002"), '.' as decimal point whatever the locale, fixed or
+// with an exponent, whichever is shorter (1e-05, 123456). The one form of a
+// number in the companion's CSV files, JSON and summaries. Not-a-number and
+// infinities are written "nan", "-nan", "inf", "-inf".
 FERROKIN_API std::string round_trip_text(double value);
 
 // The shortest text that reads back to the same double, in plain decimals

@@ -10,6 +10,7 @@
 #include "ferrokin/hardness.hpp"
 #include "ferrokin/product_point.hpp"
 #include "ferrokin/thermo.hpp"
+#include "ferrokin/value_status.hpp"
 
 namespace ferrokin {
 
@@ -69,23 +70,34 @@ enum class HistoryStatus {
   no_bainite_carbon_out_of_range,  // the austenite's carbon beyond the bainite law's range
   no_bainite_no_result,            // T0' or the Ms of the austenite left had no result
   no_austenite,                    // the products have taken all the austenite
+  // With bainite alone: the model gives no result for the thermodynamics of
+  // the row's last step (HistoryRow::step_status says why, e.g.
+  // lost_in_rounding below -70 C): nothing formed there. Last, after the
+  // products' statuses, which keep ProductStatus's order.
+  no_result,
 };
 
-// The status's name, e.g. "no_bainite".
+// The status's name, e.g. "no_bainite"; in a table no_result and
+// no_bainite_no_result are named by their reason,
+// value_status_name(row.step_status) (history_cells).
 FERROKIN_API std::string_view status_name(HistoryStatus status);
 
 // The state of the point after a row.
 struct HistoryRow {
-  double time = 0.0;                  // s
-  double celsius = 0.0;               // C
-  double bainite_fraction = 0.0;      // of the specimen
-  double vmax = 0.0;                  // maximum fraction of the austenite there; 0 where none
-  double ms = 0.0;                    // C, Ms of the austenite left
-  double martensite = 0.0;            // Koistinen-Marburger estimate, of the specimen
-  double retained_austenite = 0.0;    // austenite left beside it, of the specimen
-  double martensite_iteration = 0.0;  // the iteration estimate, of the specimen
-  double retained_iteration = 0.0;    // austenite left beside it, of the specimen
+  double time = 0.0;              // s
+  double celsius = 0.0;           // C
+  double bainite_fraction = 0.0;  // of the specimen
+  double vmax = 0.0;              // maximum fraction of the austenite there; 0 where none
+  double ms = 0.0;                // C, Ms of the austenite left
+  ValueStatus ms_status = ValueStatus::result;  // how ms stands (MsResult::status)
+  double martensite = 0.0;                      // Koistinen-Marburger estimate, of the specimen
+  double retained_austenite = 0.0;              // austenite left beside it, of the specimen
+  double martensite_iteration = 0.0;            // the iteration estimate, of the specimen
+  double retained_iteration = 0.0;              // austenite left beside it, of the specimen
   HistoryStatus status = HistoryStatus::transforming;
+  // StepResult::status of the row's last step; with every product, why it
+  // was no_bainite_no_result (ProductStep::no_result).
+  ValueStatus step_status = ValueStatus::result;
   // With every product (0 with bainite alone):
   double ferrite_fraction = 0.0;     // of the specimen
   double pearlite_fraction = 0.0;    // of the specimen
@@ -144,6 +156,7 @@ class FERROKIN_API ThermalHistory {
   double lowest_celsius_ = 0.0;
   bool frozen_ = false;  // below the Ms of the austenite left
   double ms_ = 0.0;      // C, of the austenite left; fixed once frozen
+  ValueStatus ms_status_ = ValueStatus::result;
   // With every product:
   std::shared_ptr<const ProductModel> model_;
   ProductPoint products_;

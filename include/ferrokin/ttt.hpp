@@ -11,13 +11,15 @@
 #include "ferrokin/thermal_history.hpp"
 #include "ferrokin/thermo.hpp"
 #include "ferrokin/ttt_products.hpp"
+#include "ferrokin/value_status.hpp"
 
 namespace ferrokin {
 
 // Isothermal temperatures from `from` to `to` in steps of `step`, all in C. A
 // bound left unset takes its default from the steel: the grid runs from Ms,
 // rounded down to the step, to 50 K above Bs, rounded up to the step, so that
-// rows below Ms appear only when asked for.
+// rows below Ms appear only when asked for. (Without Bs, 200 to 700 C; with
+// Ms no result, or above the top, 250 K up to the top.)
 struct TemperatureGrid {
   std::optional<double> from;  // C
   std::optional<double> to;    // C
@@ -70,13 +72,25 @@ enum TttRowStatus : std::uint32_t {
   kRowBeyondVmax = 1u << 4,        // a fraction of the specimen above vmax: never reached
 };
 
+// A value of the row that is no result, by its reason: the status bit
+// 1 << (kRowNoResultShift + reason), written as the reason's name
+// (value_status_name). The row's cells of such values are empty; where it is
+// one of XTO400, XTO and the driving force, whether bainite forms cannot be
+// told (no vmax, no times).
+inline constexpr std::uint32_t kRowNoResultShift = 8;
+constexpr std::uint32_t row_no_result(ValueStatus reason) {
+  return is_result(reason) ? 0u : 1u << (kRowNoResultShift + static_cast<std::uint32_t>(reason));
+}
+
 // The statuses joined by ';', e.g. "below_ms;time_not_positive_or_finite", or "ok".
 FERROKIN_API std::string ttt_status_text(std::uint32_t status);
 
 struct TttRow {
   double celsius = 0.0;
-  ThermoResult thermo;        // at celsius + 273 K
-  bool bainite = false;       // XTO400 not 0 and XBAR not above XTO400
+  ThermoResult thermo;  // at celsius + 273 K
+  // XTO400, XTO and the driving force results, XTO400 not 0 and XBAR not
+  // above XTO400.
+  bool bainite = false;
   double vmax = 0.0;          // maximum volume fraction of bainite, where bainite forms
   std::vector<double> times;  // s, one per fraction, where bainite forms; NaN where none
   std::uint32_t status = kRowOk;
@@ -88,25 +102,49 @@ struct TttRow {
 // any steel the limits admit.
 inline constexpr double kBsSearchTop = 1000.0;  // C
 
+// Where the search for Bs ends: the lowest temperature at which the T0'
+// test gives a result (kT0LowestCelsius). A steel that forms no bainite
+// from kBsSearchTop down to here has no Bs.
+inline constexpr double kBsSearchBottom = kT0LowestCelsius;  // C
+
 // A start temperature of bainite: the highest temperature at which a test
 // admits bainite, whatever the grid: searched from kBsSearchTop down in steps
 // of 10 K and refined by bisection to 0.1 K. A range where the test holds that
 // lies between two steps of the scan, narrower than 10 K, is stepped over.
 struct BainiteStart {
   enum class Kind {
-    none,          // the test holds nowhere from kBsSearchTop down to kLowestCelsius
-    refined,       // the test holds at celsius, not at celsius + 0.1 K or less
+    none,     // the test holds nowhere from kBsSearchTop down to the bottom (Bs: kBsSearchBottom;
+              // nucleation_start: kLowestCelsius)
+    refined,  // the test holds at celsius, not at celsius + 0.1 K or less
     at_range_top,  // the test holds at kBsSearchTop already: the start is there or higher
+    // The search met a test that gives no result, at celsius, before it found
+    // the start (no_result says why): it holds nowhere above celsius, and
+    // below it no start can be told. A T0' test that meets no result is no
+    // result, never bainite.
+    no_result,
   };
   Kind kind = Kind::none;
   double celsius = 0.0;
+  ValueStatus no_result = ValueStatus::result;  // kind no_result: the test's status there
 };
 
 // Bs of the steel: the start by the isothermal tests (bainite_forms: XTO400,
 // the T0' test with 400 J/mol stored in the ferrite, not 0 and XBAR not above
-// it), which decide every row of a TTT diagram. (Above about 1200 C the
-// model's T0' solve breaks down and would admit bainite there.)
+// it), which decide every row of a TTT diagram. (Above about 1000 C the
+// model's T0' solve breaks down and would admit bainite there; below
+// kT0LowestCelsius it is lost in rounding, and the search ends there,
+// kBsSearchBottom.)
 FERROKIN_API BainiteStart bainite_start(const AlloyComposition& composition);
+
+// How the steel's Bs stands: result (a Bs, none from kBsSearchTop down to
+// kBsSearchBottom, or at the top already), or why the search met a T0' test
+// that gives no result (BainiteStart::no_result).
+FERROKIN_API ValueStatus bainite_start_status(const AlloyComposition& composition);
+
+// Whether the model gives no result for the steel's Ms or its Bs: the steels
+// where it breaks down (steel_ms_status, bainite_start_status), which a
+// comparison with measurements leaves out with the reason.
+FERROKIN_API bool ms_or_bs_no_result(const AlloyComposition& composition);
 
 // The start by the kinetic law's nucleation condition (bainite_nucleates: the
 // driving force dg_max below the nucleation term GN, which is below 0), the
@@ -126,9 +164,10 @@ struct Nose {
 
 struct TttDiagram {
   TttRequest request;
-  TemperatureGrid grid;      // the grid used, both bounds set
-  std::vector<TttRow> rows;  // one per grid temperature, ascending
-  double ms_celsius = 0.0;   // Ms of the steel (steel_ms)
+  TemperatureGrid grid;                         // the grid used, both bounds set
+  std::vector<TttRow> rows;                     // one per grid temperature, ascending
+  double ms_celsius = 0.0;                      // Ms of the steel (steel_ms)
+  ValueStatus ms_status = ValueStatus::result;  // where no result, no row is below_ms
   BainiteStart bs;
   // The nose: the shortest time when it is an interior minimum of the first
   // fraction's curve, strictly inside the grid, its neighbours with longer

@@ -10,6 +10,8 @@ numpy arrays and pandas DataFrames with the columns (and the bits) of the
     >>> df = steel.ttt()              # ferrokin.plot.ttt(df) draws it
     >>> history = steel.path([0, 60], [850, 300])
     >>> results = ferrokin.batch(steels_df)
+    >>> curve = steel.jominy()         # the end-quench curve, every product and HRC
+    >>> band = ferrokin.jominy_band({"C": (0.38, 0.45), "Cr": (0.9, 1.2)}, grain_size=28.3)
 
 Temperatures are in C (converted to K with 273, as the library does), contents
 in wt%, grain sizes in micrometres, times in s. A value outside the library's
@@ -28,6 +30,7 @@ import types
 
 from . import _core
 from ._batch import BatchWarning, batch
+from ._hardenability import jominy_band
 from ._steel import ELEMENTS, Steel, Thermo, path
 
 Error = _core.Error
@@ -44,7 +47,32 @@ HIGHEST_CELSIUS = _core.HIGHEST_CELSIUS
 CELSIUS_OFFSET = _core.CELSIUS_OFFSET
 
 __all__ = ["BatchWarning", "COMPOSITION_LIMITS", "ELEMENTS", "Error", "Steel", "Thermo",
-           "batch", "path"]
+           "batch", "jominy_band", "path", "value_status_text"]
+
+
+def value_status_text(status: str) -> str:
+    """Why a value is no result, in the library's words.
+
+    Parameters
+    ----------
+    status : str
+        A status as the tables, attrs and status columns name it: "result",
+        "not_a_number", "not_converged", "lost_in_rounding",
+        "ms_fit_not_rising", "below_absolute_zero",
+        "below_lowest_temperature" or "no_austenite".
+
+    Returns
+    -------
+    str
+        The reason, e.g. "the T0 solves are lost in rounding below -70 C";
+        "a result" for "result".
+
+    Raises
+    ------
+    ValueError
+        A name that is none of the statuses.
+    """
+    return _core.value_status_text(status)
 
 
 def __getattr__(name: str) -> types.ModuleType:

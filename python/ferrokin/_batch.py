@@ -11,7 +11,10 @@ from ._arguments import Phases
 from ._frames import frame
 from ._steel import ELEMENTS
 
-REQUIRED = ("id", *ELEMENTS, "grain_size")
+REQUIRED = ("id", "C", "grain_size")
+# An alloying element without a column, or a cell of it left empty, is 0 wt%,
+# as in a batch file.
+OPTIONAL_CONTENTS = tuple(name for name in ELEMENTS if name != "C")
 MEASURED = ("measured_Ms_C", "measured_Bs_C")
 # The numbers of a row in the order the module takes them.
 VALUES = (*ELEMENTS, "grain_size", *MEASURED)
@@ -36,9 +39,10 @@ def check_columns(columns):
     """Refuses the columns of a batch as the batch file reader does."""
     names = [str(name) for name in columns]
     for name in names:
-        if name not in REQUIRED and name not in MEASURED:
+        if name not in REQUIRED and name not in OPTIONAL_CONTENTS and name not in MEASURED:
             raise ValueError(f"unknown column '{name}' (the columns are "
-                             f"{', '.join(REQUIRED)}, and optionally {', '.join(MEASURED)})")
+                             f"{', '.join(REQUIRED)}, and optionally "
+                             f"{', '.join(OPTIONAL_CONTENTS + MEASURED)})")
         if names.count(name) > 1:
             raise ValueError(f"column '{name}' named twice")
     for name in REQUIRED:
@@ -74,6 +78,8 @@ def compute(steels, threads, phases="all"):
 
     ids = [str(value) for value in steels["id"]]
     values = np.full((n, len(VALUES)), np.nan)
+    for name in OPTIONAL_CONTENTS:
+        values[:, VALUES.index(name)] = 0.0
     # Cell faults in column order, the first of a row kept, as a file row is read.
     for name in steels.columns:
         series = steels[name]
@@ -86,6 +92,8 @@ def compute(steels, threads, phases="all"):
                f"{name}: '{series.iloc[i]}' is not a number")
         if name in REQUIRED:
             refuse(missing, lambda i, name=name: f"no value for {name}")
+        elif name in OPTIONAL_CONTENTS:
+            numbers[missing] = 0.0
         numbers[not_number] = np.nan
         values[:, VALUES.index(name)] = numbers
 
@@ -101,9 +109,9 @@ def batch(steels: pd.DataFrame, *, threads: int = 0, phases: Phases = "all") -> 
     Parameters
     ----------
     steels : pandas.DataFrame
-        The columns of a `ferrokin batch` file: id, C, Si, Mn, Ni, Mo, Cr, V
-        (wt%), grain_size (micrometres) and optionally measured_Ms_C and
-        measured_Bs_C (C).
+        The columns of a `ferrokin batch` file: id, C (wt%), grain_size
+        (micrometres) and optionally Si, Mn, Ni, Mo, Cr, V (wt%; 0 where the
+        column or a cell is missing), measured_Ms_C and measured_Bs_C (C).
     threads : int, default 0
         The steels are computed on this many threads (0: one per core) with
         the GIL released.
@@ -120,7 +128,10 @@ def batch(steels: pd.DataFrame, *, threads: int = 0, phases: Phases = "all") -> 
         The columns of `ferrokin batch`'s table (temperatures in C, times in
         s, as their names say), the steels' index and their order. The column
         `status` says of each steel computed "ok", "no_nose" (no nose between
-        Ms and Bs: the nose columns are empty) or "no_bainite" (no Bs). A row
+        Ms and Bs: the nose columns are empty), "no_bainite" (no Bs) or
+        "no_result" (the model gives no Ms or no Bs: those cells are empty,
+        and `Ms_status` beside `Ms_C` says why, e.g. "below_absolute_zero";
+        ferrokin.value_status_text gives it in words). A row
         the library refuses keeps its place with empty results and the reason
         in `status`.
 
@@ -132,7 +143,7 @@ def batch(steels: pd.DataFrame, *, threads: int = 0, phases: Phases = "all") -> 
     Raises
     ------
     ValueError
-        A column unknown, missing or named twice, or threads out of range.
+        A column unknown, a required one missing, or one named twice, or threads out of range.
     TypeError
         steels not a DataFrame.
     """

@@ -18,7 +18,8 @@ _Phases = Literal["all", "bainite"]
 _Ae3Form = Literal["andrews_extended", "andrews_short", "paraequilibrium"]
 
 class Error(ValueError):
-    """The library refused a value; kind and routine say more."""
+    """The library refused a value, or gives no result for it (kind
+    "no_result"); kind and routine say more."""
 
     kind: str
     routine: str
@@ -36,6 +37,7 @@ THERMO_COLUMNS: list[str]
 TTT_OPTIONS: dict[str, Any]
 CCT_OPTIONS: dict[str, Any]
 PATH_OPTIONS: dict[str, Any]
+JOMINY_SAMPLES: int
 
 class Steel:
     """A validated steel: contents in wt% and grain size in micrometres."""
@@ -66,8 +68,15 @@ def path(steel: Steel, times_s: npt.ArrayLike, temperatures_C: npt.ArrayLike, na
 def batch(ids: Sequence[str], values: npt.ArrayLike, faults: Sequence[Optional[str]],
           measured: bool, threads: int,
           phases: _Phases = ...) -> tuple[list[_Column], int]: ...
+def jominy(steel: Steel, austenitise_C: float,
+           distances_mm: Sequence[float]) -> tuple[list[_Column], str]: ...
+def jominy_band(lean: Sequence[float], rich: Sequence[float], grain_size: float,
+                austenitise_C: float, distances_mm: Sequence[float], samples: int, seed: int,
+                threads: int) -> tuple[list[_Column], str]: ...
 def shortest_text(value: float) -> str: ...
 def significant_text(value: float, digits: int) -> str: ...
 def fixed_text(value: float, decimals: int) -> str: ...
 def nucleation_term(temperature_K: npt.ArrayLike) -> _Reals: ...
 def nucleation_start(steel: Steel) -> tuple[str, Optional[float]]: ...
+# The library's words for a status of values ("result", "not_a_number", ...).
+def value_status_text(status: str) -> str: ...

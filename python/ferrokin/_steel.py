@@ -16,6 +16,9 @@ ELEMENTS = tuple(symbol for symbol, _, _, _ in _core.COMPOSITION_LIMITS)
 
 
 def _number(name: str, value: Any) -> float:
+    # A text or a truth value is no content, whatever float() makes of it.
+    if isinstance(value, (str, bytes, bool, np.bool_)):
+        raise TypeError(f"{name}: {value!r} is not a number")
     try:
         return float(value)
     except (TypeError, ValueError):
@@ -56,18 +59,24 @@ class Thermo(NamedTuple):
     xbar : float
         Mean carbon mole fraction of the austenite (XBAR).
     xto : float
-        T0 carbon mole fraction, no stored energy (XTO); 0 where there is no T0.
+        T0 carbon mole fraction, no stored energy (XTO); 0 where there is no T0;
+        NaN where the model gives no result (status says why).
     xto400 : float
         T0' carbon mole fraction, 400 J/mol stored in the ferrite (XTO400); 0
-        where there is none.
+        where there is none; NaN where the model gives no result.
     dg_max_J_per_mol : float
-        Para-equilibrium nucleation driving force, J/mol.
+        Para-equilibrium nucleation driving force, J/mol; NaN where the model
+        gives no result.
     omega_gamma_J_per_mol, omega_alpha_J_per_mol : float
         Carbon-carbon interaction energies of austenite and ferrite, J/mol.
     dt_nm, dt_mag : float
         The temperature-shift sums of the solutes (dimensionless): 141 times
         dt_nm is added to the iron term, 100 K times dt_mag taken from the
         temperature.
+    status : str
+        "result", or why xto400, xto or dg_max_J_per_mol (the first that is
+        no result) is no result, e.g. "lost_in_rounding" below -70 C or
+        "not_converged"; ferrokin.value_status_text gives it in words.
     """
 
     temperature_C: float
@@ -79,6 +88,7 @@ class Thermo(NamedTuple):
     omega_alpha_J_per_mol: float
     dt_nm: float
     dt_mag: float
+    status: str
 
 
 if list(Thermo._fields[1:]) != list(_core.THERMO_COLUMNS):
@@ -170,6 +180,12 @@ class Steel:
         -------
         float
             Ms, C.
+
+        Raises
+        ------
+        ferrokin.Error
+            Of kind "no_result" where the model gives no Ms (its Ms fit breaks
+            down, e.g. at 1.6 wt% C and more); the message says why.
         """
         return _core.ms(self._core)
 
@@ -195,7 +211,9 @@ class Steel:
             temperature (the Series' index, if given) and the columns
             temperature_C (C), xbar, xto, xto400 (mole fractions),
             dg_max_J_per_mol, omega_gamma_J_per_mol, omega_alpha_J_per_mol
-            (J/mol), dt_nm, dt_mag.
+            (J/mol), dt_nm, dt_mag, and status: "result", or the reasons
+            (e.g. "lost_in_rounding", below -70 C) why xto, xto400 or
+            dg_max_J_per_mol is no result, which is then NaN.
 
         Raises
         ------
@@ -211,7 +229,8 @@ class Steel:
                              f"not of shape {temperatures.shape}")
         columns = _core.thermo(self._core, temperatures.reshape(-1))
         if temperatures.ndim == 0:
-            return Thermo(float(temperatures), *(float(values[0]) for _, values in columns))
+            return Thermo(float(temperatures), *(float(values[0]) for _, values in columns[:-1]),
+                          columns[-1][1][0])
         index = temperature_C.index if isinstance(temperature_C, pd.Series) else None
         data = {"temperature_C": temperatures.copy(), **dict(columns)}
         return pd.DataFrame(data, index=index)
@@ -301,16 +320,21 @@ class Steel:
             One row per temperature of the grid: temperature_C (C), xbar, xto,
             xto400, dg_max_J_per_mol, vmax, one time column t_<f>_s (s) per
             fraction (NaN where no bainite forms or the time is not positive
-            and finite) and the row's status. With phases="all" also
-            ferrite_share (the ferrite's equilibrium share of the specimen at
-            the temperature) and per fraction t_ferrite_<f>_s and
-            t_pearlite_<f>_s (s), each of its own reaction (or, with
-            fraction_of="specimen", of the specimen); NaN where it does not
-            form.
+            and finite) and the row's status (where the model gives no result
+            for a value of the row, e.g. xto below -70 C, that value is NaN
+            and the status names why, e.g. lost_in_rounding). With
+            phases="all" also ferrite_share (the ferrite's equilibrium share
+            of the specimen at the temperature) and per fraction
+            t_ferrite_<f>_s and t_pearlite_<f>_s (s), each of its own reaction
+            (or, with fraction_of="specimen", of the specimen); NaN where it
+            does not form.
 
-            df.attrs: Ms_C and its fit window Ms_fit_K (K); Bs_C (C, where
-            refined), Bs_status (refined, above_range, none) and the range
-            searched, Bs_range_C; nose_C and nose_t_s (C and s; None where
+            df.attrs: Ms_C (None where the model gives no Ms), Ms_status
+            (result, or why not, e.g. below_absolute_zero) and its fit window
+            Ms_fit_K (K); Bs_C (C, where refined), Bs_status (refined,
+            above_range, none, or where the search met no result the reason,
+            e.g. not_a_number, with Bs_no_result_at_C where it met it) and the
+            range searched, Bs_range_C; nose_C and nose_t_s (C and s; None where
             the diagram has no nose between Ms and Bs) and shortest_C,
             shortest_t_s (where the shortest time to the first fraction above
             Ms lies); the grid used, times_outside_plot, kinetics_in_range
@@ -377,7 +401,8 @@ class Steel:
             fraction the time t_<f>_s (s) and temperature T_<f>_C (C) where it
             is reached, empty where it is not or cannot be told; the end of
             the cooling (end_time_s in s, end_fraction, end_temperature_C and
-            end_Ms_C in C), how it ends, the two estimates of martensite and
+            end_Ms_C in C, NaN where the model gives no Ms, and end_Ms_status:
+            result, or why not, e.g. below_absolute_zero), how it ends, the two estimates of martensite and
             retained austenite, its status, stepping_uncertainty, resolution
             (exact searches), cooling_rate_K_per_s (K/s) and t8_5_s (s).
             With phases="all" also the products at the end of the cooling,
@@ -389,8 +414,8 @@ class Steel:
             C: where it first makes up 1 % of the specimen, and where it comes
             within 1 % of its final amount).
 
-            df.attrs: Ms_C, Ms_fit_K, Bs_C, Bs_status, Bs_range_C (the TTT
-            diagram's, C and K); the critical cooling (none, bracketed,
+            df.attrs: Ms_C, Ms_status, Ms_fit_K, Bs_C, Bs_status, Bs_range_C
+            (the TTT diagram's, C and K); the critical cooling (none, bracketed,
             longest, unresolved), its critical_cooling_time_s (s) and
             critical_row; reaching, per row how each fraction stands
             (reached, not_reached, unresolved); kinetics_in_range,
@@ -455,8 +480,11 @@ class Steel:
         -------
         pandas.DataFrame
             One row per row given: the time (s) and temperature (C), the
-            bainite fraction, vmax, the Ms of the austenite left (C), the
-            martensite and retained austenite and the row's status; with
+            bainite fraction, vmax, the Ms of the austenite left (C; NaN where
+            the model gives none), the martensite and retained austenite, the
+            row's status (where the step had no result, its reason, e.g.
+            lost_in_rounding) and residual_Ms_status (result, or why the Ms
+            of the austenite left is none, e.g. below_absolute_zero); with
             phases="all" also the ferrite and pearlite fractions, the carbon
             of the austenite left (wt%) and the flags.
             df.attrs: the steel and the request; with phases="all" the
@@ -483,6 +511,45 @@ class Steel:
         request = {"search": search, "max_step_K": max_step_K, "substeps": substeps,
                    "phases": phases, "ae3": ae3}
         return frame(columns, attrs={"steel": str(self), "request": request, **end})
+
+    @named_options
+    def jominy(self, *, austenitise_C: float = 850.0,
+               distances_mm: Optional[Reals] = None) -> pd.DataFrame:
+        """The end-quench (Jominy) curve: the table of `ferrokin jominy`.
+
+        The heat flow of the standard bar (25 mm across, 100 mm long, 5 s in
+        air, then the water jet on its end) with every product formed along it
+        and the heat each releases (docs/hardenability.md).
+
+        Parameters
+        ----------
+        austenitise_C : float, default 850.0
+            The bar's temperature when it leaves the furnace, C.
+        distances_mm : sequence of float or None, default None
+            The distances from the quenched end, mm, each inside the bar; None:
+            the standard's 1.5, 3, 5, ... 50 mm.
+
+        Returns
+        -------
+        pandas.DataFrame
+            One row per distance, read 0.5 mm below the surface: distance_mm,
+            distance_sixteenths (of an inch), HRC (NaN outside 20-68 HRC), HV,
+            ferrite, pearlite, bainite, martensite, retained_austenite (of the
+            specimen), Vr_C_per_h (C/h), t8_5_s (s), rate_700_C_per_s
+            (C/s), hardness_status, hardness_flags, product_flags.
+
+            df.attrs: the steel and the summary line.
+
+        Raises
+        ------
+        ferrokin.Error
+            A distance outside the bar, or a temperature the library refuses.
+        """
+        distances = [] if distances_mm is None else \
+            [float(d) for d in one_dimensional("distances_mm", distances_mm)]
+        columns, summary = _core.jominy(self._core, _number("austenitise_C", austenitise_C),
+                                        distances)
+        return frame(columns, attrs={"steel": str(self), "summary": summary})
 
     def nucleation_start(self) -> tuple[Optional[float], str]:
         """Where the kinetic law's nucleation condition first admits bainite:

@@ -21,6 +21,7 @@ reaches a fraction), "end" (what a cooling leaves), "measured",
 from __future__ import annotations
 
 import math
+import re
 from typing import Any, Iterable, Mapping, Optional, Sequence, Union
 
 import numpy as np
@@ -50,6 +51,10 @@ CCT_BS_DASH = (0, (2, 4))
 UNTRUSTED_DASH = (0, (6, 4))
 FLOOR_STYLE = {"color": "#6d6d6d", "lw": 0.8, "ls": (0, (2, 3))}
 LINE_STYLE = {"color": "black", "lw": 1.3, "ls": MS_DASH}
+# Bs dotted, so that the legend tells it from Ms.
+BS_STYLE = {"color": "black", "lw": 1.3, "ls": CCT_BS_DASH}
+# Where the end label of a cooling goes from its end, in points.
+END_OFFSET = (2, 4)
 # The CCT time axis starts two decades below the fastest cooling: the cooling
 # curves leave the start temperature there.
 LEAD_DECADES_FACTOR = 100.0
@@ -85,7 +90,15 @@ def _celsius(value):
     return f"{_core.fixed_text(value, 1)} \u00b0C"
 
 
+def _no_result_text(status):
+    # The reason's temperatures with degree signs, as the SVG plots write them.
+    reason = re.sub(r" C(?=$|[ ),])", " \u00b0C", _core.value_status_text(status))
+    return f"({status}: {reason})"
+
+
 def _ms_text(attrs):
+    if attrs["Ms_C"] is None:
+        return f"Ms of the steel: no result {_no_result_text(attrs['Ms_status'])}"
     low, high = attrs["Ms_fit_K"]
     return f"Ms of the steel {_celsius(attrs['Ms_C'])} (fit {low} to {high} K)"
 
@@ -105,6 +118,10 @@ def _bs_text(attrs):
         return f"Bs {_celsius(attrs['Bs_C'])}"
     if attrs["Bs_status"] == "above_range":
         return f"Bs at or above {_core.shortest_text(high)} \u00b0C"
+    if attrs["Bs_no_result_at_C"] is not None:
+        status = attrs["Bs_status"]
+        return (f"Bs: no result (no bainite from {_core.shortest_text(high)} to "
+                f"{_celsius(attrs['Bs_no_result_at_C'])}, below it {_no_result_text(status)[1:]}")
     return (f"no Bs (no bainite from {_core.shortest_text(low)} to "
             f"{_core.shortest_text(high)} \u00b0C)")
 
@@ -348,6 +365,31 @@ def _line(ax, celsius, label, gid, style, right=True):
             gid="line-label")
 
 
+def _keep_labels_apart(ax):
+    """Once the figure is laid out: an end label that would reach the frame
+    goes to the left of its cooling's end, and a line's label lying on an end
+    label goes to the plot's other end where none lies there (as the SVG
+    places them)."""
+    ax.figure.draw_without_rendering()
+    frame = ax.get_window_extent()
+    ends = [t for t in ax.texts if t.get_gid() == "end"]
+    for end in ends:
+        if end.get_window_extent().x1 > frame.x1 - 1:
+            end.xyann = (-END_OFFSET[0], END_OFFSET[1])
+            end.set_horizontalalignment("right")
+    boxes = [end.get_window_extent() for end in ends]
+    for label in [t for t in ax.texts if t.get_gid() == "line-label"]:
+        if not any(label.get_window_extent().overlaps(b) for b in boxes):
+            continue
+        x, y = label.get_position()
+        right = label.get_horizontalalignment() == "right"
+        label.set_position((0.01 if right else 0.99, y))
+        label.set_horizontalalignment("left" if right else "right")
+        if any(label.get_window_extent().overlaps(b) for b in boxes):
+            label.set_position((x, y))  # no better at the other end
+            label.set_horizontalalignment("right" if right else "left")
+
+
 def _finish(ax, title, heading, legend, notes, products=False):
     ax.set_xlabel("Time (s)")
     ax.set_ylabel("Temperature (\u00b0C)")
@@ -409,7 +451,7 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     legend, notes = _Legend(), _Notes()
 
     ms = attrs["Ms_C"]
-    shaded = ms > low
+    shaded = ms is not None and ms > low
     if shaded:
         ax.axhspan(low, min(ms, high), color=SHADE_COLOUR, alpha=0.22, lw=0, zorder=0,
                    gid="below-ms")
@@ -421,13 +463,13 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
         ax.plot(times, celsius, gid="curve", **style)
         fractions.append((_core.shortest_text(fraction), style))
 
-    ms_shown = low <= ms <= high
+    ms_shown = ms is not None and low <= ms <= high
     if ms_shown:
         _line(ax, ms, f"Ms of the steel {_celsius(ms)}", "ms-line", LINE_STYLE)
     bs = _bs_celsius(attrs)
     bs_shown = bs is not None and low <= bs <= high
     if bs_shown:
-        _line(ax, bs, _bs_text(attrs), "bs-line", LINE_STYLE)
+        _line(ax, bs, _bs_text(attrs), "bs-line", BS_STYLE)
     floor = attrs["u_floor_C"]
     floor_inside = attrs["grid"]["from_C"] < floor
     floor_shown = floor_inside and low <= floor <= high
@@ -446,10 +488,12 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     legend.gap()
     if ms_shown:
         legend.line(_ms_text(attrs), **LINE_STYLE)
+    elif ms is None:
+        legend.note(_ms_text(attrs))
     else:
         legend.note(f"{_ms_text(attrs)}, {'below' if ms < low else 'above'} the plot")
     if bs_shown:
-        legend.line(_bs_text(attrs), **LINE_STYLE)
+        legend.line(_bs_text(attrs), **BS_STYLE)
     else:
         legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
     if shaded:
@@ -696,7 +740,7 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
         else:
             ax.plot(times, temperatures, color=COOLING_COLOUR, lw=1, gid="cooling")
         ax.annotate(_products_end_text(row) if "Ae3_C" in attrs else _end_text(row),
-                    (cooling_time, finish), xytext=(2, 4),
+                    (cooling_time, finish), xytext=END_OFFSET,
                     textcoords="offset points", fontsize=8, color=LABEL_COLOUR, rotation=90,
                     ha="left", va="bottom", gid="end")
     fractions = []
@@ -708,14 +752,13 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
         fractions.append((_core.shortest_text(fraction), colour))
 
     ms = attrs["Ms_C"]
-    ms_shown = low <= ms <= high
+    ms_shown = ms is not None and low <= ms <= high
     if ms_shown:
         _line(ax, ms, f"Ms of the steel {_celsius(ms)}", "ms-line", LINE_STYLE)
     bs = _bs_celsius(attrs)
     bs_shown = bs is not None and low <= bs <= high
-    bs_style = {"color": "black", "lw": 1.3, "ls": CCT_BS_DASH}
     if bs_shown:
-        _line(ax, bs, f"{_bs_text(attrs)} (TTT)", "bs-line", bs_style)
+        _line(ax, bs, f"{_bs_text(attrs)} (TTT)", "bs-line", BS_STYLE)
 
     for text, colour in fractions:
         legend.line(text, color=colour, lw=2)
@@ -736,9 +779,9 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     if ms_shown:
         legend.line(_ms_text(attrs), **LINE_STYLE)
     else:
-        legend.note(f"{_ms_text(attrs)}, off the plot")
+        legend.note(_ms_text(attrs) + ("" if ms is None else ", off the plot"))
     if bs_shown:
-        legend.line(f"{_bs_text(attrs)} of the TTT diagram (isothermal)", **bs_style)
+        legend.line(f"{_bs_text(attrs)} of the TTT diagram (isothermal)", **BS_STYLE)
     else:
         legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
     products = "Ae3_C" in attrs
@@ -765,6 +808,8 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     if attrs["Bs_status"] == "refined":
         notes.add(_bs_note(df, attrs))
     name = "CCT diagram" if products else "CCT diagram of bainite"
-    return _finish(ax, f"{name}: {attrs['steel']}, cooled from "
-                   f"{_core.shortest_text(start)} to {_core.shortest_text(finish)} \u00b0C",
-                   _heading(attrs), legend, notes, products)
+    ax = _finish(ax, f"{name}: {attrs['steel']}, cooled from "
+                 f"{_core.shortest_text(start)} to {_core.shortest_text(finish)} \u00b0C",
+                 _heading(attrs), legend, notes, products)
+    _keep_labels_apart(ax)
+    return ax

@@ -53,7 +53,9 @@ def nucleation_start(steel: Steel) -> tuple[Optional[float], str]:
         The highest temperature where dg_max lies below GN, C; None unless
         refined.
     status : str
-        Named as Bs_status is: refined, above_range or none.
+        Named as Bs_status is: refined, above_range, none, or where the
+        search met a driving force that is no result the reason (e.g.
+        not_a_number).
     """
     if not isinstance(steel, Steel):
         raise TypeError(f"steel: {steel!r} is not a ferrokin.Steel")

@@ -17,6 +17,7 @@
 
 #include <ferrokin/ferrokin.hpp>
 
+#include "hardenability.hpp"
 #include "starts.hpp"
 #include "tables.hpp"
 
@@ -79,17 +80,24 @@ std::vector<double> contents_of(const Steel& steel) {
 
 // ---- Values at temperatures
 
-// The columns of thermo() after temperature_C, in ThermoResult's order.
-const std::vector<std::pair<const char*, double ThermoResult::*>>& thermo_fields() {
-  static const std::vector<std::pair<const char*, double ThermoResult::*>> fields{
-      {"xbar", &ThermoResult::xbar},
-      {"xto", &ThermoResult::xto},
-      {"xto400", &ThermoResult::xto400},
-      {"dg_max_J_per_mol", &ThermoResult::dg_max},
-      {"omega_gamma_J_per_mol", &ThermoResult::omega_gamma},
-      {"omega_alpha_J_per_mol", &ThermoResult::omega_alpha},
-      {"dt_nm", &ThermoResult::dt_nm},
-      {"dt_mag", &ThermoResult::dt_mag},
+// The number columns of thermo() after temperature_C, in ThermoResult's
+// order, each with its status where it has one; a "status" column follows them.
+struct ThermoField {
+  const char* name;
+  double ThermoResult::*value;
+  ValueStatus ThermoResult::*status;
+};
+
+const std::vector<ThermoField>& thermo_fields() {
+  static const std::vector<ThermoField> fields{
+      {"xbar", &ThermoResult::xbar, nullptr},
+      {"xto", &ThermoResult::xto, &ThermoResult::xto_status},
+      {"xto400", &ThermoResult::xto400, &ThermoResult::xto400_status},
+      {"dg_max_J_per_mol", &ThermoResult::dg_max, &ThermoResult::dg_max_status},
+      {"omega_gamma_J_per_mol", &ThermoResult::omega_gamma, nullptr},
+      {"omega_alpha_J_per_mol", &ThermoResult::omega_alpha, nullptr},
+      {"dt_nm", &ThermoResult::dt_nm, nullptr},
+      {"dt_mag", &ThermoResult::dt_mag, nullptr},
   };
   return fields;
 }
@@ -104,20 +112,27 @@ py::list thermo(const Steel& steel, const Reals& celsius) {
     columns.emplace_back(n);
     out.push_back(columns.back().mutable_data());
   }
+  std::vector<std::string> statuses(static_cast<std::size_t>(n));
   {
     py::gil_scoped_release release;
     check_celsius(in, n, "thermo");
     for (py::ssize_t i = 0; i < n; ++i) {
       const ThermoResult r = thermo_at(steel.composition, kCelsiusOffset + in[i]);
       for (std::size_t f = 0; f < fields.size(); ++f) {
-        out[f][i] = r.*fields[f].second;
+        const ThermoField& field = fields[f];
+        // A value that is no result is not-a-number; the status says why.
+        out[f][i] = field.status == nullptr || is_result(r.*field.status)
+                        ? r.*field.value
+                        : std::numeric_limits<double>::quiet_NaN();
       }
+      statuses[static_cast<std::size_t>(i)] = thermo_status_text(r);
     }
   }
   py::list result;
   for (std::size_t f = 0; f < fields.size(); ++f) {
-    result.append(py::make_tuple(fields[f].first, columns[f]));
+    result.append(py::make_tuple(fields[f].name, columns[f]));
   }
+  result.append(py::make_tuple("status", py::cast(statuses)));
   return result;
 }
 
@@ -145,7 +160,8 @@ py::array_t<double> isothermal_times(const Steel& steel, const Reals& celsius, c
     for (py::ssize_t i = 0; i < n; ++i) {
       const double kelvin = kCelsiusOffset + t_in[i];
       const ThermoResult r = thermo_at(steel.composition, kelvin);
-      if (!bainite_forms(r)) {
+      // No bainite, or no result for the values the kinetics take: NaN.
+      if (!bainite_forms(r) || !is_result(thermo_status(r))) {
         out[i] = std::numeric_limits<double>::quiet_NaN();
         continue;
       }
@@ -205,8 +221,11 @@ const std::vector<Field<HistoryOptions>>& history_fields() {
 // range searched (bainite at the top of it already: Bs lies there or higher).
 void add_bs(py::dict& attrs, const BainiteStart& bs) {
   attrs["Bs_C"] = optional_real(bs.kind == BainiteStart::Kind::refined, bs.celsius);
-  attrs["Bs_status"] = std::string(bs_status_name(bs.kind));
-  attrs["Bs_range_C"] = py::make_tuple(kLowestCelsius, kBsSearchTop);
+  // Where the search met no result: the temperature it stopped at (no
+  // bainite above it), else None.
+  attrs["Bs_no_result_at_C"] = optional_real(bs.kind == BainiteStart::Kind::no_result, bs.celsius);
+  attrs["Bs_status"] = std::string(bs_status_name(bs));
+  attrs["Bs_range_C"] = py::make_tuple(kBsSearchBottom, kBsSearchTop);
 }
 
 // The diagram `compute` gives for the steel and the request the options set,
@@ -225,7 +244,8 @@ auto diagram_of(const Steel& steel, const py::kwargs& options,
   py::dict attrs;
   attrs["steel"] = describe(steel);
   attrs["request"] = options_of(diagram.request, fields);
-  attrs["Ms_C"] = diagram.ms_celsius;
+  attrs["Ms_C"] = optional_real(is_result(diagram.ms_status), diagram.ms_celsius);
+  attrs["Ms_status"] = std::string(value_status_name(diagram.ms_status));
   attrs["Ms_fit_K"] = py::make_tuple(kSteelMsWindow.low, kSteelMsWindow.high);
   add_bs(attrs, diagram.bs);
   attrs["fractions"] = diagram.request.fractions;
@@ -540,8 +560,9 @@ PYBIND11_MODULE(_core, m) {
   m.attr("COMPOSITION_LIMITS") = limits;
   py::list thermo_columns;
   for (const auto& f : thermo_fields()) {
-    thermo_columns.append(f.first);
+    thermo_columns.append(f.name);
   }
+  thermo_columns.append("status");
   m.attr("THERMO_COLUMNS") = thermo_columns;
   m.attr("TTT_OPTIONS") = options_of(TttRequest{}, ttt_fields());
   m.attr("CCT_OPTIONS") = options_of(CctRequest{}, cct_fields());
@@ -555,7 +576,25 @@ PYBIND11_MODULE(_core, m) {
 
   m.def("thermo", &thermo, "steel"_a, "temperature_C"_a);
   m.def(
-      "ms", [](const Steel& steel) { return steel_ms(steel.composition).ms; }, "steel"_a);
+      "ms",
+      [](const Steel& steel) {
+        const MsResult ms = steel_ms(steel.composition);
+        if (!is_result(ms.status)) {
+          throw Error(ErrorKind::no_result, "ms",
+                      "Ms of the steel is no result (" + std::string(value_status_name(ms.status)) +
+                          ": " + value_status_text(ms.status) + ")");
+        }
+        return ms.ms;
+      },
+      "steel"_a);
+  m.def("value_status_text", [](const std::string& name) {
+    for (const ValueStatus status : kValueStatuses) {
+      if (value_status_name(status) == name) {
+        return value_status_text(status);
+      }
+    }
+    throw py::value_error("no value status '" + name + "'");
+  });
   m.def("isothermal_time", &isothermal_times, "steel"_a, "temperature_C"_a, "theta"_a);
   m.def("ttt", &ttt_frame, "steel"_a);
   m.def("cct", &cct_frame, "steel"_a);
@@ -567,4 +606,5 @@ PYBIND11_MODULE(_core, m) {
   m.def("significant_text", &significant_text, "value"_a, "digits"_a);
   m.def("fixed_text", &fixed_text, "value"_a, "decimals"_a);
   register_starts(m);
+  register_hardenability(m);
 }

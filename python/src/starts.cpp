@@ -41,7 +41,7 @@ py::tuple nucleation_start_of(const Steel& steel) {
   const py::object celsius = start.kind == BainiteStart::Kind::refined
                                  ? py::object(py::float_(start.celsius))
                                  : py::object(py::none());
-  return py::make_tuple(std::string(bs_status_name(start.kind)), celsius);
+  return py::make_tuple(std::string(bs_status_name(start)), celsius);
 }
 
 }  // namespace

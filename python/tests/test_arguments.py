@@ -39,6 +39,11 @@ def test_steel_outside_the_limits(arguments, message):
 
 @pytest.mark.parametrize("arguments, message", [
     (dict(C="0.4x", grain_size=50), "C: '0.4x' is not a number"),
+    # A text or a truth value is no content, though float() would take it.
+    (dict(C="0.4", grain_size=50), "C: '0.4' is not a number"),
+    (dict(C=True, grain_size=50), "C: True is not a number"),
+    (dict(C=0.4, Mn=np.bool_(True), grain_size=50), "Mn: True is not a number"),
+    (dict(C=0.4, grain_size="50"), "grain_size: '50' is not a number"),
     (dict(C=0.4, Mn=[1, 2], grain_size=50), "Mn: [1, 2] is not a number"),
     (dict(C=0.4, grain_size=None), "grain_size: None is not a number"),
     (dict(C=0.4), "missing 1 required keyword-only argument: 'grain_size'"),
@@ -75,6 +80,8 @@ def test_steel_of_wrong_types(arguments, message):
      "cooling times must be finite and above 0, not nan"),
     (lambda: STEEL.cct(cooling_times_s=[10.0, 10.0]), "the cooling time 10 s is listed twice"),
     (lambda: STEEL.cct(fractions=[nan]), "fractions must lie strictly between 0 and 1, not nan"),
+    (lambda: STEEL.ttt(fractions=[0.5, 0.1, 0.5]), "the fraction 0.5 is listed twice"),
+    (lambda: STEEL.cct(fractions=[0.1, 0.1]), "the fraction 0.1 is listed twice"),
     (lambda: STEEL.cct(max_step_K=0.005),
      "the largest step must be a finite 0.01 K or more, not 0.005 K"),
     (lambda: STEEL.cct(max_step_K=math.inf),
@@ -148,15 +155,24 @@ def steels(**columns):
 
 
 @pytest.mark.parametrize("frame, message", [
-    (steels(W=1.0), "unknown column 'W' (the columns are id, C, Si, Mn, Ni, Mo, Cr, V, "
-                    "grain_size, and optionally measured_Ms_C, measured_Bs_C)"),
-    (steels().drop(columns="Mn"), "no column 'Mn'"),
+    (steels(W=1.0), "unknown column 'W' (the columns are id, C, grain_size, and optionally "
+                    "Si, Mn, Ni, Mo, Cr, V, measured_Ms_C, measured_Bs_C)"),
+    (steels().drop(columns="grain_size"), "no column 'grain_size'"),
     (steels().set_axis(["id", "C", "Si", "Mn", "Ni", "Mo", "Cr", "C", "grain_size"], axis=1),
      "column 'C' named twice"),
 ])
 def test_batch_columns_refused_as_in_a_batch_file(frame, message):
     with pytest.raises(ValueError, match=f"^{re.escape(message)}$"):
         ferrokin.batch(frame)
+
+
+def test_batch_contents_left_out_are_0():
+    """An element without a column, or with an empty cell, is 0 wt%, as in a
+    batch file; carbon and the grain size are always needed."""
+    zero = ferrokin.batch(steels(Mn=0.0))
+    pd.testing.assert_frame_equal(ferrokin.batch(steels().drop(columns=["Si", "Mn", "Ni"])), zero,
+                                  check_exact=True)
+    pd.testing.assert_frame_equal(ferrokin.batch(steels(Mn=[nan, nan, nan])), zero, check_exact=True)
 
 
 @pytest.mark.parametrize("threads", [-1, 1.5, ferrokin._core.MAX_THREADS + 1, "2"])
@@ -176,7 +192,7 @@ def test_batch_threads_refused(threads):
     (dict(measured_Ms_C=[300.0, "x", nan]), "measured_Ms_C: 'x' is not a number"),
     # The first fault of a row in column order, as a file row is read.
     (dict(C=[0.4, "c", 0.4], Mn=[2.0, nan, 2.0]), "C: 'c' is not a number"),
-    (dict(C=[0.4, 9.0, 0.4], Mn=[2.0, nan, 2.0]), "no value for Mn"),
+    (dict(C=[0.4, 9.0, 0.4], grain_size=[50.0, nan, 50.0]), "no value for grain_size"),
 ])
 def test_batch_row_refused_in_place(columns, status):
     with pytest.warns(ferrokin.BatchWarning, match="^ferrokin.batch: 1 of 3 rows refused"):

@@ -47,11 +47,31 @@ def test_a_scalar_gives_a_scalar_with_the_same_bits():
     for i, t in enumerate(temperatures):
         one = steel.thermo(t)
         assert isinstance(one, ferrokin.Thermo)
-        assert same_bits(list(one), df.iloc[i].to_numpy())
+        assert same_bits(list(one)[:-1], df.iloc[i].to_numpy()[:-1].astype(float))
+        assert one.status == df["status"].iloc[i]
     times = steel.isothermal_time(temperatures[1:3], 0.3)
     for t, time in zip(temperatures[1:3], times):
         value = steel.isothermal_time(float(t), 0.3)
         assert isinstance(value, float) and same_bits(value, time)
+
+
+def test_values_that_are_no_result_are_nan_with_their_reason():
+    steel = ferrokin.Steel(C=0.4, Mn=2.0, grain_size=50)
+    df = steel.thermo([-200.0, -150.0, -100.0, 20.0])
+    assert list(df["status"]) == ["lost_in_rounding;not_a_number", "lost_in_rounding",
+                                  "lost_in_rounding", "result"]
+    assert df["xto"].iloc[:3].isna().all() and df["xto400"].iloc[:3].isna().all()
+    driving_force = df["dg_max_J_per_mol"]
+    assert np.isnan(driving_force.iloc[0]) and not driving_force.iloc[1:].isna().any()
+    assert not df.iloc[3].isna().any()
+    assert steel.thermo(-150.0).status == "lost_in_rounding"
+    assert np.isnan(steel.isothermal_time(-150.0, 0.5))
+    # An Ms the fit cannot give is refused with its reason.
+    with pytest.raises(ferrokin.Error, match="below_absolute_zero") as raised:
+        ferrokin.Steel(C=1.8, grain_size=50).ms()
+    assert raised.value.kind == "no_result"
+    attrs = ferrokin.Steel(C=1.8, grain_size=50).ttt().attrs
+    assert attrs["Ms_C"] is None and attrs["Ms_status"] == "below_absolute_zero"
 
 
 def test_shapes_and_indexes_come_back():

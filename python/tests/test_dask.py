@@ -1,8 +1,10 @@
-"""Batches over a Dask cluster of worker processes give what ferrokin.batch
-gives, in the same order."""
+"""Batches over a Dask cluster of a scheduler and worker processes give what
+ferrokin.batch gives, in the same order."""
 
 import faulthandler
-import logging
+import subprocess
+import sys
+import time
 
 import numpy as np
 import pandas as pd
@@ -21,24 +23,61 @@ pytestmark = pytest.mark.filterwarnings("ignore:make_current is deprecated:Depre
 TIMEOUT = 120  # s, for the cluster to start, compute and close
 
 
+def dask_command(*arguments):
+    """`dask ...` as docs/scale-out.md starts it: with this interpreter (a
+    virtual environment's, or the one PYTHONPATH is set for), not whichever
+    interpreter the `dask` script on the PATH names."""
+    return [sys.executable, "-m", "dask", *arguments]
+
+
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(timeout=TIMEOUT / 4)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 @pytest.fixture(scope="module")
-def client():
-    """A client of a cluster of 2 worker processes of 1 thread on this machine,
-    closed (workers and scheduler) after the tests.
+def client(tmp_path_factory):
+    """A client of a scheduler and 2 worker processes of 1 thread, started as
+    a user starts them (`dask scheduler`, `dask worker`, meeting through a
+    scheduler file) on the loopback interface, and stopped after the tests.
 
     A cluster whose workers cannot start keeps trying: past twice the timeout
     the test run ends, with the stacks of its threads on standard error.
     """
     faulthandler.dump_traceback_later(2 * TIMEOUT, exit=True)
-    cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                                       dashboard_address=None, silence_logs=logging.ERROR,
-                                       timeout=TIMEOUT)
-    client = distributed.Client(cluster, timeout=TIMEOUT)
+    folder = tmp_path_factory.mktemp("dask")
+    scheduler_file = folder / "scheduler.json"
+    log = open(folder / "cluster.log", "wb")
+    processes = []
     try:
-        yield client
+        processes.append(subprocess.Popen(
+            dask_command("scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
+                         "--scheduler-file", str(scheduler_file)),
+            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT))
+        processes.append(subprocess.Popen(
+            dask_command("worker", "--scheduler-file", str(scheduler_file), "--host", "127.0.0.1",
+                         "--nworkers", "2", "--nthreads", "1", "--no-dashboard",
+                         "--local-directory", str(folder)),
+            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT))
+        deadline = time.monotonic() + TIMEOUT
+        while not scheduler_file.exists():
+            assert all(p.poll() is None for p in processes), (folder / "cluster.log").read_text()
+            assert time.monotonic() < deadline, "the scheduler wrote no scheduler file"
+            time.sleep(0.1)
+        client = distributed.Client(scheduler_file=str(scheduler_file), timeout=TIMEOUT)
+        try:
+            client.wait_for_workers(2, timeout=TIMEOUT)
+            yield client
+        finally:
+            client.close(timeout=TIMEOUT)
     finally:
-        client.close(timeout=TIMEOUT)
-        cluster.close(timeout=TIMEOUT)
+        for process in reversed(processes):
+            stop(process)
+        log.close()
         faulthandler.cancel_dump_traceback_later()
 
 

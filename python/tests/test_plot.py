@@ -82,16 +82,17 @@ MS_2MN = "Ms of the steel 298.4 \u00b0C (fit 413 to 773 K)"
         "nose 440.0 \u00b0C, 76.8 s", FLOOR,
         "A fraction of the specimen above vmax is never reached: its curve stops there."],
      {"ms-line", "bs-line", "below-ms", "nose", "u-floor-line"}),
+    # Ms and Bs where the model gives no result for them: no line, the reason.
     ("1.2C-MnNiCr", {}, [
-        ATTAINABLE, "Ms of the steel -273.1 \u00b0C (fit 413 to 773 K), below the plot",
-        "Bs -136.6 \u00b0C", "No nose: no time to 0.01 above Ms.",
-        "The whole grid lies below 300.0 \u00b0C, where the kinetic law's temperature factor is "
-        "held at its floor 0.3: the curves' shape follows the floor, not the steel.",
-        "21 times not positive or not finite: left out of the curves."],
-     {"bs-line"}),
+        ATTAINABLE, "Ms of the steel: no result (below_absolute_zero: the Ms fit reaches the "
+        "critical driving force only below absolute zero)",
+        "no Bs (no bainite from -70 to 1000 \u00b0C)", "No nose: no time to 0.01 above Ms.",
+        FLOOR],
+     {"u-floor-line"}),
     ("1.8C-no-Bs", {}, [
-        ATTAINABLE, "Ms of the steel -273.1 \u00b0C (fit 413 to 773 K), below the plot",
-        "no Bs (no bainite from -200 to 1000 \u00b0C)", "No nose: no time to 0.01 above Ms.",
+        ATTAINABLE, "Ms of the steel: no result (below_absolute_zero: the Ms fit reaches the "
+        "critical driving force only below absolute zero)",
+        "no Bs (no bainite from -70 to 1000 \u00b0C)", "No nose: no time to 0.01 above Ms.",
         FLOOR],
      {"u-floor-line"}),
 ])
@@ -139,7 +140,7 @@ def test_bs_at_the_top_of_its_search():
     assert not artists(ax, "bs-line")
 
 
-@pytest.mark.parametrize("steel_name", ["1C-high-alloy", "1.2C-MnNiCr"])
+@pytest.mark.parametrize("steel_name", ["1C-high-alloy"])
 def test_no_ttt_curve_passes_through_a_bad_time(steel_name):
     df = diagram("ttt", steel_name)
     assert df.attrs["times_outside_plot"] > 0
@@ -167,7 +168,7 @@ def test_no_ttt_curve_passes_through_a_bad_time(steel_name):
          "resolution of these coolings; a fraction must be exceeded by more than that to count "
          "as reached.", BS_WHY]),
     ("1.2C-MnNiCr", {}, "Critical cooling unresolved: the cooling in 10 s cannot tell 0.01.",
-     [UNTRUSTED, BS_WHY]),
+     [UNTRUSTED]),
     ("0.4C-NiCrMo", dict(fraction_of="attainable"),
      "critical cooling 100 s (8.3 K/s, t8/5 36.1 s): it and faster coolings stay below 0.01",
      [BS_WHY]),
@@ -366,3 +367,24 @@ def test_every_product_is_drawn(kind):
         assert all(" HV" in end and "F " in end and "M " in end for end in ends)
         assert any(text.startswith("Critical cooling, below 1 % ferrite")
                    for text in legend_texts(ax))
+
+
+def test_labels_keep_off_each_other_and_the_frame():
+    """As in the SVG: an end label that would reach the frame goes left of its
+    cooling's end, a line's label crossed by end labels goes to the plot's
+    other end, and the legend tells Ms (dashed) from Bs (dotted)."""
+    steel = ferrokin.Steel(C=0.4, Mn=2.0, grain_size=50)
+    ax = ferrokin.plot.cct(steel.cct(cooling_times_s=[10, 100, 1000, 10000]))
+    ax.figure.draw_without_rendering()
+    frame = ax.get_window_extent()
+    ends = [t.get_window_extent() for t in ax.texts if t.get_gid() == "end"]
+    assert len(ends) == 4 and all(frame.x0 <= e.x0 and e.x1 <= frame.x1 for e in ends)
+    labels = [t for t in ax.texts if t.get_gid() == "line-label"]
+    assert len(labels) == 2
+    for label in labels:
+        assert not any(label.get_window_extent().overlaps(e) for e in ends), label.get_text()
+    assert [t.get_horizontalalignment() for t in labels if "Ms" in t.get_text()] == ["left"]
+    for ax in (ferrokin.plot.ttt(steel.ttt()), ferrokin.plot.cct(steel.cct())):
+        # (get_linestyle names every dash pattern "--": the pattern itself)
+        styles = {gid: artists(ax, gid)[0]._unscaled_dash_pattern for gid in ("ms-line", "bs-line")}
+        assert styles["ms-line"] != styles["bs-line"]

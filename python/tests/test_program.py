@@ -126,7 +126,7 @@ def test_batch_is_the_programs_table_with_refused_rows_in_place(program, tmp_pat
     steels.loc[10, "Mn"] = 4.0
     steels.loc[20, "grain_size"] = 0.0
     steels.loc[30, "C"] = 0.0
-    steels.loc[40, "Mn"] = np.nan
+    steels.loc[40, "C"] = np.nan  # an empty Mn would be 0 wt%, an empty C is refused
     steels.loc[50, "Mn"] = "x"
     refused = [10, 20, 30, 40, 50]
     path = tmp_path / "steels.csv"
@@ -166,7 +166,10 @@ def test_batch_is_the_programs_table_with_refused_rows_in_place(program, tmp_pat
             else:
                 assert bits(attrs[attr]) == bits(row[column]), (name, attr)
         assert attrs["Bs_status"] == row["Bs_status"]
-        assert row["status"] == ("no_bainite" if attrs["Bs_status"] == "none"
+        no_result = attrs["Ms_C"] is None or attrs["Bs_no_result_at_C"] is not None
+        assert row["Ms_status"] == attrs["Ms_status"]
+        assert row["status"] == ("no_result" if no_result
+                                 else "no_bainite" if attrs["Bs_status"] == "none"
                                  else "ok" if attrs["nose_C"] is not None else "no_nose")
 
 

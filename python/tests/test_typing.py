@@ -38,6 +38,8 @@ RETURNS = {
     "ferrokin.Steel.cct": ("C", "s"),
     "ferrokin.Steel.path": ("C", "s"),
     "ferrokin.Steel.nucleation_start": ("C",),
+    "ferrokin.Steel.jominy": ("s",),
+    "ferrokin.jominy_band": ("s",),
     "ferrokin.path": ("C", "s"),
     "ferrokin.batch": ("C", "s"),
     "ferrokin.starts.nucleation_term": ("J/mol",),
@@ -45,6 +47,7 @@ RETURNS = {
     "ferrokin.plot.ttt": ("C", "s"),
     "ferrokin.plot.cct": ("C", "s"),
     "ferrokin.dask.batch": ("C", "s"),
+    "ferrokin.value_status_text": (),
 }
 # Parameters holding temperatures or times whose names do not say so.
 PARAMETER_UNITS = {"measured": ("C", "s")}
@@ -171,7 +174,8 @@ def test_attributes_documented_with_units():
         for unit in units_of(name) + (("J/mol",) if name.endswith("_J_per_mol") else ()):
             assert names_unit(text, unit), f"{name}: no unit {unit} in {text!r}"
     fields = ferrokin.Thermo._fields
-    assert typing.get_type_hints(ferrokin.Thermo) == {name: float for name in fields}
+    assert typing.get_type_hints(ferrokin.Thermo) == {
+        name: str if name == "status" else float for name in fields}
     for symbol in ferrokin.ELEMENTS:
         assert getattr(ferrokin.Steel, symbol).__doc__.endswith(", wt%")
     assert "micrometres" in ferrokin.Steel.grain_size.__doc__

@@ -30,8 +30,40 @@ namespace {
 thread_local std::string last_error;
 
 int code_of(ErrorKind kind) {
-  return kind == ErrorKind::out_of_range ? FERROKIN_OUT_OF_RANGE : FERROKIN_INVALID_ARGUMENT;
+  switch (kind) {
+    case ErrorKind::out_of_range:
+      return FERROKIN_OUT_OF_RANGE;
+    case ErrorKind::no_result:
+      return FERROKIN_NO_RESULT;
+    default:
+      return FERROKIN_INVALID_ARGUMENT;
+  }
 }
+
+// Where a value the call gives is no result: it becomes not-a-number and the
+// call ends with FERROKIN_NO_RESULT, the message naming the first such value.
+class NoResults {
+ public:
+  double value(double v, ValueStatus status, const std::string& what) {
+    if (is_result(status)) {
+      return v;
+    }
+    if (first_.empty()) {
+      first_ = what + " is no result (" + std::string(value_status_name(status)) + ": " +
+               value_status_text(status) + ")";
+    }
+    return std::nan("");
+  }
+  // After every output is written.
+  void report() const {
+    if (!first_.empty()) {
+      throw Error(ErrorKind::no_result, "ferrokin.h", first_);
+    }
+  }
+
+ private:
+  std::string first_;
+};
 
 // Runs `call`, turning what it throws into a code and the thread's message.
 template <typename Call>
@@ -69,6 +101,27 @@ Steel checked(const ferrokin_steel* steel) {
   const Steel s = to_steel(steel);
   validate(s);
   return s;
+}
+
+void require_finite(double value, const char* what) {
+  if (!std::isfinite(value)) {
+    throw Error(ErrorKind::invalid_argument, "ferrokin.h",
+                std::string(what) + " " + shortest_text(value) + " is not finite");
+  }
+}
+
+// A fraction, 0 to 1.
+void require_fraction(double value, const char* what) {
+  if (!(value >= 0.0 && value <= 1.0)) {
+    throw Error(ErrorKind::out_of_range, "ferrokin.h",
+                std::string(what) + " " + shortest_text(value) + " lies outside 0 to 1");
+  }
+}
+
+void require_point(const ferrokin_point* point) {
+  require(point, "the point");
+  require_fraction(point->fraction, "the point's fraction");
+  require_finite(point->u, "the point's u");
 }
 
 void require_temperature(double temperature_k) {
@@ -276,7 +329,17 @@ int ferrokin_thermo_at(const ferrokin_steel* steel, double temperature_k, ferrok
     require(thermo, "the result");
     require_temperature(temperature_k);
     const ThermoResult r = thermo_at(s.composition, temperature_k);
-    *thermo = {r.xbar, r.xto, r.xto400, r.dg_max, r.omega_gamma, r.omega_alpha, r.dt_nm, r.dt_mag};
+    NoResults none;
+    const std::string at = " at " + shortest_text(temperature_k) + " K";
+    *thermo = {r.xbar,
+               none.value(r.xto, r.xto_status, "xto" + at),
+               none.value(r.xto400, r.xto400_status, "xto400" + at),
+               none.value(r.dg_max, r.dg_max_status, "dg_max" + at),
+               r.omega_gamma,
+               r.omega_alpha,
+               r.dt_nm,
+               r.dt_mag};
+    none.report();
   });
 }
 
@@ -284,7 +347,10 @@ int ferrokin_ms(const ferrokin_steel* steel, double* ms_c) {
   return guarded("ferrokin_ms", [&] {
     const Steel s = checked(steel);
     require(ms_c, "the result");
-    *ms_c = steel_ms(s.composition).ms;
+    const MsResult ms = steel_ms(s.composition);
+    NoResults none;
+    *ms_c = none.value(ms.ms, ms.status, "Ms of the steel");
+    none.report();
   });
 }
 
@@ -292,7 +358,7 @@ int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* steel, double 
                      double duration_s, int search, ferrokin_step* step) {
   return guarded("ferrokin_advance", [&] {
     const Steel s = checked(steel);
-    require(point, "the point");
+    require_point(point);
     require_temperature(temperature_k);
     const Search how = search_of(search);
     if (!(duration_s >= 0.0 && std::isfinite(duration_s))) {
@@ -314,11 +380,15 @@ int ferrokin_residual_ms(const ferrokin_steel* steel, const ferrokin_point* poin
                          double temperature_c, double* ms_c) {
   return guarded("ferrokin_residual_ms", [&] {
     const Steel s = checked(steel);
-    require(point, "the point");
+    require_point(point);
     require(ms_c, "the result");
     require_temperature(kCelsiusOffset + temperature_c);
-    *ms_c = residual_ms(composition_terms(s.composition), 1.0, point->fraction,
-                        kCelsiusOffset + temperature_c, cooling_ms_window(temperature_c));
+    const MsResult ms =
+        residual_ms(composition_terms(s.composition), 1.0, point->fraction,
+                    kCelsiusOffset + temperature_c, cooling_ms_window(temperature_c));
+    NoResults none;
+    *ms_c = none.value(ms.ms, ms.status, "Ms of the austenite left");
+    none.report();
   });
 }
 
@@ -326,6 +396,9 @@ int ferrokin_martensite_estimates(double ms_c, double temperature_c, double aust
                                   ferrokin_martensite* result) {
   return guarded("ferrokin_martensite_estimates", [&] {
     require(result, "the result");
+    require_finite(ms_c, "Ms");
+    require_finite(temperature_c, "the temperature");
+    require_fraction(austenite, "the austenite");
     const MartensiteEstimates m = estimate_martensite(ms_c, temperature_c, austenite);
     *result = {m.exponential.martensite, m.exponential.retained, m.iteration.martensite,
                m.iteration.retained};

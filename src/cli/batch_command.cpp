@@ -1,7 +1,9 @@
 #include "cli/batch_command.hpp"
 
 #include <ferrokin/limits.hpp>
+#include <ferrokin/text.hpp>
 
+#include "cli/progress.hpp"
 #include "files/batch_file.hpp"
 #include "files/output_file.hpp"
 #include "io/file_error.hpp"
@@ -17,8 +19,8 @@ void add_batch(CLI::App& app, BatchOptions& options) {
   command->allow_extras();
   command
       ->add_option("FILE", options.file,
-                   "CSV with the columns id, C, Si, Mn, Ni, Mo, Cr, V, grain_size and "
-                   "optionally measured_Ms_C, measured_Bs_C")
+                   "CSV with the columns id, C, grain_size and optionally Si, Mn, Ni, Mo, Cr, V "
+                   "(0 wt% where a column or a cell is left out), measured_Ms_C, measured_Bs_C")
       ->required();
   add_phases_options(*command, options.phases, options.ae3);
   command
@@ -32,7 +34,7 @@ void add_batch(CLI::App& app, BatchOptions& options) {
   add_output_options(*command, options.output, false);
 }
 
-int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err, bool terminal) {
   const std::int32_t threads = threads_option(options.threads);
   ferrokin::BatchOptions batch_options;
   batch_options.phases = phases_option(options.phases);
@@ -58,17 +60,47 @@ int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err)
     throw FileError{options.file + ":" + std::to_string(reader.refused()->line) + ": " +
                     reader.refused()->message};
   }
+  if (const auto note = absent_contents_note(reader.absent_contents())) {
+    err << "ferrokin batch: " << printable(options.file) << ": note: " << *note << '\n';
+  }
   OutputFile csv(targets.csv, out);
+  Progress progress(err, terminal, "batch");
   const BatchTotals totals = stream_batch(
       reader, threads, csv.stream(),
       [&](const BatchFault& fault) {
+        progress.clear();
         err << "ferrokin batch: " << printable(options.file) << ":" << fault.line << ": "
             << fault.message << " (row skipped)\n";
       },
-      kBatchChunkRows, batch_options);
+      kBatchChunkRows,
+      [&](const BatchTotals& so_far) {
+        progress.update(std::to_string(so_far.steels) + " steels in " +
+                        std::to_string(static_cast<long>(progress.seconds())) + " s");
+      },
+      batch_options);
+  if (totals.steels == 0 && totals.faults > 0 && targets.csv.kind == OutputTarget::Kind::file) {
+    // Every row refused: a table of a header alone would only destroy what
+    // the file held.
+    progress.clear();
+    csv.abandon();
+    err << "ferrokin batch: every row was refused; '" << printable(options.output.csv)
+        << "' is left as it was\n";
+    return kFailedStatus;
+  }
+  progress.say("writing");
   csv.commit();
+  progress.clear();
   if (totals.summary) {
     err << "ferrokin batch: " << *totals.summary << '\n';
+  }
+  if (terminal) {
+    const double seconds = progress.seconds();
+    err << "ferrokin batch: " << totals.steels << (totals.steels == 1 ? " steel" : " steels")
+        << " in " << significant_text(seconds, 3) << " s";
+    if (seconds > 0.0 && totals.steels > 0) {
+      err << " (" << fixed_text(static_cast<double>(totals.steels) / seconds, 0) << " a second)";
+    }
+    err << ", " << totals.faults << (totals.faults == 1 ? " row" : " rows") << " skipped\n";
   }
   return totals.faults == 0 ? 0 : kFailedStatus;
 }

@@ -21,6 +21,8 @@ struct BatchOptions {
 };
 
 void add_batch(CLI::App& app, BatchOptions& options);
-int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err);
+// `terminal`: standard error is a terminal, where a long run shows how far it
+// has got and closes with the count of steels and the time taken.
+int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err, bool terminal);
 
 }  // namespace ferrokin::cli

@@ -275,6 +275,40 @@ Targets check_outputs(const OutputOptions& options) {
   return targets;
 }
 
+std::vector<std::optional<OutputTarget>> distinct_targets(std::span<const NamedOutput> outputs,
+                                                          const std::string& input) {
+  std::vector<std::optional<OutputTarget>> found(outputs.size());
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const char* option = outputs[i].option;
+    const std::string& name = *outputs[i].name;
+    if (i > 0 && name.empty()) {
+      continue;
+    }
+    check_target(option, name);
+    OutputTarget target = find_output_target(name);
+    for (std::size_t j = 0; j < i; ++j) {
+      if (!found[j]) {
+        continue;
+      }
+      const char* other = outputs[j].option;
+      if (target.kind == OutputTarget::Kind::standard_output &&
+          found[j]->kind == OutputTarget::Kind::standard_output) {
+        throw UsageError{std::string(option) + ": standard output already takes the " +
+                         outputs[j].what + " (give " + other + " FILE)"};
+      }
+      if (same_file(target, *found[j])) {
+        throw UsageError{std::string(option) + ": " + in_quotes(name) + " is also the " + other +
+                         " file"};
+      }
+    }
+    if (!input.empty() && lands_in(target, input)) {
+      throw UsageError{std::string(option) + ": " + in_quotes(name) + " is the input file"};
+    }
+    found[i] = std::move(target);
+  }
+  return found;
+}
+
 std::vector<MeasuredPoint> measured_points(const OutputOptions& options, const Targets& targets,
                                            std::string_view command, std::ostream& err) {
   if (options.measured.empty()) {

@@ -116,6 +116,21 @@ struct Targets {
 
 Targets check_outputs(const OutputOptions& options);
 
+// An output a command may write: its option, the name given (empty: not
+// asked for) and what it is, for messages ("CSV", "plot").
+struct NamedOutput {
+  const char* option;
+  const std::string* name;
+  const char* what;
+};
+
+// The targets of a command's outputs, the first always asked for: each able
+// to land, no two in one file, standard output for at most one, none the
+// existing file `input` the command reads (empty: none); std::nullopt for an
+// output not asked for.
+std::vector<std::optional<OutputTarget>> distinct_targets(std::span<const NamedOutput> outputs,
+                                                          const std::string& input);
+
 // The measured points of --measured, none when it is not given. A file with
 // any row that is not a point is refused whole: each bad row is told on err,
 // then FileError; a plot that silently lacks a measurement would mislead.

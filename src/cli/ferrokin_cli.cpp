@@ -12,7 +12,9 @@
 #include "cli/batch_command.hpp"
 #include "cli/cct_command.hpp"
 #include "cli/command_line.hpp"
+#include "cli/jominy_command.hpp"
 #include "cli/path_command.hpp"
+#include "cli/quench_command.hpp"
 #include "cli/serve_command.hpp"
 #include "cli/ttt_command.hpp"
 #include "io/file_error.hpp"
@@ -72,8 +74,8 @@ std::string parse_message(const CLI::ParseError& error, const CLI::App& app) {
 int run_command(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                 bool terminal, std::string& command) {
   CLI::App app(
-      "Bainite in low-alloy steels: TTT and CCT diagrams, many steels at once, and thermal "
-      "histories.",
+      "Bainite in low-alloy steels: TTT and CCT diagrams, many steels at once, thermal "
+      "histories, end-quench curves and quenched sections.",
       "ferrokin");
   app.set_version_flag("--version", std::string("ferrokin ") + FERROKIN_VERSION);
   app.require_subcommand(1);
@@ -83,10 +85,14 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
   CctOptions cct;
   BatchOptions batch;
   PathOptions path;
+  JominyOptions jominy;
+  QuenchOptions quench;
   add_ttt(app, ttt);
   add_cct(app, cct);
   add_batch(app, batch);
   add_path(app, path);
+  add_jominy(app, jominy);
+  add_quench(app, quench);
   const ServeCommand serve(app);
 
   auto name_command = [&] {
@@ -130,12 +136,18 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
       return run_ttt(ttt, out, err);
     }
     if (sub->get_name() == "cct") {
-      return run_cct(cct, out, err);
+      return run_cct(cct, out, err, terminal);
     }
     if (sub->get_name() == "path") {
       return run_path(path, out, err, terminal);
     }
-    return run_batch(batch, out, err);
+    if (sub->get_name() == "jominy") {
+      return run_jominy(jominy, out, err);
+    }
+    if (sub->get_name() == "quench") {
+      return run_quench(quench, out, err);
+    }
+    return run_batch(batch, out, err, terminal);
   } catch (const UsageError& e) {
     err << command << ": " << printable(e.message) << '\n';
     return kUsageStatus;

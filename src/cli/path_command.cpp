@@ -1,7 +1,6 @@
 #include "cli/path_command.hpp"
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include <ferrokin/text.hpp>
 #include <ferrokin/thermal_history.hpp>
 
+#include "cli/progress.hpp"
 #include "files/history_file.hpp"
 #include "files/history_run.hpp"
 #include "files/spool_file.hpp"
@@ -24,10 +24,6 @@ namespace {
 // get one line of the spans over all (the --summary file has each).
 constexpr std::size_t kMostSummaryLines = 10;
 
-// A run shows how far it has got once it has taken this long, and then at
-// this interval.
-constexpr std::chrono::milliseconds kProgressAfter{1000};
-constexpr std::chrono::milliseconds kProgressEvery{250};
 
 HistoryOptions stepping(const PathOptions& options) {
   HistoryOptions stepping;
@@ -71,43 +67,10 @@ struct PathTargets {
 };
 
 PathTargets path_targets(const PathOptions& options) {
-  struct Named {
-    const char* option;
-    const std::string* name;
-    const char* what;
-  };
-  const std::array<Named, 3> named{{{"--csv", &options.output.csv, "CSV"},
-                                    {"--svg", &options.output.svg, "plot"},
-                                    {"--summary", &options.summary, "summary"}}};
-  std::array<std::optional<OutputTarget>, 3> found;
-  for (std::size_t i = 0; i < named.size(); ++i) {
-    const char* option = named[i].option;
-    const std::string* name = named[i].name;
-    if (i > 0 && name->empty()) {
-      continue;
-    }
-    check_target(option, *name);
-    OutputTarget target = find_output_target(*name);
-    for (std::size_t j = 0; j < i; ++j) {
-      if (!found[j]) {
-        continue;
-      }
-      const char* other = named[j].option;
-      if (target.kind == OutputTarget::Kind::standard_output &&
-          found[j]->kind == OutputTarget::Kind::standard_output) {
-        throw UsageError{std::string(option) + ": standard output already takes the " +
-                         named[j].what + " (give " + other + " FILE)"};
-      }
-      if (same_file(target, *found[j])) {
-        throw UsageError{std::string(option) + ": " + in_quotes(*name) + " is also the " + other +
-                         " file"};
-      }
-    }
-    if (lands_in(target, options.file)) {
-      throw UsageError{std::string(option) + ": " + in_quotes(*name) + " is the input file"};
-    }
-    found[i] = std::move(target);
-  }
+  const std::array<NamedOutput, 3> named{{{"--csv", &options.output.csv, "CSV"},
+                                          {"--svg", &options.output.svg, "plot"},
+                                          {"--summary", &options.summary, "summary"}}};
+  std::vector<std::optional<OutputTarget>> found = distinct_targets(named, options.file);
   return {std::move(*found[0]), std::move(found[1]), std::move(found[2])};
 }
 
@@ -117,12 +80,11 @@ std::string folder_of(const OutputTarget& target) {
   return folder.empty() ? "." : folder;
 }
 
-// How far the reading has got, on a terminal, for runs of more than a second:
-// one line rewritten in place and cleared at the end.
-class Progress {
+// How far the reading has got: rows, and the share of a regular file read.
+class ReadingProgress {
  public:
-  Progress(std::ostream& err, bool terminal, const std::string& file)
-      : err_(err), terminal_(terminal), started_(std::chrono::steady_clock::now()) {
+  ReadingProgress(std::ostream& err, bool terminal, const std::string& file)
+      : progress(err, terminal, "path") {
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) {
       size_ = static_cast<std::int64_t>(std::filesystem::file_size(file, ec));
@@ -130,40 +92,20 @@ class Progress {
   }
 
   void update(const HistoryReader& reader) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!terminal_ || now - started_ < kProgressAfter || now - shown_ < kProgressEvery) {
+    if (!progress.terminal()) {
       return;
     }
-    shown_ = now;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - started_).count();
     std::string text = std::to_string(reader.rows_read()) + " rows";
     if (size_ > 0) {
       text += ", " + std::to_string(100 * reader.bytes_read() / size_) + " % of the file";
     }
-    err_ << "\rferrokin path: " << text << " in " << seconds << " s" << std::flush;
-    shown_any_ = true;
+    progress.update(text + " in " + std::to_string(static_cast<long>(progress.seconds())) + " s");
   }
 
-  void say(const std::string& text) {
-    if (shown_any_) {
-      err_ << "\r\x1b[Kferrokin path: " << text << std::flush;
-    }
-  }
-
-  void clear() {
-    if (shown_any_) {
-      err_ << "\r\x1b[K" << std::flush;
-      shown_any_ = false;
-    }
-  }
+  Progress progress;
 
  private:
-  std::ostream& err_;
-  bool terminal_;
-  std::chrono::steady_clock::time_point started_;
-  std::chrono::steady_clock::time_point shown_;
   std::int64_t size_ = 0;
-  bool shown_any_ = false;
 };
 
 // The long table's header alone: its rows come a history at a time.
@@ -192,8 +134,8 @@ void add_path(CLI::App& app, PathOptions& options) {
       ->type_name("K");
   command
       ->add_option("--substeps", options.substeps,
-                   "instead, split each interval between rows into N equal steps, as heat "
-                   "treatment 4 does (20)")
+                   "instead, split each interval between rows into N equal steps (heat "
+                   "treatment 4 of the dialogue programs takes 20)")
       ->type_name("N");
   add_search_option(*command, options.search);
   command
@@ -253,7 +195,8 @@ int run_path(const PathOptions& options, std::ostream& out, std::ostream& err, b
                                                                : SpoolFile::temporary_folder());
   }
 
-  Progress progress(err, terminal, options.file);
+  ReadingProgress reading(err, terminal, options.file);
+  Progress& progress = reading.progress;
   HistoryChunk chunk;
   std::vector<std::string> blocks;
   while (reader.next(chunk)) {
@@ -271,7 +214,7 @@ int run_path(const PathOptions& options, std::ostream& out, std::ostream& err, b
     if (direct && !written.front().stream()) {
       written.front().finish();  // tells why the file cannot be written
     }
-    progress.update(reader);
+    reading.update(reader);
   }
   if (reader.rows_read() < 2) {
     progress.clear();

@@ -41,21 +41,36 @@ std::string address_text(const std::string& host, std::int32_t port) {
   return "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/";
 }
 
-// Serves until SIGINT or SIGTERM, which are taken by a thread of their own
-// (blocked in every other thread, the server's included).
-bool serve_until_stopped(server::Server& server) {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &signals, &previous);
+// SIGINT and SIGTERM blocked in this thread and in every thread started
+// while it lasts (the server's workers included), so that only
+// serve_until_stopped takes them; the mask before is restored at the end.
+class StopSignals {
+ public:
+  StopSignals() {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+  }
+  ~StopSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  const sigset_t& signals() const { return signals_; }
+
+ private:
+  sigset_t signals_;
+  sigset_t previous_;
+};
+
+// Serves until SIGINT or SIGTERM, which a thread of its own waits for.
+bool serve_until_stopped(server::Server& server, const StopSignals& stop) {
   std::atomic<bool> done{false};
   std::atomic<bool> signalled{false};
   std::thread waiter([&] {
     const timespec tick{0, 100'000'000};
     while (!done) {
-      if (sigtimedwait(&signals, nullptr, &tick) > 0) {
+      if (sigtimedwait(&stop.signals(), nullptr, &tick) > 0) {
         signalled = true;
         server.stop();
         return;
@@ -65,7 +80,6 @@ bool serve_until_stopped(server::Server& server) {
   server.run();
   done = true;
   waiter.join();
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return signalled;
 }
 
@@ -88,7 +102,7 @@ ServeCommand::ServeCommand(CLI::App& app)
       ->type_name("PORT");
   command
       ->add_option("--threads", threads_,
-                   "connections served at once, 1 to " + std::to_string(server::kMostThreads) +
+                   "requests computed at once, 1 to " + std::to_string(server::kMostThreads) +
                        " (default " + threads_ + ")")
       ->type_name("N");
   command_ = command;
@@ -115,6 +129,8 @@ int ServeCommand::run(std::ostream& out, std::ostream& err) const {
     return kUsageStatus;
   }
   try {
+    // Before the server, whose workers start with it.
+    const StopSignals stop;
     server::Server server(options);
     const std::int32_t bound = server.bind();
     if (!server::is_loopback(options.host)) {
@@ -122,9 +138,11 @@ int ServeCommand::run(std::ostream& out, std::ostream& err) const {
           << ", which other machines may reach: anyone who can reach it can use it, unencrypted "
              "and without a password\n";
     }
+    const server::ServerStatus status = server.status();
     out << kName << ": " << address_text(options.host, bound) << " (" << options.threads
-        << " connections at once; Ctrl-C stops)" << std::endl;
-    if (serve_until_stopped(server)) {
+        << " requests computed at once, up to " << status.max_connections << " connections, "
+        << options.max_client_connections << " from one client; Ctrl-C stops)" << std::endl;
+    if (serve_until_stopped(server, stop)) {
       err << kName << ": stopped\n";
     }
     return 0;
@@ -140,7 +158,7 @@ int ServeCommand::run(std::ostream& out, std::ostream& err) const {
 
 namespace ferrokin::cli {
 
-// Built without cpp-httplib: no subcommand.
+// Built without the server: no subcommand.
 ServeCommand::ServeCommand(CLI::App&) {}
 
 int ServeCommand::run(std::ostream&, std::ostream&) const {

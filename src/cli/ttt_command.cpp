@@ -6,21 +6,24 @@
 #include <ferrokin/table.hpp>
 #include <ferrokin/ttt.hpp>
 
+#include "cli/temperature_unit.hpp"
+
 namespace ferrokin::cli {
 namespace {
 
 TttRequest ttt_request(const TttOptions& options) {
   TttRequest request;
   request.steel = steel_from(options.steel);
+  const TemperatureUnit unit = unit_option(options.unit);
   // A bound not given is the steel's: Ms below, 50 K above Bs at the top (or
   // Ae3 with every product, where higher).
   if (!options.from.empty()) {
-    request.grid.from = temperature_option("--from", options.from);
+    request.grid.from = temperature_option("--from", options.from, unit);
   }
   if (!options.to.empty()) {
-    request.grid.to = temperature_option("--to", options.to);
+    request.grid.to = temperature_option("--to", options.to, unit);
   }
-  request.grid.step = number_option("--step", options.step);
+  request.grid.step = difference_option("--step", options.step, unit);
   if (!(request.grid.step > 0.0)) {
     throw UsageError{"--step: " + shortest_text(request.grid.step) + " C is not above 0"};
   }
@@ -80,6 +83,7 @@ void add_ttt(CLI::App& app, TttOptions& options) {
       ->type_name("F,F,...");
   add_fraction_of_option(*command, options.fraction_of);
   add_phases_options(*command, options.phases, options.ae3);
+  add_unit_option(*command, options.unit);
   add_output_options(*command, options.output, true);
 }
 
@@ -96,9 +100,14 @@ int run_ttt(const TttOptions& options, std::ostream& out, std::ostream& err) {
                 : "this steel's carbon lies beyond the law's range of validity, about 0.7 wt%")
         << ")\n";
   }
-  return write_diagram(
+  const int status = write_diagram(
       targets, diagram, write_ttt_csv, [&](const TttDiagram& d) { return ttt_svg(d, measured); },
       ttt_summary, "ttt", out, err);
+  if (const TemperatureUnit unit = unit_option(options.unit); unit != TemperatureUnit::celsius) {
+    err << "ferrokin ttt: in " << unit_symbol(unit) << ": " << ttt_temperatures(diagram, unit)
+        << '\n';
+  }
+  return status;
 }
 
 }  // namespace ferrokin::cli

@@ -20,6 +20,7 @@ struct TttOptions {
   std::string fraction_of = "attainable";
   std::string phases = "all";
   std::string ae3 = "andrews_extended";
+  std::string unit = "C";  // of --from, --to, --step and the closing line's temperatures
   OutputOptions output;
 };
 

@@ -18,9 +18,11 @@ std::string_view kind_name(ErrorKind kind) {
     case ErrorKind::file_error:
       return "file_error";
     case ErrorKind::bad_request:
+      return "bad_request";
+    case ErrorKind::no_result:
       break;
   }
-  return "bad_request";
+  return "no_result";
 }
 
 }  // namespace ferrokin

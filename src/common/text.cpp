@@ -8,9 +8,7 @@
 namespace ferrokin {
 namespace {
 
-constexpr int kRoundTripDigits = 17;
-
-// Room for the longest %.17g-style text: sign, 17 digits, point, "e-308".
+// Room for the longest shortest text: sign, 17 digits, point, "e-308".
 constexpr std::size_t kBufferSize = 40;
 
 // Longest fixed-point text preferred to the exponent form.
@@ -29,8 +27,7 @@ std::string_view trim(std::string_view text) {
 
 std::string round_trip_text(double value) {
   std::array<char, kBufferSize> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                    std::chars_format::general, kRoundTripDigits);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
 }
 

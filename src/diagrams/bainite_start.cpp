@@ -1,4 +1,6 @@
 #include <ferrokin/kinetics.hpp>
+#include <ferrokin/limits.hpp>
+#include <ferrokin/martensite_start.hpp>
 #include <ferrokin/thermo.hpp>
 #include <ferrokin/ttt.hpp>
 #include <ferrokin/units.hpp>
@@ -13,26 +15,50 @@ constexpr double kStartResolution = 0.1;  // K
 // bainite range; bisection refines what it finds.
 constexpr double kStartScanStep = 10.0;  // K
 
-// Down from the top to the first temperature where `holds` (a test of the
-// temperature in K), then bisection between it and the one above, where it
-// does not, until the two are 0.1 K apart; the one where it holds is kept.
+// What a test of one temperature gives: whether it holds, or why it cannot
+// be made.
+struct Trial {
+  bool holds = false;
+  ValueStatus status = ValueStatus::result;
+};
+
+// Down from the top to the first temperature where the test (of the
+// temperature in K) holds, then bisection between it and the one above, where
+// it does not, until the two are 0.1 K apart; the one where it holds is kept.
+// A trial that gives no result ends the search there. Below `bottom` (C) the
+// search gives up: none.
 template <typename Test>
-BainiteStart highest_start(Test holds) {
+BainiteStart highest_start(Test test, double bottom) {
+  const auto no_result = [](double kelvin, const Trial& trial) {
+    return BainiteStart{BainiteStart::Kind::no_result, kelvin - kCelsiusOffset, trial.status};
+  };
   double fails = kCelsiusOffset + kBsSearchTop;
-  if (holds(fails)) {
+  Trial trial = test(fails);
+  if (!is_result(trial.status)) {
+    return no_result(fails, trial);
+  }
+  if (trial.holds) {
     return {BainiteStart::Kind::at_range_top, kBsSearchTop};
   }
   double passes = fails;
   do {
     fails = passes;
     passes = fails - kStartScanStep;
-    if (passes < kCelsiusOffset + kLowestCelsius) {
+    if (passes < kCelsiusOffset + bottom) {
       return {BainiteStart::Kind::none, 0.0};
     }
-  } while (!holds(passes));
+    trial = test(passes);
+    if (!is_result(trial.status)) {
+      return no_result(passes, trial);
+    }
+  } while (!trial.holds);
   while (fails - passes > kStartResolution) {
     const double middle = 0.5 * (passes + fails);
-    if (holds(middle)) {
+    trial = test(middle);
+    if (!is_result(trial.status)) {
+      return no_result(middle, trial);
+    }
+    if (trial.holds) {
       passes = middle;
     } else {
       fails = middle;
@@ -47,13 +73,31 @@ BainiteStart bainite_start(const AlloyComposition& composition) {
   // The composition's part of the thermodynamics once, and at each trial only
   // the T0' solve the isothermal tests read (XBAR and XTO400).
   const ThermoResult terms = composition_terms(composition);
-  return highest_start([&](double kelvin) { return bainite_forms(t0_prime_at(terms, kelvin)); });
+  return highest_start(
+      [&](double kelvin) {
+        const ThermoResult at = t0_prime_at(terms, kelvin);
+        return Trial{bainite_forms(at), at.xto400_status};
+      },
+      kBsSearchBottom);
+}
+
+ValueStatus bainite_start_status(const AlloyComposition& composition) {
+  const BainiteStart bs = bainite_start(composition);
+  return bs.kind == BainiteStart::Kind::no_result ? bs.no_result : ValueStatus::result;
+}
+
+bool ms_or_bs_no_result(const AlloyComposition& composition) {
+  return !is_result(steel_ms_status(composition)) || !is_result(bainite_start_status(composition));
 }
 
 BainiteStart nucleation_start(const AlloyComposition& composition) {
   const ThermoResult terms = composition_terms(composition);
   return highest_start(
-      [&](double kelvin) { return bainite_nucleates(kelvin, thermo_at(terms, kelvin).dg_max); });
+      [&](double kelvin) {
+        const ThermoResult at = thermo_at(terms, kelvin);
+        return Trial{bainite_nucleates(kelvin, at.dg_max), at.dg_max_status};
+      },
+      kLowestCelsius);
 }
 
 }  // namespace ferrokin

@@ -52,6 +52,7 @@ BatchResult batch_one(const Steel& steel, const BatchOptions& options) {
   const TttDiagram diagram = ttt(request, RowThermo::where_bainite_forms);
   BatchResult result;
   result.ms_celsius = diagram.ms_celsius;
+  result.ms_status = diagram.ms_status;
   result.bs = diagram.bs;
   result.nose = diagram.nose;
   if (diagram.nose) {
@@ -60,6 +61,9 @@ BatchResult batch_one(const Steel& steel, const BatchOptions& options) {
     result.nose_xto400 = at_nose.xto400;
   } else {
     result.status = diagram.bs.kind == BainiteStart::Kind::none ? "no_bainite" : "no_nose";
+  }
+  if (!is_result(result.ms_status) || diagram.bs.kind == BainiteStart::Kind::no_result) {
+    result.status = "no_result";
   }
   if (options.phases == Phases::all) {
     result.products = batch_products(steel, options);

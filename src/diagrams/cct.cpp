@@ -62,10 +62,7 @@ void check(const CctRequest& request) {
 }
 
 // One linear cooling through the cooling run's table.
-struct Cooled {
-  CoolingTrace trace;
-  CoolingTable table;
-};
+using Cooled = CooledTable;
 
 // A linear cooling from the diagram's start to its finish.
 struct LinearCooling {
@@ -78,6 +75,17 @@ bool same_ends(const CoolingPath& a, const CoolingPath& b) {
   const auto bits = [](double t) { return std::bit_cast<std::uint64_t>(t); };
   return bits(a.front().temperature) == bits(b.front().temperature) &&
          bits(a.back().temperature) == bits(b.back().temperature);
+}
+
+// A table that ends where martensite would start at an Ms that is no result
+// cannot tell what the austenite becomes: it ends ms_no_result, with no
+// martensite estimates.
+void end_where_ms_is_no_result(CoolingTable& table) {
+  if (table.ending == CoolingEnding::martensite_starts && !table.residual_ms_status.empty() &&
+      !is_result(table.residual_ms_status.back())) {
+    table.ending = CoolingEnding::ms_no_result;
+    table.martensite = {};
+  }
 }
 
 // Each cooling: the schedule (0 s, start) to (cooling_time, finish) expanded
@@ -111,6 +119,7 @@ std::vector<Cooled> cool_linear(const Steel& steel, double start, double finish,
     for (std::size_t i = first; i < end; ++i) {
       cooled[i].trace = std::move(traces[i]);
       cooled[i].table = std::move(tables[i - first]);
+      end_where_ms_is_no_result(cooled[i].table);
     }
     first = end;
   }
@@ -217,6 +226,19 @@ std::optional<double> t8_5(double start, double finish, double cooling_time) {
   return cooling_time * ((kT85From - kT85To) / (start - finish));
 }
 
+double cooling_time_at_rate(double start_C, double finish_C, double rate_K_per_s) {
+  if (!(std::isfinite(rate_K_per_s) && rate_K_per_s > 0.0)) {
+    throw Error(ErrorKind::invalid_argument, "cooling_time_at_rate",
+                "cooling rate " + shortest_text(rate_K_per_s) + " K/s is not above 0");
+  }
+  if (!(start_C > finish_C)) {
+    throw Error(ErrorKind::invalid_argument, "cooling_time_at_rate",
+                "start " + shortest_text(start_C) + " C does not lie above finish " +
+                    shortest_text(finish_C) + " C");
+  }
+  return (start_C - finish_C) / rate_K_per_s;
+}
+
 CctRun cct_run(const Steel& steel, double start, double finish, double cooling_time,
                const std::vector<double>& fractions, Search search, double max_step) {
   CctRun run;
@@ -237,7 +259,9 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   check(request);
   CctDiagram diagram;
   diagram.request = request;
-  diagram.ms_celsius = steel_ms(request.steel.composition).ms;
+  const MsResult ms = steel_ms(request.steel.composition);
+  diagram.ms_celsius = ms.ms;
+  diagram.ms_status = ms.status;
   diagram.bs = bainite_start(request.steel.composition);
   // Each cooling time in the diagram's steps and in twice as many, for the
   // stepping uncertainty, and (exact searches) the floor: the same steps in a
@@ -246,41 +270,46 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   const std::int32_t substeps = cooling_substeps(request.start, request.finish, request.max_step);
   const std::int32_t halved = std::min(substeps * 2, kMostSubsteps);
   const bool with_floor = request.search == Search::exact;
-  // The coolings are spread over groups, one per thread, each followed
-  // together (every cooling of a group in the same steps passes the same
-  // temperatures); the results do not depend on how they are grouped.
-  const std::size_t groups =
-      std::min(static_cast<std::size_t>(thread_count(threads)), times.size());
-  std::vector<std::vector<LinearCooling>> group_coolings(groups);
+  // The floor, then each cooling in the diagram's steps and in twice as many,
+  // followed together as far as their tables go (all of them start and
+  // finish at the same temperatures).
+  std::vector<CoolingPath> paths;
+  const auto add = [&](double cooling_time, std::int32_t steps) {
+    const ScheduleRow rows[] = {{0.0, request.start}, {cooling_time, request.finish}};
+    paths.push_back(schedule_path(rows, steps));
+  };
   if (with_floor) {
-    group_coolings[0].push_back(
-        {*std::min_element(times.begin(), times.end()) * kFloorTimeShare, substeps});
+    add(*std::min_element(times.begin(), times.end()) * kFloorTimeShare, substeps);
   }
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    group_coolings[i % groups].push_back({times[i], substeps});
-    group_coolings[i % groups].push_back({times[i], halved});
+  for (const double t : times) {
+    add(t, substeps);
+    add(t, halved);
   }
-  std::vector<std::vector<Cooled>> cooled(groups);
-  for_each_index(groups, threads, [&](std::size_t g) {
-    cooled[g] = cool_linear(request.steel, request.start, request.finish, group_coolings[g],
-                            request.search);
-  });
+  const ThermoResult thermo =
+      thermo_at(request.steel.composition, paths.front().front().temperature);
+  std::vector<CooledTable> cooled = cool_to_table_ends(
+      request.steel.composition, request.steel.grain_size, kAusteniteFraction, paths, thermo,
+      paths.front().back().temperature - kCelsiusOffset, request.search, threads);
+  const std::size_t first = with_floor ? 1 : 0;
   std::optional<double> floor;
   if (with_floor) {
-    floor = end_measure(cooled[0].front(), request.fraction_of);
+    floor = end_measure(cooled.front(), request.fraction_of);
   }
   diagram.runs.reserve(times.size());
   for (std::size_t i = 0; i < times.size(); ++i) {
-    const std::size_t g = i % groups;
-    const std::size_t at = (with_floor && g == 0 ? 1 : 0) + 2 * (i / groups);
-    diagram.runs.push_back(diagram_run(request, times[i], substeps, std::move(cooled[g][at]),
-                                       cooled[g][at + 1], floor));
+    const std::size_t at = first + 2 * i;
+    diagram.runs.push_back(
+        diagram_run(request, times[i], substeps, std::move(cooled[at]), cooled[at + 1], floor));
   }
   diagram.critical = critical_cooling(diagram.runs);
   if (request.phases == Phases::all) {
     add_cct_products(diagram, threads);
   }
   return diagram;
+}
+
+void validate(const CctRequest& request) {
+  check(request);
 }
 
 }  // namespace ferrokin

@@ -60,6 +60,8 @@ std::string_view status_name(HistoryStatus status) {
       return "no_bainite_no_result";
     case HistoryStatus::no_austenite:
       return "no_austenite";
+    case HistoryStatus::no_result:
+      return "no_result";
     case HistoryStatus::martensite:
       break;
   }
@@ -138,8 +140,11 @@ void ThermalHistory::step(double celsius, double duration) {
   // below it the bainite stops growing, wherever the rows of the history lie.
   // Once the search has floored Ms, the richer austenite of later steps keeps it.
   if (steps_ == 1 || ms_ > kAbsoluteZeroCelsius) {
-    ms_ = residual_ms(terms_, kAusteniteFraction, point_.fraction * kAusteniteFraction,
-                      kCelsiusOffset + celsius, cooling_ms_window(celsius));
+    const MsResult ms =
+        residual_ms(terms_, kAusteniteFraction, point_.fraction * kAusteniteFraction,
+                    kCelsiusOffset + celsius, cooling_ms_window(celsius));
+    ms_ = ms.ms;
+    ms_status_ = ms.status;
   }
   frozen_ = ms_ > celsius;
 }
@@ -205,6 +210,7 @@ HistoryRow ThermalHistory::row(double time, double celsius) {
   r.vmax = last_step_.bainite_possible ? last_step_.vmax : 0.0;
   const double austenite = kAusteniteFraction - r.bainite_fraction;
   r.ms = ms_;
+  r.ms_status = ms_status_;
   if (frozen_) {
     const MartensiteEstimates m = estimate_martensite(ms_, celsius, austenite);
     r.martensite = m.exponential.martensite;
@@ -215,9 +221,11 @@ HistoryRow ThermalHistory::row(double time, double celsius) {
   } else {
     r.retained_austenite = austenite;
     r.retained_iteration = austenite;
-    r.status = !last_step_.bainite_possible ? HistoryStatus::no_bainite
-               : last_step_.maximum_reached ? HistoryStatus::maximum_reached
-                                            : HistoryStatus::transforming;
+    r.step_status = last_step_.status;
+    r.status = !is_result(last_step_.status)  ? HistoryStatus::no_result
+               : !last_step_.bainite_possible ? HistoryStatus::no_bainite
+               : last_step_.maximum_reached   ? HistoryStatus::maximum_reached
+                                              : HistoryStatus::transforming;
   }
   return r;
 }
@@ -236,6 +244,8 @@ HistoryRow ThermalHistory::products_row(HistoryRow r, double celsius) {
   r.flags = p.flags;
   r.vmax = last_products_.vmax;
   r.ms = p.ms_C;
+  r.ms_status = p.ms_status;
+  r.step_status = last_products_.no_result;
   r.martensite = p.martensite;
   r.retained_austenite = p.austenite();
   if (p.frozen) {

@@ -28,26 +28,47 @@ constexpr double kBelowBsWhenMsAbove = 250.0;  // K
 }
 
 // Both bounds of the grid: those given, and those taken from Ms and Bs.
-TemperatureGrid resolve(const TemperatureGrid& grid, double ms, const BainiteStart& bs) {
+TemperatureGrid resolve(const TemperatureGrid& grid, const MsResult& ms, const BainiteStart& bs) {
   TemperatureGrid resolved = grid;
   const double step = grid.step;
+  // A search that met no result found no Bs: the grid of a steel without one.
+  const bool no_bs =
+      bs.kind == BainiteStart::Kind::none || bs.kind == BainiteStart::Kind::no_result;
   if (!resolved.to) {
-    resolved.to = bs.kind == BainiteStart::Kind::none
-                      ? kNoBainiteTo
-                      : std::ceil((bs.celsius + kTttAboveBs) / step) * step;
+    resolved.to = no_bs ? kNoBainiteTo : std::ceil((bs.celsius + kTttAboveBs) / step) * step;
     resolved.to = std::fmin(*resolved.to, kHighestCelsius);
   }
   if (!resolved.from) {
-    resolved.from =
-        bs.kind == BainiteStart::Kind::none ? kNoBainiteFrom : std::floor(ms / step) * step;
-    if (!grid.to && !(*resolved.from < *resolved.to)) {
+    resolved.from = no_bs ? kNoBainiteFrom : std::floor(ms.ms / step) * step;
+    if (!grid.to && (!(*resolved.from < *resolved.to) || (!no_bs && !is_result(ms.status)))) {
       // Ms above the default top: bainite forms only below Ms, and the grid
-      // shows that range all the same.
+      // shows that range all the same; so it does where Ms is no result.
       resolved.from = std::floor((*resolved.to - kBelowBsWhenMsAbove) / step) * step;
     }
     resolved.from = std::fmax(*resolved.from, kLowestCelsius);
   }
   return resolved;
+}
+
+// The row's status bits and bainite from its thermodynamics: the T0' test
+// where XTO400 is a result, then XTO and the driving force for vmax and the
+// times. A value that is no result sets its reason's bit.
+void test_row(TttRow& row, bool whole_thermo) {
+  const ThermoResult& t = row.thermo;
+  row.status |= row_no_result(t.xto400_status);
+  if (whole_thermo) {
+    row.status |= row_no_result(t.xto_status) | row_no_result(t.dg_max_status);
+  }
+  if (!is_result(t.xto400_status)) {
+    return;
+  }
+  if (t.xto400 == 0.0) {
+    row.status |= kRowAboveBs;
+  } else if (t.xbar > t.xto400) {
+    row.status |= kRowCarbonEnrichment;
+  } else {
+    row.bainite = is_result(t.xto_status) && is_result(t.dg_max_status);
+  }
 }
 
 void check_grid(const TemperatureGrid& grid) {
@@ -142,9 +163,17 @@ std::string ttt_status_text(std::uint32_t status) {
       {kRowBeyondVmax, "beyond_vmax"},
   };
   std::string text;
+  const auto add = [&](std::string_view name) {
+    text += (text.empty() ? "" : ";") + std::string(name);
+  };
   for (const auto& [bit, name] : kNames) {
     if ((status & bit) != 0) {
-      text += (text.empty() ? "" : ";") + std::string(name);
+      add(name);
+    }
+  }
+  for (const ValueStatus reason : kValueStatuses) {
+    if (!is_result(reason) && (status & row_no_result(reason)) != 0) {
+      add(value_status_name(reason));
     }
   }
   return text.empty() ? "ok" : text;
@@ -167,8 +196,7 @@ std::int64_t TttDiagram::times_outside_plot() const {
 TemperatureGrid ttt_grid(const TttRequest& request) {
   validate(request.steel);
   const AlloyComposition& composition = request.steel.composition;
-  return reach_ae3(request,
-                   resolve(request.grid, steel_ms(composition).ms, bainite_start(composition)));
+  return reach_ae3(request, resolve(request.grid, steel_ms(composition), bainite_start(composition)));
 }
 
 TttDiagram ttt(const TttRequest& request) {
@@ -181,9 +209,11 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
   diagram.request = request;
   const AlloyComposition& composition = request.steel.composition;
   const ThermoResult terms = composition_terms(composition);
-  diagram.ms_celsius = steel_ms(composition).ms;
+  const MsResult ms = steel_ms(composition);
+  diagram.ms_celsius = ms.ms;
+  diagram.ms_status = ms.status;
   diagram.bs = bainite_start(composition);
-  diagram.grid = reach_ae3(request, resolve(request.grid, diagram.ms_celsius, diagram.bs));
+  diagram.grid = reach_ae3(request, resolve(request.grid, ms, diagram.bs));
   check_grid(diagram.grid);
 
   const std::vector<double> temperatures = grid_temperatures(diagram.grid);
@@ -198,19 +228,15 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
     const bool test_first =
         row_thermo == RowThermo::where_bainite_forms &&
         (diagram.bs.kind == BainiteStart::Kind::none ||
+         diagram.bs.kind == BainiteStart::Kind::no_result ||
          (diagram.bs.kind == BainiteStart::Kind::refined && celsius > diagram.bs.celsius));
     row.thermo = test_first ? t0_prime_at(terms, t) : thermo_at(terms, t);
-    row.bainite = bainite_forms(row.thermo);
-    if (test_first && row.bainite) {
+    if (test_first && bainite_forms(row.thermo)) {
       row.thermo = thermo_at(terms, t);
     }
-    if (celsius < diagram.ms_celsius) {
+    test_row(row, !test_first || bainite_forms(row.thermo));
+    if (is_result(diagram.ms_status) && celsius < diagram.ms_celsius) {
       row.status |= kRowBelowMs;
-    }
-    if (row.thermo.xto400 == 0.0) {
-      row.status |= kRowAboveBs;
-    } else if (!row.bainite) {
-      row.status |= kRowCarbonEnrichment;
     }
     if (row.bainite) {
       row.vmax = bainite_limit(t, row.thermo.xto, row.thermo.xbar);

@@ -15,6 +15,9 @@ namespace {
 
 enum class Column { id, content, grain_size, measured_ms, measured_bs };
 
+// A column that is not required may be left out of the header; a cell of it
+// may be left empty: an alloying element's content is then 0 wt%, a measured
+// temperature is then not compared.
 struct ColumnName {
   std::string_view name;
   Column column;
@@ -26,12 +29,12 @@ const std::array<ColumnName, 11>& column_names() {
   static const std::array<ColumnName, 11> names{{
       {"id", Column::id, nullptr, true},
       {"C", Column::content, &kCompositionLimits[0], true},
-      {"Si", Column::content, &kCompositionLimits[1], true},
-      {"Mn", Column::content, &kCompositionLimits[2], true},
-      {"Ni", Column::content, &kCompositionLimits[3], true},
-      {"Mo", Column::content, &kCompositionLimits[4], true},
-      {"Cr", Column::content, &kCompositionLimits[5], true},
-      {"V", Column::content, &kCompositionLimits[6], true},
+      {"Si", Column::content, &kCompositionLimits[1], false},
+      {"Mn", Column::content, &kCompositionLimits[2], false},
+      {"Ni", Column::content, &kCompositionLimits[3], false},
+      {"Mo", Column::content, &kCompositionLimits[4], false},
+      {"Cr", Column::content, &kCompositionLimits[5], false},
+      {"V", Column::content, &kCompositionLimits[6], false},
       {"grain_size", Column::grain_size, nullptr, true},
       {"measured_Ms_C", Column::measured_ms, nullptr, false},
       {"measured_Bs_C", Column::measured_bs, nullptr, false},
@@ -64,9 +67,17 @@ std::optional<std::string> read_header(const CsvRecord& record, Header& header) 
     const auto known = std::find_if(names.begin(), names.end(),
                                     [&](const ColumnName& c) { return c.name == name; });
     if (known == names.end()) {
+      // A spreadsheet saved where the decimal separator is a comma separates
+      // its fields by semicolons: the whole header is then one field.
+      const std::string hint =
+          record.fields.size() == 1 && name.find(';') != std::string_view::npos
+              ? "; the header holds semicolons but no comma: fields are separated by commas "
+                "here, so save the file as comma-separated CSV with a decimal point"
+              : "";
       return "unknown column " + field_for_message(name) +
-             " (the columns are id, C, Si, Mn, Ni, Mo, Cr, V, grain_size, and "
-             "optionally measured_Ms_C, measured_Bs_C)";
+             " (the columns are id, C, grain_size, and optionally Si, Mn, Ni, Mo, Cr, V, "
+             "measured_Ms_C, measured_Bs_C" +
+             hint + ")";
     }
     if (std::find(header.begin(), header.end(), &*known) != header.end()) {
       return "column " + field_for_message(name) + " named twice";
@@ -116,7 +127,7 @@ std::optional<std::string> read_row(const Header& header, const CsvRecord& recor
       if (c.required) {
         return "no value for " + std::string(c.name);
       }
-      continue;
+      continue;  // a content of 0 wt% (as the steel starts), or nothing measured
     }
     const std::optional<double> value = parse_finite(text);
     if (!value) {
@@ -157,6 +168,7 @@ struct BatchReader::State {
   std::optional<BatchFault> refused;
   bool has_measured_ms = false;
   bool has_measured_bs = false;
+  std::vector<std::string> absent_contents;
   bool ended = false;
 };
 
@@ -179,6 +191,31 @@ BatchReader::BatchReader(std::istream& in) : state_(std::make_unique<State>(in))
     s.has_measured_ms = s.has_measured_ms || c->column == Column::measured_ms;
     s.has_measured_bs = s.has_measured_bs || c->column == Column::measured_bs;
   }
+  if (!s.refused) {
+    for (const ColumnName& c : column_names()) {
+      if (c.column == Column::content &&
+          std::find(s.header.begin(), s.header.end(), &c) == s.header.end()) {
+        s.absent_contents.emplace_back(c.name);
+      }
+    }
+  }
+}
+
+const std::vector<std::string>& BatchReader::absent_contents() const {
+  return state_->absent_contents;
+}
+
+std::optional<std::string> absent_contents_note(const std::vector<std::string>& absent) {
+  if (absent.empty()) {
+    return std::nullopt;
+  }
+  std::string names;
+  for (std::size_t i = 0; i < absent.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == absent.size() ? " and " : ", ") + absent[i];
+  }
+  return "no column " + names + ": " +
+         (absent.size() == 1 ? "its content is" : "their contents are") +
+         " taken as 0 wt% in every steel";
 }
 
 BatchReader::~BatchReader() = default;
@@ -232,6 +269,7 @@ BatchInput read_batch(std::string_view text) {
   input.refused = reader.refused();
   input.has_measured_ms = reader.has_measured_ms();
   input.has_measured_bs = reader.has_measured_bs();
+  input.absent_contents = reader.absent_contents();
   BatchChunk chunk;
   while (reader.next(chunk)) {
     std::move(chunk.steels.begin(), chunk.steels.end(), std::back_inserter(input.steels));
@@ -256,7 +294,9 @@ std::optional<std::string> batch_summary(const BatchInput& input,
 
 BatchTotals stream_batch(BatchReader& reader, std::int32_t threads, std::ostream& out,
                          const std::function<void(const BatchFault&)>& on_fault,
-                         std::size_t chunk_rows, const BatchOptions& options) {
+                         std::size_t chunk_rows,
+                         const std::function<void(const BatchTotals&)>& on_chunk,
+                         const BatchOptions& options) {
   const bool measured = reader.has_measured_ms() || reader.has_measured_bs();
   write_csv(out, batch_table({}, {}, measured, options));  // the header alone
   BatchTotals totals;
@@ -271,6 +311,9 @@ BatchTotals stream_batch(BatchReader& reader, std::int32_t threads, std::ostream
     summary.add(chunk.steels, results);
     totals.steels += static_cast<std::int64_t>(chunk.steels.size());
     totals.faults += static_cast<std::int64_t>(chunk.faults.size());
+    if (on_chunk) {
+      on_chunk(totals);
+    }
   }
   if (measured) {
     totals.summary = summary.text();

@@ -30,6 +30,12 @@ std::optional<HistoryFault> read_header(const CsvRecord& record, std::vector<std
   if (!record.fault.empty()) {
     return HistoryFault{record.line, "", record.fault};
   }
+  if (record.fields.size() > kMaxHistories + 1) {
+    return HistoryFault{record.line, "",
+                        std::to_string(record.fields.size() - 1) +
+                            " temperature columns, more than the " + std::to_string(kMaxHistories) +
+                            " histories a file may hold"};
+  }
   std::vector<std::string> all;
   std::unordered_set<std::string_view> seen;  // of `all`, whose strings stay where they are
   all.reserve(record.fields.size());

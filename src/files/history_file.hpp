@@ -24,6 +24,11 @@ std::string fault_text(const HistoryFault& fault);
 // for each of many thousand nodes.
 inline constexpr std::size_t kMaxHistoryRowBytes = 16 * 1024 * 1024;
 
+// The most histories (temperature columns) of one file. Each is followed
+// twice (the steps and the steps halved) with its state and its part of every
+// chunk's output, some 1.5 kB in all: this many take about 150 MB.
+inline constexpr std::size_t kMaxHistories = 100000;
+
 // About the most values a chunk holds, times and temperatures together: a
 // chunk of a file of many columns has fewer rows.
 inline constexpr std::size_t kHistoryChunkValues = 32768;
@@ -60,8 +65,8 @@ class HistoryReader {
   HistoryReader& operator=(const HistoryReader&) = delete;
 
   // Set when the header cannot be that of a history file (none at all, time_s
-  // not first, no temperature column, a name empty, twice or holding a NUL
-  // byte); no rows follow.
+  // not first, no temperature column or more than kMaxHistories, a name
+  // empty, twice or holding a NUL byte); no rows follow.
   const std::optional<HistoryFault>& refused() const;
   // The temperature columns' names, in file order.
   const std::vector<std::string>& columns() const;

@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include <ferrokin/error.hpp>
 
@@ -91,6 +95,39 @@ std::string unique_suffix() {
   }
   return suffix;
 }
+
+// A replacement is made beside the file, so its folder must take a new name:
+// where it does not (a writable file in a folder that is not), say so.
+[[noreturn]] void fail_folder(const std::string& name, const std::string& folder, int error) {
+  if (error == EACCES || error == EPERM || error == EROFS) {
+    throw Error(ErrorKind::file_error, kRoutine,
+                "cannot write '" + printable(name) + "': its folder '" + printable(folder) +
+                    "' does not take new files (" + std::strerror(error) +
+                    "), and the output is made there beside it before it replaces the old one");
+  }
+  fail(name, error);
+}
+
+// Ctrl-C, a hang-up or a termination between the two steps that put a
+// finished file in place (a link, then a rename) would leave the link behind:
+// they wait until both are made.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      sigaddset(&held, signal);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
 
 bool close_checked(int& descriptor) {
   const int d = descriptor;
@@ -196,9 +233,13 @@ bool lands_in(const OutputTarget& output, const std::string& name) {
 struct OutputFile::Open {
   OutputTarget target;
   std::ostream* standard = nullptr;
-  int descriptor = -1;    // in place: the target; file: the temporary file
-  std::string temporary;  // file: the temporary file's path, until it is renamed or removed
-  bool rewrite = false;   // file: copy the finished temporary file into the target
+  int descriptor = -1;  // in place: the target; file: the temporary file
+  // file: the temporary file's path, until it is renamed or removed; empty
+  // for a temporary file without a name (anonymous), which vanishes with its
+  // descriptor whatever ends the process.
+  std::string temporary;
+  bool anonymous = false;
+  bool rewrite = false;  // file: copy the finished temporary file into the target
   std::unique_ptr<DescriptorBuffer> buffer;
   std::ostream stream{nullptr};
   bool finished = false;
@@ -223,6 +264,26 @@ struct OutputFile::Open {
   }
 
   void open_temporary() {
+    // Without a name until it is finished, where the file system allows:
+    // nothing is left behind by a run that is killed.
+    const std::string folder = folder_of(target.path);
+    do {
+      descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor >= 0) {
+      anonymous = true;
+    } else if (errno == EACCES || errno == EPERM || errno == EROFS) {
+      fail_folder(target.name, folder, errno);
+    } else {
+      open_named_temporary();
+    }
+    if (target.exists) {
+      keep_owner_and_mode();
+    }
+  }
+
+  // Where the file system has no anonymous files: NAME.XXXXXX.part.
+  void open_named_temporary() {
     const std::string stem =
         folder_of(target.path) + "/" + leaf_of(target.path).substr(0, kTemporaryLeafBytes) + ".";
     for (int attempt = 0; attempt < kTemporaryAttempts && descriptor < 0; ++attempt) {
@@ -231,15 +292,12 @@ struct OutputFile::Open {
           ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
       if (descriptor < 0 && errno != EEXIST && errno != EINTR) {
         temporary.clear();
-        fail(target.name, errno);
+        fail_folder(target.name, folder_of(target.path), errno);
       }
     }
     if (descriptor < 0) {
       temporary.clear();
       fail(target.name, EEXIST);
-    }
-    if (target.exists) {
-      keep_owner_and_mode();
     }
   }
 
@@ -294,7 +352,8 @@ struct OutputFile::Open {
     if (S_ISREG(status.st_mode) && ::fsync(descriptor) != 0) {
       fail(target.name, errno);
     }
-    if (!rewrite && !close_checked(descriptor)) {
+    // An anonymous file is linked into place from its descriptor.
+    if (!rewrite && !anonymous && !close_checked(descriptor)) {
       fail(target.name, errno);
     }
     finished = true;
@@ -305,8 +364,18 @@ struct OutputFile::Open {
     if (target.kind == OutputTarget::Kind::file) {
       if (rewrite) {
         rewrite_target();
-      } else if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
-        fail(target.name, errno);
+      } else {
+        const SignalsHeld held;
+        if (anonymous) {
+          link_anonymous();
+        }
+        if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
+          const int error = errno;
+          if (anonymous) {
+            ::unlink(temporary.c_str());
+          }
+          fail(target.name, error);
+        }
       }
       temporary.clear();
       sync_folder();
@@ -314,19 +383,88 @@ struct OutputFile::Open {
     done = true;
   }
 
-  // Copies the finished temporary file over the old file's contents.
+  // Gives the finished anonymous file a name of its own beside the target,
+  // which the rename then puts in place.
+  void link_anonymous() {
+    const std::string stem =
+        folder_of(target.path) + "/" + leaf_of(target.path).substr(0, kTemporaryLeafBytes) + ".";
+    const std::string from = "/proc/self/fd/" + std::to_string(descriptor);
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+      temporary = stem + unique_suffix() + ".part";
+      if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          ::linkat(descriptor, "", AT_FDCWD, temporary.c_str(), AT_EMPTY_PATH) == 0) {
+        if (!close_checked(descriptor)) {
+          const int error = errno;
+          ::unlink(temporary.c_str());
+          temporary.clear();
+          fail(target.name, error);
+        }
+        return;
+      }
+      if (errno != EEXIST) {
+        break;
+      }
+    }
+    const int error = errno;
+    temporary.clear();
+    fail(target.name, error);
+  }
+
+  // Space for `size` bytes of the old file, taken before any of its bytes is
+  // overwritten: a full disk or a file-size limit refuses the rewrite while
+  // the old contents are whole.
+  void reserve(int into, off_t size) const {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(size) > limit.rlim_cur) {
+      fail(target.name, EFBIG);
+    }
+    if (size == 0) {
+      return;
+    }
+    int error = ::fallocate(into, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ? 0 : errno;
+    if (error == EOPNOTSUPP || error == ENOSYS) {
+      // No reservation on this file system: at least the free space must do.
+      struct stat old {};
+      struct statvfs system {};
+      error = 0;
+      if (::fstat(into, &old) == 0 && ::fstatvfs(into, &system) == 0 && size > old.st_size &&
+          static_cast<double>(size - old.st_size) >
+              static_cast<double>(system.f_bavail) * static_cast<double>(system.f_frsize)) {
+        error = ENOSPC;
+      }
+    }
+    if (error != 0) {
+      fail(target.name, error);
+    }
+  }
+
+  // Copies the finished temporary file over the old file's contents: the
+  // space first, then the bytes from the start, then the old file's tail cut.
   void rewrite_target() {
     int into = -1;
     do {
-      into = ::open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+      into = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     } while (into < 0 && errno == EINTR);
     if (into < 0) {
       fail(target.name, errno);
     }
     struct stat status {};
+    struct stat made {};
     if (::fstat(into, &status) != 0 || identity_of(status) != *target.identity) {
       ::close(into);
       changed(target.name);
+    }
+    if (::fstat(descriptor, &made) != 0) {
+      const int error = errno;
+      ::close(into);
+      fail(target.name, error);
+    }
+    try {
+      reserve(into, made.st_size);
+    } catch (...) {
+      ::close(into);
+      throw;
     }
     std::array<char, 64 * 1024> block{};
     for (off_t at = 0;;) {
@@ -344,13 +482,13 @@ struct OutputFile::Open {
       }
       at += got;
     }
-    if (::fsync(into) != 0 || !close_checked(into)) {
+    if (::ftruncate(into, made.st_size) != 0 || ::fsync(into) != 0 || !close_checked(into)) {
       const int error = errno;
       close_checked(into);
       fail(target.name, error);
     }
     close_checked(descriptor);
-    if (::unlink(temporary.c_str()) != 0) {
+    if (!temporary.empty() && ::unlink(temporary.c_str()) != 0) {
       throw_file_error(kRoutine, "remove", temporary, errno);
     }
   }

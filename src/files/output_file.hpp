@@ -57,11 +57,16 @@ bool lands_in(const OutputTarget& output, const std::string& name);
 //  - standard output: written to the stream given for it;
 //  - in place (devices, FIFOs, descriptor links): opened for writing without
 //    truncation, at the end of a regular file a descriptor link leads to;
-//  - a file: written to a temporary file beside it, created with a name of its
-//    own (NAME.XXXXXX.part) and given the old file's mode and owner; commit()
-//    syncs it and renames it over the target. A file with other hard links, or
-//    whose owner cannot be kept, is rewritten in place from the finished
-//    temporary file instead, so that its links and owner stay.
+//  - a file: written to a temporary file beside it, without a name (O_TMPFILE)
+//    where the file system allows, so that no signal, not even SIGKILL, leaves
+//    it behind, else with a name of its own (NAME.XXXXXX.part); it is given
+//    the old file's mode and owner; commit() syncs it, links it as
+//    NAME.XXXXXX.part (Ctrl-C, SIGTERM, SIGHUP and SIGQUIT held meanwhile) and
+//    renames it over the target. A file with other hard links, or whose owner
+//    cannot be kept, is rewritten in place from the finished temporary file
+//    instead, so that its links and owner stay: its space is reserved first,
+//    so that a full disk refuses the rewrite with the old contents whole.
+//    A folder that takes no new file is named in the message.
 // Destroying an output without commit() abandons it: the temporary file is
 // removed and the target is as it was (a device or FIFO keeps what it took).
 // Every failure of a write, flush, sync, close or rename throws Error

@@ -2,6 +2,7 @@
 #include <ferrokin/martensite_start.hpp>
 #include <ferrokin/units.hpp>
 
+#include "martensite/table_rows.hpp"
 #include "transform/residual_ms.hpp"
 
 namespace ferrokin {
@@ -9,32 +10,14 @@ namespace {
 
 CoolingTable table_of(const ThermoResult& thermo, double austenite_fraction,
                       const CoolingTrace& trace, double finish_celsius, ResidualMsMemo& memo) {
-  CoolingTable table;
+  TableRows rows(thermo, austenite_fraction, finish_celsius, memo);
   const auto steps = static_cast<std::size_t>(trace.step_count > 0 ? trace.step_count : 0);
-  table.residual_ms.reserve(steps);
-  double ms = 0.0;
-  for (std::size_t i = 0; i < steps; ++i) {
-    const double ctemp = trace.ctemp[i];
-    const double v = trace.fraction[i];
-    // Once the search has floored Ms, the richer austenite of later rows keeps
-    // it. The row's temperature is its Celsius value taken back to kelvin.
-    if (i == 0 || ms > kAbsoluteZeroCelsius) {
-      ms = residual_ms(thermo, austenite_fraction, v, ctemp + kCelsiusOffset,
-                       cooling_ms_window(ctemp), memo);
-    }
-    table.residual_ms.push_back(ms);
-    if (i + 1 == steps && finish_celsius > ms) {
-      table.ending = CoolingEnding::retained_austenite;
-      table.retained_austenite = austenite_fraction - v;
-      break;
-    }
-    if (ms > ctemp) {
-      table.ending = CoolingEnding::martensite_starts;
-      table.martensite = estimate_martensite(ms, finish_celsius, austenite_fraction - v);
+  for (std::size_t k = 0; k < steps; ++k) {
+    if (!rows.row(trace, k)) {
       break;
     }
   }
-  return table;
+  return rows.take();
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 
 #include "martensite/mart2.hpp"
 #include "products/flags_text.hpp"
-#include "products/no_result.hpp"
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"
 #include "transform/cool2.hpp"
@@ -91,6 +90,17 @@ std::string_view product_status_name(ProductStatus status) {
 }
 
 namespace {
+
+// Whether the Ms of the austenite left, as it stands, leaves the step without
+// its bainite: where the fit gives not-a-number, the carbon balance the
+// bainite's growth rests on has no result either. An Ms on the floor or below
+// the lowest temperature (below_absolute_zero, below_lowest_temperature) is
+// no martensite on any path, and a fit that does not fall with the
+// temperature (ms_fit_not_rising) still gives a number: there the bainite is
+// followed, and the row's residual_Ms_status says how the Ms stands.
+bool blocks_bainite(ValueStatus ms_status) {
+  return ms_status == ValueStatus::not_a_number;
+}
 
 // The composition terms of the point's austenite, worked out again only
 // where its carbon has changed since.
@@ -194,10 +204,12 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     point.flags |= kBainiteCarbonOutOfRange;
   } else if (base > 0.0 && left > 0.0) {
     grown.fraction = bainite / base;
+    // Held where the step's thermodynamics are no result: nothing forms.
     const StepResult result = advance_with_terms(grown, terms, model.steel().grain_size,
                                                  temperature_k, duration_s, search);
-    if (no_result(result.thermo.xto400)) {
+    if (!is_result(result.status)) {
       status = ProductStatus::no_bainite_no_result;
+      step.no_result = result.status;
       point.flags |= kBainiteNoResult;
       grown = point.bainite_point;
     } else {
@@ -225,7 +237,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
   // The Ms of the austenite left, at every step; once the search has floored
   // it, the richer austenite of later steps keeps it.
   const bool ms_follows =
-      point.steps == 1 || point.ms_C > kAbsoluteZeroCelsius || no_result(point.ms_C);
+      point.steps == 1 || point.ms_C > kAbsoluteZeroCelsius || blocks_bainite(point.ms_status);
   for (bool with_bainite : {true, false}) {
     if (!with_bainite && d_bainite == 0.0) {
       break;
@@ -264,14 +276,19 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     }
     if (!(left_after > 0.0)) {
       point.ms_C = kNoMs;  // no austenite left, no martensite start
+      point.ms_status = ValueStatus::no_austenite;
     } else if (ms_follows) {
-      point.ms_C = residual_ms(austenite_terms(model, point), 1.0, point.bainite_point.fraction,
-                               temperature_k, cooling_ms_window(celsius));
+      const MsResult ms =
+          residual_ms(austenite_terms(model, point), 1.0, point.bainite_point.fraction,
+                      temperature_k, cooling_ms_window(celsius));
+      point.ms_C = ms.ms;
+      point.ms_status = ms.status;
     }
-    if (!no_result(point.ms_C)) {
+    if (!blocks_bainite(point.ms_status)) {
       break;
     }
     // No Ms of the austenite left: that step forms no bainite.
+    step.no_result = point.ms_status;
     status = ProductStatus::no_bainite_no_result;
     point.flags |= kBainiteNoResult;
   }

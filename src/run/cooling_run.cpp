@@ -79,8 +79,8 @@ void write_cooling_trace(RecordWriter& console, RecordWriter& trace_file,
 void run_cooling_table(ReportChannels channels, RecordWriter& trace_writer, const AlloyDialogue& d,
                        const ModelConstants& constants, const CoolingSchedule& schedule,
                        HeatTreatmentMode mode) {
-  const CoolingTrace trace =
-      cool(d.alloy, d.grain_size, d.austenite_fraction, schedule.path, Search::exact, constants);
+  const CoolingTrace trace = cool(d.alloy, d.grain_size, d.austenite_fraction, schedule.path,
+                                  Search::exact, constants, NoResultSteps::follow);
   write_cooling_trace(channels.console, trace_writer, trace);
   write_cooling_summary(channels, schedule.start_temperature, schedule.finish_temperature,
                         schedule.cooling_time);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -10,9 +11,12 @@
 #include <sstream>
 
 #include <ferrokin/batch.hpp>
+#include <ferrokin/budget.hpp>
 #include <ferrokin/cct.hpp>
 #include <ferrokin/csv.hpp>
 #include <ferrokin/error.hpp>
+#include <ferrokin/hardenability.hpp>
+#include <ferrokin/hardenability_table.hpp>
 #include <ferrokin/limits.hpp>
 #include <ferrokin/martensite_start.hpp>
 #include <ferrokin/svg.hpp>
@@ -21,6 +25,7 @@
 #include <ferrokin/ttt.hpp>
 
 #include "files/batch_file.hpp"
+#include "server/capacity.hpp"
 #include "server/json.hpp"
 
 namespace ferrokin::server {
@@ -39,8 +44,31 @@ constexpr std::string_view kRoutine = "query";
   throw Error(ErrorKind::invalid_argument, kRoutine, message);
 }
 
+// A value read but outside its limits.
+[[noreturn]] void refuse_range(const std::string& message) {
+  throw Error(ErrorKind::out_of_range, kRoutine, message);
+}
+
+// Text of the request as a message shows it: a control character (a NUL
+// too, which would end the message) as \xNN.
+std::string shown(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += byte;
+    }
+  }
+  return out;
+}
+
 std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  return "'" + shown(text) + "'";
 }
 
 // The parameters of one request, each read at most once; what no endpoint
@@ -51,7 +79,7 @@ class Query {
     for (std::size_t i = 0; i < parameters.size(); ++i) {
       for (std::size_t k = 0; k < i; ++k) {
         if (parameters[k].first == parameters[i].first) {
-          refuse(parameters[i].first + ": given more than once");
+          refuse(shown(parameters[i].first) + ": given more than once");
         }
       }
     }
@@ -177,6 +205,11 @@ void read_list(Query& query, std::string_view name, std::vector<double>& target)
   target = std::move(values);
 }
 
+bool query_has(const Parameters& parameters, std::string_view name) {
+  return std::any_of(parameters.begin(), parameters.end(),
+                     [&](const auto& parameter) { return parameter.first == name; });
+}
+
 std::string needed(std::string_view name, std::string_view what) {
   return std::string(name) + ": a value is needed (" + std::string(what) + ")";
 }
@@ -282,19 +315,33 @@ void write_numbers(JsonWriter& json, std::string_view name, const auto& values) 
   json.end_array();
 }
 
+// {"error": message, "kind", "routine"} with `status`.
+Reply refusal_reply(std::int32_t status, ErrorKind kind, std::string_view routine,
+                    std::string_view message) {
+  JsonWriter json;
+  json.begin_object()
+      .member("error", message)
+      .member("kind", kind_name(kind))
+      .member("routine", routine)
+      .end_object();
+  return {status, kJson, json.text()};
+}
+
 // Runs an endpoint: a request the library or the query refuses is 400 with
-// the message; anything else that goes wrong is the server's fault, 500.
+// the message; a heavy request that finds no place 503; anything else that
+// goes wrong is the server's fault, 500.
 Reply answer(const std::function<Reply()>& endpoint) {
   try {
     return endpoint();
   } catch (const Error& error) {
-    JsonWriter json;
-    json.begin_object()
-        .member("error", error.what())
-        .member("kind", kind_name(error.kind()))
-        .member("routine", error.routine())
-        .end_object();
-    return {400, kJson, json.text()};
+    return refusal_reply(400, error.kind(), error.routine(), error.what());
+  } catch (const Busy& busy) {
+    Reply reply = error_reply(503,
+                              "the server is computing as many large requests as it takes "
+                              "at once; ask again in " +
+                                  std::to_string(busy.retry_after) + " s");
+    reply.retry_after = busy.retry_after;
+    return reply;
   } catch (const std::bad_alloc&) {
     return error_reply(503, "out of memory");
   } catch (const std::exception& error) {
@@ -328,6 +375,144 @@ Reply diagram_reply(const Diagram& diagram, const Output& output, Table (*table)
   json.end_object();
   return json_reply(json);
 }
+
+// The steel's Ms: Ms_C, null where it is no result, and Ms_status beside it.
+void write_ms(JsonWriter& json, double ms, ValueStatus status) {
+  json.key("Ms_C");
+  if (is_result(status)) {
+    json.number(ms);
+  } else {
+    json.null();
+  }
+  json.member("Ms_status", value_status_name(status));
+}
+
+// ---- End-quench curves and bands.
+
+constexpr double kMillimetresPerMetre = 1000.0;
+constexpr std::int32_t kMostSeed = 2147483647;  // as `ferrokin jominy --seed`
+
+// A whole number from `lowest` to `highest`; sets `target` where it is given.
+template <typename Whole>
+void read_whole(Query& query, std::string_view name, std::int64_t lowest, std::int64_t highest,
+                Whole& target) {
+  const auto text = query.take(name);
+  if (!text) {
+    return;
+  }
+  const double value = number(name, *text);
+  if (!(value == std::floor(value) && value >= static_cast<double>(lowest) &&
+        value <= static_cast<double>(highest))) {
+    refuse(std::string(name) + ": " + quoted(*text) + " is not a whole number from " +
+           std::to_string(lowest) + " to " + std::to_string(highest));
+  }
+  target = static_cast<Whole>(value);
+}
+
+// austenitise_C and distances_mm, as `ferrokin jominy` reads them.
+void read_end_quench(Query& query, EndQuench& test, std::vector<double>& distances_m) {
+  if (const auto text = query.take("austenitise_C")) {
+    const double value = number("austenitise_C", *text);
+    if (!(value >= kLowestAustenitiseCelsius && value <= kHighestAustenitiseCelsius)) {
+      refuse_range("austenitise_C: " + shortest_text(value) + " C lies outside " +
+                   shortest_text(kLowestAustenitiseCelsius) + " to " +
+                   shortest_text(kHighestAustenitiseCelsius) + " C");
+    }
+    test.austenitise_C = value;
+  }
+  std::vector<double> mm;
+  read_list(query, "distances_mm", mm);
+  if (mm.empty()) {
+    return;
+  }
+  const double length_mm = test.length_m * kMillimetresPerMetre;
+  distances_m.clear();
+  for (const double d : mm) {
+    if (!(d > 0.0 && d < length_mm)) {
+      refuse_range("distances_mm: " + shortest_text(d) + " mm lies outside the bar, 0 to " +
+                   shortest_text(length_mm) + " mm");
+    }
+    distances_m.push_back(d / kMillimetresPerMetre);
+  }
+}
+
+// A content of a range: X for both ends, or X_min and X_max.
+void read_content_range(Query& query, const CompositionLimit& limit, CompositionRange& range) {
+  const std::string symbol = limit.symbol;
+  const auto both = query.take(symbol);
+  const auto lowest = query.take(symbol + "_min");
+  const auto highest = query.take(symbol + "_max");
+  const auto end = [&](const std::string& name, std::string_view text) {
+    const double value = number(name, text);
+    if (!within(limit, value)) {
+      refuse_range(name + " " + limit_fault(limit, value));
+    }
+    return value;
+  };
+  double lean = 0.0;
+  double rich = 0.0;
+  if (both) {
+    if (lowest || highest) {
+      refuse(symbol + ": give either " + symbol + " or " + symbol + "_min and " + symbol +
+             "_max, not both");
+    }
+    lean = rich = end(symbol, *both);
+  } else if (lowest || highest) {
+    if (!lowest || !highest) {
+      const std::string missing = symbol + (lowest ? "_max" : "_min");
+      refuse(needed(missing,
+                    "with " + symbol + (lowest ? "_min" : "_max") + ", " + range_text(limit)));
+    }
+    lean = end(symbol + "_min", *lowest);
+    rich = end(symbol + "_max", *highest);
+    if (!(lean <= rich)) {
+      refuse_range(symbol + "_min " + shortest_text(lean) + " wt% lies above " + symbol + "_max " +
+                   shortest_text(rich) + " wt%");
+    }
+  } else if (limit.field == &AlloyComposition::carbon) {
+    refuse(needed(symbol + "_min and " + symbol + "_max", range_text(limit)));
+  }
+  range.lean.*limit.field = lean;
+  range.rich.*limit.field = rich;
+}
+
+// The end-quench answer in the format asked for: its table as CSV, its
+// picture, or JSON with what `head` writes, the summary, the table and the
+// picture if asked.
+Reply end_quench_answer(const Output& output, const Table& table,
+                        const std::function<std::string()>& svg, const std::string& summary,
+                        const std::function<void(JsonWriter&)>& head) {
+  if (output.format == Format::csv) {
+    std::ostringstream csv;
+    write_csv(csv, table);
+    return {200, kCsv, csv.str()};
+  }
+  if (output.format == Format::svg) {
+    return {200, kSvg, svg()};
+  }
+  JsonWriter json;
+  json.begin_object();
+  head(json);
+  json.member("summary", summary).key("table");
+  write_table(json, table);
+  if (output.svg) {
+    json.member("svg", svg());
+  }
+  json.end_object();
+  return json_reply(json);
+}
+
+// Refused past the budget (422), or computed in a share of the machine.
+std::optional<Reply> over_budget(const EndQuenchWork& work) {
+  if (const auto fault = budget_fault(work)) {
+    return refusal_reply(422, ErrorKind::out_of_range, "budget", *fault);
+  }
+  return std::nullopt;
+}
+
+// A band, and a curve that reads more distances than the standard's several
+// times over, are heavy: a tenth of a second or more on one core.
+constexpr double kHeavyEndQuenchSeconds = 0.1;
 
 }  // namespace
 
@@ -379,6 +564,19 @@ Reply limits_reply(const Parameters& parameters) {
   json.member("max_step_K", kCctMaxStep).member("search", "converged");
   json.key("max_times").integer(static_cast<std::int64_t>(kMaxCoolingTimes));
   json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions)).end_object();
+  json.key("jominy")
+      .begin_object()
+      .member("austenitise_C", EndQuench{}.austenitise_C)
+      .member("lowest_austenitise_C", kLowestAustenitiseCelsius)
+      .member("highest_austenitise_C", kHighestAustenitiseCelsius);
+  json.key("distances_mm").begin_array();
+  for (const double d : end_quench_distances_m()) {
+    json.number(d * kMillimetresPerMetre);
+  }
+  json.end_array();
+  json.key("max_distances").integer(static_cast<std::int64_t>(kMaxServedDistances));
+  json.key("samples").integer(EndQuenchBandRequest{}.samples);
+  json.key("max_samples").integer(kMaxServedBandSamples).end_object();
   json.key("request")
       .begin_object()
       .key("max_query_bytes")
@@ -408,13 +606,15 @@ Reply ttt_reply(const Parameters& parameters) {
     return diagram_reply<TttDiagram>(
         diagram, output, ttt_table, [](const TttDiagram& d) { return ttt_svg(d); }, ttt_summary,
         [&](JsonWriter& json) {
-          json.member("Ms_C", diagram.ms_celsius).key("Bs_C");
-          if (diagram.bs.kind == BainiteStart::Kind::none) {
+          write_ms(json, diagram.ms_celsius, diagram.ms_status);
+          json.key("Bs_C");
+          if (diagram.bs.kind == BainiteStart::Kind::none ||
+              diagram.bs.kind == BainiteStart::Kind::no_result) {
             json.null();
           } else {
             json.number(diagram.bs.celsius);
           }
-          json.member("Bs_status", bs_status_name(diagram.bs.kind));
+          json.member("Bs_status", bs_status_name(diagram.bs));
           if (diagram.nose) {
             json.member("nose_C", diagram.nose->celsius).member("nose_time_s", diagram.nose->time);
           } else {
@@ -426,7 +626,7 @@ Reply ttt_reply(const Parameters& parameters) {
   });
 }
 
-Reply cct_reply(const Parameters& parameters, std::int32_t threads) {
+Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
   return answer([&] {
     Query query(parameters);
     CctRequest request;
@@ -434,6 +634,18 @@ Reply cct_reply(const Parameters& parameters, std::int32_t threads) {
     read_number(query, "start", request.start);
     read_number(query, "finish", request.finish);
     read_list(query, "times", request.cooling_times);
+    // Or the coolings by their mean rates, K/s, as a metallurgist may know them.
+    std::vector<double> rates;
+    read_list(query, "rates", rates);
+    if (!rates.empty()) {
+      if (query_has(parameters, "times")) {
+        refuse("rates: give either times or rates, not both");
+      }
+      request.cooling_times.clear();
+      for (const double rate : rates) {
+        request.cooling_times.push_back(cooling_time_at_rate(request.start, request.finish, rate));
+      }
+    }
     read_list(query, "fractions", request.fractions);
     read_choice(query, "fraction_of", kFractionOf, request.fraction_of);
     read_choice(query, "search", kSearch, request.search);
@@ -442,11 +654,19 @@ Reply cct_reply(const Parameters& parameters, std::int32_t threads) {
     read_choice(query, "ae3", kAe3Forms, request.ae3);
     const Output output = read_output(query, {Format::json, Format::csv, Format::svg});
     query.finish();
-    const CctDiagram diagram = cct(request, threads);
+    // Weighed before any of it is computed, once the library accepts it.
+    validate(request);
+    const CctWork work = cct_work(request);
+    if (const auto fault = budget_fault(work)) {
+      return refusal_reply(422, ErrorKind::out_of_range, "budget", *fault);
+    }
+    const Capacity::Share share = capacity.take(work.cooling_steps > kHeavyCoolingSteps);
+    const CctDiagram diagram = cct(request, share.threads());
     return diagram_reply<CctDiagram>(
         diagram, output, cct_table, [](const CctDiagram& d) { return cct_svg(d); }, cct_summary,
         [&](JsonWriter& json) {
-          json.member("Ms_C", diagram.ms_celsius).key("critical_time_s");
+          write_ms(json, diagram.ms_celsius, diagram.ms_status);
+          json.key("critical_time_s");
           if (diagram.critical.kind == CriticalCooling::Kind::none) {
             json.null();
           } else {
@@ -491,9 +711,9 @@ Reply ms_reply(const Parameters& parameters) {
     JsonWriter json;
     json.begin_object().key("composition").begin_object();
     write_contents(json, composition);
-    json.end_object()
-        .member("Ms_C", ms.ms)
-        .key("fit")
+    json.end_object();
+    write_ms(json, ms.ms, ms.status);
+    json.key("fit")
         .begin_object()
         .member("intercept_J_per_mol", ms.fit.intercept)
         .member("slope_J_per_mol_K", ms.fit.slope)
@@ -504,17 +724,93 @@ Reply ms_reply(const Parameters& parameters) {
   });
 }
 
-Reply batch_reply(const Parameters& parameters, std::string_view body, std::int32_t threads) {
+Reply jominy_reply(const Parameters& parameters, Capacity& capacity) {
+  return answer([&] {
+    Query query(parameters);
+    EndQuenchRequest request;
+    request.steel = read_steel(query);
+    read_end_quench(query, request.test, request.distances_m);
+    const Output output = read_output(query, {Format::json, Format::csv, Format::svg});
+    query.finish();
+    validate(request.steel);
+    const EndQuenchWork work = end_quench_work(request);
+    if (auto refused = over_budget(work)) {
+      return *refused;
+    }
+    const Capacity::Share share = capacity.take(work.seconds > kHeavyEndQuenchSeconds);
+    const EndQuenchCurve curve = end_quench_curve(request);
+    return end_quench_answer(
+        output, end_quench_table(curve), [&] { return end_quench_svg(curve); },
+        end_quench_summary(curve),
+        [&](JsonWriter& json) {
+          json.key("steel");
+          write_steel(json, curve.steel);
+          json.member("austenitise_C", curve.austenitise_C);
+        });
+  });
+}
+
+Reply jominy_band_reply(const Parameters& parameters, Capacity& capacity) {
+  return answer([&] {
+    Query query(parameters);
+    EndQuenchBandRequest request;
+    for (const CompositionLimit& limit : kCompositionLimits) {
+      read_content_range(query, limit, request.range);
+    }
+    const auto grain_size = query.take(kGrainSize);
+    if (!grain_size) {
+      refuse(needed(kGrainSize, "um, above " + shortest_text(kGrainSizeAbove)));
+    }
+    request.grain_size = number(kGrainSize, *grain_size);
+    read_end_quench(query, request.test, request.distances_m);
+    // Any count is read; the budget names the limit.
+    read_whole(query, "samples", 0, kMostSeed, request.samples);
+    read_whole(query, "seed", 0, kMostSeed, request.seed);
+    const Output output = read_output(query, {Format::json, Format::csv, Format::svg});
+    query.finish();
+    // The grain size, refused before the band is weighed (the contents are
+    // read within their limits above).
+    validate(Steel{request.range.lean, request.grain_size});
+    const EndQuenchWork work = end_quench_work(request);
+    if (auto refused = over_budget(work)) {
+      return *refused;
+    }
+    const Capacity::Share share = capacity.take(true);
+    const EndQuenchBand band = end_quench_band(request, share.threads());
+    return end_quench_answer(
+        output, end_quench_band_table(band), [&] { return end_quench_band_svg(band); },
+        end_quench_band_summary(band),
+        [&](JsonWriter& json) {
+          json.key("range").begin_object().key("min").begin_object();
+          write_contents(json, band.range.lean);
+          json.end_object().key("max").begin_object();
+          write_contents(json, band.range.rich);
+          json.end_object().end_object();
+          json.member(kGrainSize, band.grain_size)
+              .member("austenitise_C", request.test.austenitise_C)
+              .key("samples")
+              .integer(request.samples)
+              .key("seed")
+              .integer(static_cast<std::int64_t>(request.seed));
+        });
+  });
+}
+
+Reply batch_reply(const Parameters& parameters, std::string_view body, Capacity& capacity) {
   return answer([&] {
     Query query(parameters);
     const Output output = read_output(query, {Format::json, Format::csv});
     query.finish();
     const BatchInput input = read_batch(body);
     if (input.refused) {
-      throw Error(ErrorKind::bad_request, "read_batch",
-                  "line " + std::to_string(input.refused->line) + ": " + input.refused->message);
+      // Not thrown: the message may quote the file, NUL bytes and all.
+      return refusal_reply(
+          400, ErrorKind::bad_request, "read_batch",
+          "line " + std::to_string(input.refused->line) + ": " + input.refused->message);
     }
-    const std::vector<BatchResult> results = batch(input.steels, threads);
+    const Capacity::Share share =
+        capacity.take(static_cast<std::int64_t>(input.steels.size()) > kHeavyBatchSteels);
+    const std::vector<BatchResult> results = batch(input.steels, share.threads());
     if (output.format == Format::csv) {
       std::ostringstream csv;
       write_batch_csv(csv, input, results);

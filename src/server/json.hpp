@@ -10,8 +10,9 @@
 namespace ferrokin::server {
 
 // Writes one JSON text, value by value; commas and colons are placed here.
-// Reals have 17 significant digits, so that every double reads back to the
-// same bits; a not-a-number or an infinity, which JSON cannot hold, is null.
+// Reals in the shortest text that reads back to the same bits (round_trip_text,
+// as the CSV files have them); a not-a-number or an infinity, which JSON
+// cannot hold, is null.
 // Text is written as UTF-8: a byte that is not part of a valid UTF-8 sequence
 // becomes U+FFFD, so that the result is always valid JSON.
 class JsonWriter {

@@ -1,368 +1,182 @@
 #include "server/server.hpp"
 
-#include <arpa/inet.h>
-#include <httplib.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <sys/resource.h>
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <algorithm>
-#include <atomic>
-#include <cctype>
-#include <chrono>
+#include <condition_variable>
 #include <csignal>
-#include <thread>
+#include <mutex>
+#include <vector>
 
 #include <ferrokin/error.hpp>
 
-#include "server/api.hpp"
-#include "server/page.hpp"
-#include "server/timed_stream.hpp"
+#include "server/session.hpp"
 
 namespace ferrokin::server {
 namespace {
 
-// The page may load only its own files and talk only to this server.
-constexpr const char* kPagePolicy =
-    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
-    "connect-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+// How long the server waits to accept again when it has no descriptor left.
+constexpr std::chrono::milliseconds kAcceptPause{100};
 
-std::string content_type(std::string_view name) {
-  if (name.ends_with(".html")) {
-    return "text/html; charset=utf-8";
+// Raises the soft limit of open descriptors to the hard limit, and returns
+// the connections it leaves room for, at most `wanted`.
+std::int32_t connections_allowed(std::int32_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    return wanted;
   }
-  if (name.ends_with(".css")) {
-    return "text/css; charset=utf-8";
-  }
-  return "text/javascript; charset=utf-8";
-}
-
-void send(httplib::Response& response, const Reply& reply) {
-  response.status = reply.status;
-  response.set_content(reply.body, reply.content_type);
-  response.set_header("Cache-Control", "no-store");
-}
-
-Parameters parameters(const httplib::Request& request) {
-  return {request.params.begin(), request.params.end()};
-}
-
-// The query string of a request target, as sent.
-std::string_view query_string(const std::string& target) {
-  const std::size_t mark = target.find('?');
-  return mark == std::string::npos ? std::string_view() : std::string_view(target).substr(mark + 1);
-}
-
-std::string query_too_long() {
-  return "the query string is longer than " + std::to_string(kMaxQueryBytes) + " bytes";
-}
-
-std::string body_too_large() {
-  return "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
-}
-
-std::string too_slow(std::int32_t deadline) {
-  return "the request took more than " + std::to_string(deadline) + " s to arrive";
-}
-
-std::string page_path(const PageFile& file) {
-  return file.name == "index.html" ? "/" : "/" + std::string(file.name);
-}
-
-// The route of a path: a regular expression that matches it alone.
-std::string route_pattern(const std::string& path) {
-  std::string pattern;
-  for (const char c : path) {
-    if (c == '.') {
-      pattern += '\\';
-    }
-    pattern += c;
-  }
-  return pattern;
-}
-
-// The method a path is served with, or nothing for a path that is not served.
-const char* known_method(const std::string& path) {
-  if (path == "/api/batch") {
-    return "POST";
-  }
-  for (const char* api : {"/api/limits", "/api/ttt", "/api/cct", "/api/ms"}) {
-    if (path == api) {
-      return "GET";
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+      limit = raised;
     }
   }
-  for (const PageFile& file : page_files()) {
-    if (path == page_path(file)) {
-      return "GET";
-    }
+  if (limit.rlim_cur == RLIM_INFINITY) {
+    return wanted;
   }
-  return nullptr;
+  const auto room = static_cast<std::int64_t>(limit.rlim_cur) - kReservedDescriptors;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(room, 1, wanted));
 }
 
-// Counts the diagrams being computed, so that one alone may use every core
-// and many at once share them.
-class Load {
- public:
-  class Share {
-   public:
-    explicit Share(std::atomic<std::int32_t>& busy) : busy_(busy) { ++busy_; }
-    ~Share() { --busy_; }
-    Share(const Share&) = delete;
-    Share& operator=(const Share&) = delete;
-
-    // The threads this computation may use: the cores shared among those
-    // being computed, at least one. (The results do not depend on it.)
-    std::int32_t threads() const {
-      const auto cores =
-          static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-      return std::max(1, cores / std::max(1, busy_.load()));
-    }
-
-   private:
-    std::atomic<std::int32_t>& busy_;
+void check_options(const ServerOptions& options) {
+  const auto refuse = [](const std::string& message) {
+    throw Error(ErrorKind::out_of_range, "serve", message);
   };
-
-  Share share() { return Share(busy_); }
-
- private:
-  std::atomic<std::int32_t> busy_{0};
-};
-
-// The connection this thread serves, whose phases the handlers start: the
-// library of HTTP calls them on the thread that reads and writes it.
-thread_local TimedStream* serving = nullptr;
-
-// The library of HTTP with each connection read and written through a
-// TimedStream. Its loop over a connection's requests is replaced by one that
-// does the same on that stream: at most the keep-alive count of requests,
-// each awaited for the keep-alive time, none once the server stops; the
-// socket shut down and closed at the end. (The library's own is private, so
-// it cannot be wrapped, and its stream knows no deadline.)
-class TimedServer final : public httplib::Server {
- public:
-  void set_request_deadline(std::int32_t seconds) { deadline_ = std::chrono::seconds(seconds); }
-
- private:
-  bool process_and_close_socket(socket_t socket) override {
-    TimedStream stream(socket, std::chrono::seconds(read_timeout_sec_), deadline_);
-    serving = &stream;
-    bool answered = false;
-    for (std::size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET;
-         --left) {
-      if (!stream.await_request(std::chrono::seconds(keep_alive_timeout_sec_))) {
-        break;
-      }
-      bool client_closes = false;
-      answered = process_request(stream, left == 1, client_closes, nullptr);
-      if (!answered || client_closes || stream.overdue() || stream.broken()) {
-        break;
-      }
-    }
-    serving = nullptr;
-    ::shutdown(socket, SHUT_RDWR);
-    ::close(socket);
-    return answered;
+  if (options.threads < 1 || options.threads > kMostThreads) {
+    refuse("threads: " + std::to_string(options.threads) + " is not a whole number from 1 to " +
+           std::to_string(kMostThreads));
   }
+  if (options.timeout < 1) {
+    refuse("timeout: " + std::to_string(options.timeout) + " s is not at least 1 s");
+  }
+  if (options.request_deadline < 1) {
+    refuse("request_deadline: " + std::to_string(options.request_deadline) +
+           " s is not at least 1 s");
+  }
+  if (options.max_connections < 1) {
+    refuse("max_connections: " + std::to_string(options.max_connections) + " is not at least 1");
+  }
+  if (options.max_client_connections < 1) {
+    refuse("max_client_connections: " + std::to_string(options.max_client_connections) +
+           " is not at least 1");
+  }
+  if (options.heavy_at_once < 0) {
+    refuse("heavy_at_once: " + std::to_string(options.heavy_at_once) + " is below 0");
+  }
+}
 
-  std::chrono::milliseconds deadline_{std::chrono::seconds(kDefaultRequestDeadline)};
-};
+ConnectionLimits limits_of(const ServerOptions& options) {
+  check_options(options);
+  return {options.max_client_connections, connections_allowed(options.max_connections),
+          kMaxHeldAnswerBytes};
+}
+
+Timings timings_of(const ServerOptions& options) {
+  return {std::chrono::seconds(options.timeout),
+          std::chrono::seconds(std::min(kKeepAliveTimeout, options.timeout)),
+          std::chrono::seconds(options.request_deadline)};
+}
 
 }  // namespace
 
-bool is_loopback(std::string_view host) {
-  std::string name(host);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (name == "localhost") {
-    return true;
-  }
-  in_addr v4{};
-  if (inet_pton(AF_INET, name.c_str(), &v4) == 1) {
-    return (ntohl(v4.s_addr) >> 24) == 127;
-  }
-  in6_addr v6{};
-  return inet_pton(AF_INET6, name.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
-}
-
 struct Server::State {
+  explicit State(const ServerOptions& o)
+      : options(o),
+        context(limits_of(o), o.threads, o.heavy_at_once, timings_of(o), o.host),
+        acceptor(context.io),
+        pause(context.io) {}
+
+  void accept();
+  void on_accept(beast::error_code error, tcp::socket socket);
+  void shutdown();
+
   ServerOptions options;
-  TimedServer http;
-  Load load;
-  std::atomic<bool> stop_asked{false};
-  std::atomic<bool> in_run{false};
+  ServerContext context;
+  tcp::acceptor acceptor;
+  asio::steady_timer pause;  // after running out of descriptors
   bool bound = false;
-  int listening = -1;  // the socket bound last
+
+  std::mutex mutex;
+  std::condition_variable ran;
+  bool stop_asked = false;
+  bool in_run = false;
 };
 
-Server::Server(ServerOptions options) : state_(std::make_unique<State>()) {
-  if (options.threads < 1 || options.threads > kMostThreads) {
-    throw Error(ErrorKind::out_of_range, "serve",
-                "threads: " + std::to_string(options.threads) +
-                    " is not a whole number from 1 to " + std::to_string(kMostThreads));
+void Server::State::accept() {
+  acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
+    on_accept(error, std::move(socket));
+    context.publish();
+  });
+}
+
+void Server::State::on_accept(beast::error_code error, tcp::socket socket) {
+  if (context.stopping || !acceptor.is_open()) {
+    return;
   }
-  if (options.timeout < 1) {
-    throw Error(ErrorKind::out_of_range, "serve",
-                "timeout: " + std::to_string(options.timeout) + " s is not at least 1 s");
+  if (error) {
+    // Out of descriptors (or another passing fault): the connections waiting
+    // stay queued until one is free.
+    pause.expires_after(kAcceptPause);
+    pause.async_wait([this](beast::error_code e) {
+      if (!e) {
+        accept();
+      }
+    });
+    return;
   }
-  if (options.request_deadline < 1) {
-    throw Error(
-        ErrorKind::out_of_range, "serve",
-        "request_deadline: " + std::to_string(options.request_deadline) + " s is not at least 1 s");
+  beast::error_code ignored;
+  const tcp::endpoint peer = socket.remote_endpoint(ignored);
+  if (ignored) {
+    accept();  // gone already
+    return;
   }
-  state_->options = std::move(options);
+  const asio::ip::address address = peer.address();
+  ClientKey key;
+  if (address.is_v4()) {
+    const auto bytes = address.to_v4().to_bytes();
+    key = client_key(bytes);
+  } else {
+    const auto bytes = address.to_v6().to_bytes();
+    key = client_key(bytes);
+  }
+  ConnectionTable::Admission admission = context.table.admit(key, ConnectionTable::Clock::now());
+  context.shed(admission.shed);
+  if (admission.id) {
+    // An answer is written in parts (head, then body): without this, waiting
+    // for the acknowledgement of the first part adds tens of milliseconds.
+    socket.set_option(tcp::no_delay(true), ignored);
+    auto session = std::make_shared<Session>(context, std::move(socket), *admission.id);
+    context.sessions.emplace(*admission.id, session);
+    session->start();
+  }
+  accept();
+}
+
+void Server::State::shutdown() {
+  context.stopping = true;
+  beast::error_code ignored;
+  acceptor.close(ignored);
+  pause.cancel();
+  std::vector<std::shared_ptr<Session>> open;
+  for (const auto& [id, session] : context.sessions) {
+    if (auto alive = session.lock()) {
+      open.push_back(std::move(alive));
+    }
+  }
+  for (const auto& session : open) {
+    session->stop();
+  }
+  context.publish();
+}
+
+Server::Server(ServerOptions options) : state_(std::make_unique<State>(options)) {
   // A client that goes away while it is being answered must not end the
   // process: writing to its socket then fails instead.
   std::signal(SIGPIPE, SIG_IGN);
-  TimedServer& http = state_->http;
-  const std::int32_t threads = state_->options.threads;
-  const std::int32_t deadline = state_->options.request_deadline;
-  http.set_request_deadline(deadline);
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  // Reuse of an address left in TIME_WAIT, but no second server on a port
-  // that is taken (the library of HTTP would also allow SO_REUSEPORT).
-  http.set_socket_options([this](int socket) {
-    const int yes = 1;
-    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    state_->listening = socket;
-  });
-  // An answer is written in parts (head, then body): without this, waiting
-  // for the acknowledgement of the first part adds tens of milliseconds.
-  http.set_tcp_nodelay(true);
-  http.set_keep_alive_max_count(kKeepAliveRequests);
-  http.set_read_timeout(state_->options.timeout);
-  http.set_write_timeout(state_->options.timeout);
-  http.set_keep_alive_timeout(std::min(kKeepAliveTimeout, state_->options.timeout));
-  http.set_payload_max_length(kMaxBodyBytes);
-  http.set_default_headers(
-      {{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
-
-  http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-    // The head is in; the body, if any, has a phase of its own, whether the
-    // library of HTTP reads it or the handler does.
-    if (serving != nullptr) {
-      serving->start_phase();
-    }
-    if (query_string(request.target).size() > kMaxQueryBytes) {
-      send(response, error_reply(413, query_too_long()));
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-
-  // The library of HTTP calls this once the answer is made, before it writes
-  // any of it: writing it and receiving the next head is a phase of its own.
-  http.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-    if (serving == nullptr) {
-      return;
-    }
-    serving->start_phase();
-    if (serving->overdue() && !response.has_header("Connection")) {
-      response.headers.erase("Keep-Alive");
-      response.set_header("Connection", "close");
-    }
-  });
-
-  for (const PageFile& file : page_files()) {
-    http.Get(route_pattern(page_path(file)),
-             [&file](const httplib::Request&, httplib::Response& response) {
-               response.set_content(file.bytes.data(), file.bytes.size(), content_type(file.name));
-               response.set_header("Cache-Control", "no-cache");
-               response.set_header("Content-Security-Policy", kPagePolicy);
-             });
-  }
-
-  Load& load = state_->load;
-  http.Get("/api/limits", [](const httplib::Request& request, httplib::Response& response) {
-    send(response, limits_reply(parameters(request)));
-  });
-  http.Get("/api/ttt", [](const httplib::Request& request, httplib::Response& response) {
-    send(response, ttt_reply(parameters(request)));
-  });
-  http.Get("/api/cct", [&load](const httplib::Request& request, httplib::Response& response) {
-    const Load::Share share = load.share();
-    send(response, cct_reply(parameters(request), share.threads()));
-  });
-  http.Get("/api/ms", [](const httplib::Request& request, httplib::Response& response) {
-    send(response, ms_reply(parameters(request)));
-  });
-  // The body is read here, not by the library of HTTP, which would take a
-  // form's fields for parameters.
-  http.Post(
-      "/api/batch", [&load, deadline](const httplib::Request& request, httplib::Response& response,
-                                      const httplib::ContentReader& read) {
-        if (request.is_multipart_form_data()) {
-          send(response, error_reply(415, "a batch is sent as the CSV text itself, not as a form"));
-          return;
-        }
-        std::string body;
-        const bool whole = read([&body](const char* data, size_t size) {
-          body.append(data, size);
-          return body.size() <= kMaxBodyBytes;
-        });
-        if (!whole) {
-          // Over the size as announced (the library of HTTP has set 413) or
-          // as sent; else cut short by the deadline, or not readable. The
-          // size comes first: the library skips a body announced too large,
-          // which may last past the deadline.
-          const bool large = response.status == 413 || body.size() > kMaxBodyBytes;
-          const bool overdue = serving != nullptr && serving->overdue();
-          send(response, large     ? error_reply(413, body_too_large())
-                         : overdue ? error_reply(408, too_slow(deadline))
-                                   : error_reply(400, "the body cannot be read"));
-          return;
-        }
-        const Load::Share share = load.share();
-        send(response, batch_reply(parameters(request), body, share.threads()));
-      });
-
-  // Every answer of 400 or above passes here; those the library of HTTP
-  // gives without a body get a JSON one.
-  http.set_error_handler(httplib::Server::HandlerWithResponse(
-      [deadline](const httplib::Request& request, httplib::Response& response) {
-        if (!response.body.empty()) {
-          return httplib::Server::HandlerResponse::Unhandled;
-        }
-        std::string message;
-        switch (response.status) {
-          case 404: {
-            const char* method = known_method(request.path);
-            if (method == nullptr) {
-              message = "no such path: " + request.path;
-              break;
-            }
-            response.status = 405;
-            response.set_header("Allow", method);
-            message = request.path + " takes " + method + ", not " + request.method;
-            break;
-          }
-          case 413:
-            message = body_too_large();
-            break;
-          case 414:
-            // The request line is over what the library of HTTP reads at all.
-            response.status = 413;
-            message = query_too_long();
-            break;
-          case 400:
-            // A head or a body cut short by its deadline.
-            if (serving != nullptr && serving->overdue()) {
-              response.status = 408;
-              message = too_slow(deadline);
-              break;
-            }
-            [[fallthrough]];
-          default:
-            message =
-                "the request cannot be read (HTTP status " + std::to_string(response.status) + ")";
-            break;
-        }
-        send(response, error_reply(response.status, message));
-        return httplib::Server::HandlerResponse::Handled;
-      }));
-
-  http.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        send(response, error_reply(500, "internal error"));
-      });
 }
 
 Server::~Server() {
@@ -371,49 +185,70 @@ Server::~Server() {
 
 std::int32_t Server::bind() {
   const ServerOptions& options = state_->options;
-  int port = options.port;
-  if (options.port == 0) {
-    port = state_->http.bind_to_any_port(options.host);
-  } else if (!state_->http.bind_to_port(options.host, options.port)) {
-    port = -1;
+  tcp::acceptor& acceptor = state_->acceptor;
+  beast::error_code error;
+  tcp::resolver resolver(state_->context.io);
+  const auto endpoints =
+      resolver.resolve(options.host, std::to_string(options.port),
+                       tcp::resolver::passive | tcp::resolver::numeric_service, error);
+  bool bound = false;
+  if (!error) {
+    for (const auto& entry : endpoints) {
+      beast::error_code failed;
+      acceptor.open(entry.endpoint().protocol(), failed);
+      // Reuse of an address left in TIME_WAIT, but no second server on a
+      // port that is taken.
+      acceptor.set_option(asio::socket_base::reuse_address(true), failed);
+      acceptor.bind(entry.endpoint(), failed);
+      if (!failed) {
+        acceptor.listen(asio::socket_base::max_listen_connections, failed);
+      }
+      if (!failed) {
+        bound = true;
+        break;
+      }
+      acceptor.close(failed);
+    }
   }
-  // The library of HTTP queues 5 connections not yet accepted; when more
-  // clients connect at once, the others would wait a second to try again.
-  if (port >= 0) {
-    ::listen(state_->listening, SOMAXCONN);
-  }
-  if (port < 0) {
+  if (!bound) {
     throw Error(ErrorKind::file_error, "serve",
                 "cannot listen on " + options.host + " port " + std::to_string(options.port) +
                     " (in use, or not an address of this machine)");
   }
   state_->bound = true;
-  return port;
+  return acceptor.local_endpoint().port();
 }
 
 void Server::run() {
   State& state = *state_;
-  state.in_run = true;
-  if (state.bound && !state.stop_asked) {
-    state.http.listen_after_bind();
+  {
+    std::lock_guard lock(state.mutex);
+    if (!state.bound || state.stop_asked) {
+      return;
+    }
+    state.in_run = true;
   }
-  state.in_run = false;
+  state.accept();
+  state.context.io.run();
+  {
+    std::lock_guard lock(state.mutex);
+    state.in_run = false;
+  }
+  state.ran.notify_all();
 }
 
 void Server::stop() {
   State& state = *state_;
-  state.stop_asked = true;
-  // run() may be on its way into the listening loop: stop it once it is there.
-  while (state.in_run) {
-    if (state.http.is_running()) {
-      state.http.stop();
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::unique_lock lock(state.mutex);
+  if (!state.stop_asked) {
+    state.stop_asked = true;
+    asio::post(state.context.io, [&state] { state.shutdown(); });
   }
-  while (state.in_run) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  state.ran.wait(lock, [&state] { return !state.in_run; });
+}
+
+ServerStatus Server::status() const {
+  return state_->context.status();
 }
 
 }  // namespace ferrokin::server

@@ -14,15 +14,16 @@ constexpr double kCarbonFloor = 1e-12;   // mole fraction at or below which the 
 
 }  // namespace
 
-std::int32_t axto(double h_gamma, double s_gamma, double h_alpha, double s_alpha, double& x,
-                  double t, double omega_gamma, double omega_alpha, double dg_fe,
-                  double delta_gamma, double delta_alpha, double stored_energy) {
-  std::int32_t evaluations = 0;
+AxtoResult axto(double h_gamma, double s_gamma, double h_alpha, double s_alpha, double& x, double t,
+                double omega_gamma, double omega_alpha, double dg_fe, double delta_gamma,
+                double delta_alpha, double stored_energy) {
+  AxtoResult result;
   for (;;) {
     const double v = fto1(h_gamma, s_gamma, x, t, omega_gamma, omega_alpha, h_alpha, s_alpha, dg_fe,
                           delta_gamma, delta_alpha) +
                      stored_energy;
-    ++evaluations;
+    ++result.evaluations;
+    result.residual = v;
     if (std::fabs(v) <= kTolerance) {
       break;
     }
@@ -30,16 +31,17 @@ std::int32_t axto(double h_gamma, double s_gamma, double h_alpha, double s_alpha
     // slow solve also pays for one.
     const double g = g91(x, t, omega_gamma, omega_alpha, h_alpha, s_alpha, dg_fe, h_gamma, s_gamma,
                          delta_gamma, delta_alpha);
-    if (evaluations > kMaxUpdates) {
+    if (result.evaluations > kMaxUpdates) {
       break;
     }
     x = x - v / g;
     if (x <= kCarbonFloor) {
       x = 0.0;
+      result.residual = 0.0;  // no carbon: the balance has no root above zero in reach
       break;
     }
   }
-  return evaluations;
+  return result;
 }
 
 }  // namespace ferrokin

@@ -51,4 +51,21 @@ double energy(double t, double dt_nm, double dt_mag) {
   return kCalToJoule * (kNonMagneticShift * dt_nm + g);
 }
 
+double energy_slope(double t, double dt_mag) {
+  const double shifted = t - kMagneticShift * dt_mag;
+  double slope;  // cal/(mol K)
+  if (shifted < kLowBound) {
+    slope = kLowSlope;
+  } else if (shifted < kMidBound) {
+    slope = kMidSlope;
+  } else if (shifted < kHighBound) {
+    slope = kHighSlope;
+  } else {
+    const double d = shifted - kCentre;
+    slope = kQuartic1 - 2.0 * kQuartic2 * d + 3.0 * kQuartic3 * ipow(d, 2) -
+            4.0 * kQuartic4 * ipow(d, 3);
+  }
+  return kCalToJoule * slope;
+}
+
 }  // namespace ferrokin

@@ -57,9 +57,25 @@ constexpr double kQl2 = single(23.2449f);  // subtracted
 
 }  // namespace
 
+CarbonLogs carbon_logs(double x) {
+  CarbonLogs logs;
+  logs.of_x_squared = std::log(x * x);
+  logs.of_one_less_x_4th = std::log(ipow(1.0 - x, 4));
+  logs.of_one_less_2x = std::log(1.0 - 2.0 * x);
+  logs.of_three_less_4x = std::log(3.0 - 4.0 * x);
+  return logs;
+}
+
 double fto1(double h_gamma, double s_gamma, double x, double t, double omega_gamma,
             double omega_alpha, double h_alpha, double s_alpha, double dg_fe, double delta_gamma,
             double delta_alpha) {
+  return fto1(h_gamma, s_gamma, x, carbon_logs(x), t, omega_gamma, omega_alpha, h_alpha, s_alpha,
+              dg_fe, delta_gamma, delta_alpha);
+}
+
+double fto1(double h_gamma, double s_gamma, double x, const CarbonLogs& logs, double t,
+            double omega_gamma, double omega_alpha, double h_alpha, double s_alpha, double dg_fe,
+            double delta_gamma, double delta_alpha) {
   const double r = kGasConstantT0;
   const double jg = j_gamma(x, delta_gamma);
   const double ja = j_alpha(x, delta_alpha);
@@ -90,14 +106,14 @@ double fto1(double h_gamma, double s_gamma, double x, double t, double omega_gam
         (kLinearWeight * ((t * l) * x) + (kQuadraticWeight * ipow(x * m, 2)) / (1.0 - x));
   }
 
-  double sum = ((x * r) * t) * std::log(x * x);
+  double sum = ((x * r) * t) * logs.of_x_squared;
   sum = sum + x * ((4.0 * omega_alpha + ((h_alpha - h_gamma) - (s_alpha - s_gamma) * t)) -
                    6.0 * omega_gamma);
-  sum = sum - std::log(ipow(1.0 - x, 4)) * ((t * r) * (1.0 - x));
-  sum = sum + std::log(1.0 - 2.0 * x) * (((r * 5.0) * t) * (1.0 - 2.0 * x));
+  sum = sum - logs.of_one_less_x_4th * ((t * r) * (1.0 - x));
+  sum = sum + logs.of_one_less_2x * (((r * 5.0) * t) * (1.0 - 2.0 * x));
   sum = sum - std::log(ipow(ag, 6)) * ((t * r) * x);
   sum = sum - std::log(ipow(bg, 6)) * ((t * r) * (1.0 - x));
-  sum = sum + std::log(3.0 - 4.0 * x) * (((r * 3.0) * t) * x);
+  sum = sum + logs.of_three_less_4x * (((r * 3.0) * t) * x);
   sum = sum + std::log(ipow(aa, 4)) * ((t * r) * x);
 
   return (dg_fe * (1.0 - x) + sum) + h;

@@ -2,11 +2,28 @@
 
 namespace ferrokin {
 
+// The four logarithms of fto1 that depend on the carbon alone. A fit over
+// many temperatures at one carbon (the Ms ladder) forms them once; fto1 of a
+// lone carbon forms them with the same routine, so both give the same bits.
+struct CarbonLogs {
+  double of_x_squared = 0.0;       // ln(x^2)
+  double of_one_less_x_4th = 0.0;  // ln((1 - x)^4)
+  double of_one_less_2x = 0.0;     // ln(1 - 2x)
+  double of_three_less_4x = 0.0;   // ln(3 - 4x)
+};
+
+CarbonLogs carbon_logs(double x);
+
 // Free-energy change (J/mol) of austenite turning into ferrite of the same
 // composition, at carbon mole fraction x and temperature t (K).
 double fto1(double h_gamma, double s_gamma, double x, double t, double omega_gamma,
             double omega_alpha, double h_alpha, double s_alpha, double dg_fe, double delta_gamma,
             double delta_alpha);
+
+// fto1 with the carbon's logarithms given: carbon_logs(x) makes it fto1.
+double fto1(double h_gamma, double s_gamma, double x, const CarbonLogs& logs, double t,
+            double omega_gamma, double omega_alpha, double h_alpha, double s_alpha, double dg_fe,
+            double delta_gamma, double delta_alpha);
 
 // The slope the T0 Newton iteration uses for fto1 with respect to x (J/mol per
 // unit mole fraction). Close to, but not exactly, the derivative of fto1; note

@@ -19,10 +19,8 @@ constexpr double kStartOffset = 0.0003027;     // mole fraction
 constexpr double kStartLowest = 1e-8;          // mole fraction
 constexpr double kStartHighest = 3.2e-4;       // mole fraction
 
-constexpr double kBalanceTolerance = 10.0;  // J/mol
-constexpr double kDiluteFerrite = 1e-8;     // mole fraction below which ln(1 - x) is replaced
-constexpr double kStepLimit = 0.3;          // share of x_alpha a step larger than x_alpha becomes
-constexpr std::int32_t kMaxPasses = 10000;  // passes; only unphysical input gets near it
+constexpr double kDiluteFerrite = 1e-8;  // mole fraction below which ln(1 - x) is replaced
+constexpr double kStepLimit = 0.3;       // share of x_alpha a step larger than x_alpha becomes
 
 }  // namespace
 
@@ -78,7 +76,9 @@ GmaaxResult gmaax(double carbon_term_gamma, double omega_alpha, double dg_fe, do
     out.carbon_term_alpha = carbon_term_alpha;
     out.x_alpha = xa;
     out.passes = pass;
-    if (std::fabs(f) <= kBalanceTolerance || std::isnan(f) || pass >= kMaxPasses) {
+    out.balance = f;
+    // Only unphysical input gets near the limit of passes.
+    if (std::fabs(f) <= kNucleusBalanceTolerance || std::isnan(f) || pass >= kNucleusMaxPasses) {
       break;
     }
 

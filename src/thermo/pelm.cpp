@@ -1,5 +1,7 @@
 #include "thermo/pelm.hpp"
 
+#include <ferrokin/units.hpp>
+
 #include <cmath>
 
 #include "thermo/axto.hpp"
@@ -52,20 +54,49 @@ TemperatureTerms temperature_terms(const ThermoResult& out, double t) {
   return at;
 }
 
-void solve_t0(ThermoResult& out, const TemperatureTerms& at, double t, double& x,
-              double stored_energy) {
-  axto(kHGamma, kSGamma, at.h_alpha, at.s_alpha, x, t, out.omega_gamma, out.omega_alpha, at.dg_fe,
-       at.delta_gamma, at.delta_alpha, stored_energy);
+// How a T0 solve's carbon stands. Its value is the model's whatever this says.
+ValueStatus t0_status(double t, double x, const AxtoResult& solved) {
+  if (t < kCelsiusOffset + kT0LowestCelsius) {
+    return ValueStatus::lost_in_rounding;
+  }
+  if (std::isnan(x)) {
+    return ValueStatus::not_a_number;
+  }
+  return std::fabs(solved.residual) > kT0Unsolved ? ValueStatus::not_converged
+                                                  : ValueStatus::result;
 }
 
-// The para-equilibrium nucleation driving force at t, J/mol.
-double nucleation_driving_force(const ThermoResult& out, const TemperatureTerms& at, double t) {
+// T0 (stored_energy 0) or T0' (400 J/mol) into x, and its status.
+void solve_t0(ThermoResult& out, const TemperatureTerms& at, double t, double& x,
+              double stored_energy, ValueStatus& status) {
+  const AxtoResult solved =
+      axto(kHGamma, kSGamma, at.h_alpha, at.s_alpha, x, t, out.omega_gamma, out.omega_alpha,
+           at.dg_fe, at.delta_gamma, at.delta_alpha, stored_energy);
+  status = t0_status(t, x, solved);
+}
+
+// The para-equilibrium nucleation driving force at t and how it stands.
+struct NucleationForce {
+  double value = 0.0;  // J/mol
+  ValueStatus status = ValueStatus::result;
+};
+
+NucleationForce nucleation_driving_force(const ThermoResult& out, const TemperatureTerms& at,
+                                         double t) {
   const double r = kGasConstant;
   const double carbon_term_gamma = cg(out.xbar, t, out.omega_gamma, r);
   const double iron_term_gamma = afeg(out.xbar, at.delta_gamma);
   const GmaaxResult nucleus = gmaax(carbon_term_gamma, out.omega_alpha, at.dg_fe, r, t,
                                     iron_term_gamma, at.h_alpha, at.s_alpha);
-  return (nucleus.carbon_term_alpha - carbon_term_gamma) * (t * r);
+  NucleationForce force;
+  force.value = (nucleus.carbon_term_alpha - carbon_term_gamma) * (t * r);
+  if (std::isnan(force.value)) {
+    force.status = ValueStatus::not_a_number;
+  } else if (nucleus.passes >= kNucleusMaxPasses &&
+             !(std::fabs(nucleus.balance) <= kNucleusBalanceTolerance)) {
+    force.status = ValueStatus::not_converged;
+  }
+  return force;
 }
 
 }  // namespace
@@ -84,22 +115,24 @@ ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
 ThermoResult pelm_at(const ThermoResult& terms, double t) {
   ThermoResult out = start(terms);
   const TemperatureTerms at = temperature_terms(out, t);
-  out.dg_max = nucleation_driving_force(out, at, t);
+  const NucleationForce force = nucleation_driving_force(out, at, t);
+  out.dg_max = force.value;
+  out.dg_max_status = force.status;
 
-  solve_t0(out, at, t, out.xto400, kStoredEnergy);
-  solve_t0(out, at, t, out.xto, 0.0);
+  solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);
+  solve_t0(out, at, t, out.xto, 0.0, out.xto_status);
   return out;
 }
 
 double pelm_dg_max(const ThermoResult& terms, double t) {
   const ThermoResult out = start(terms);
-  return nucleation_driving_force(out, temperature_terms(out, t), t);
+  return nucleation_driving_force(out, temperature_terms(out, t), t).value;
 }
 
 ThermoResult pelm_xto400(const ThermoResult& terms, double t) {
   ThermoResult out = start(terms);
   const TemperatureTerms at = temperature_terms(out, t);
-  solve_t0(out, at, t, out.xto400, kStoredEnergy);
+  solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);
   out.xto = 0.0;
   return out;
 }

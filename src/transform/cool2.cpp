@@ -1,9 +1,12 @@
 #include "transform/cool2.hpp"
+#include "transform/cooling_steps.hpp"
 
 #include <ferrokin/error.hpp>
+#include <ferrokin/parallel.hpp>
 #include <ferrokin/text.hpp>
 #include <ferrokin/units.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -11,6 +14,7 @@
 #include <optional>
 #include <queue>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -254,8 +258,19 @@ class GridKinetics {
 // thermodynamics, whether bainite can form, vmax and the kinetics there.
 template <typename Kinetics>
 struct StepAt {
-  StepAt(const ThermoResult& terms, double grain_size, double t, const ModelConstants& constants)
+  StepAt(const ThermoResult& terms, double grain_size, double t, const ModelConstants& constants,
+         NoResultSteps no_result)
       : temperature(t), thermo(pelm_at(terms, t)) {
+    // An XTO400 of 0 that is a result says no bainite forms, whatever the
+    // other values; otherwise any of them that is no result leaves the step
+    // without one.
+    if (!(thermo.xto400 == 0.0 && is_result(thermo.xto400_status))) {
+      status = thermo_status(thermo);
+    }
+    if (no_result == NoResultSteps::hold && !is_result(status)) {
+      held = true;  // the model cannot tell what forms here: nothing does
+      return;
+    }
     if (thermo.xto400 == 0.0) {  // no bainite can form at this step
       return;
     }
@@ -266,7 +281,9 @@ struct StepAt {
 
   double temperature;  // K
   ThermoResult thermo;
+  ValueStatus status = ValueStatus::result;
   bool bainite_possible = false;
+  bool held = false;  // bainite could form by XTO400, but the step is no result
   double vmax = 0.0;
   std::optional<Kinetics> kinetics;
 };
@@ -293,6 +310,7 @@ StepResult step_result(const StepAt<Kinetics>& at) {
   result.thermo = at.thermo;
   result.bainite_possible = at.bainite_possible;
   result.vmax = at.vmax;
+  result.status = at.status;
   return result;
 }
 
@@ -313,16 +331,20 @@ CoolingTrace empty_trace(std::size_t n) {
   }
   trace.bainite_possible.resize(n);
   trace.maximum_reached.resize(n);
+  trace.status.resize(n);
   return trace;
 }
 
+// The step's entries of the trace. A step held for want of a result keeps
+// the fraction formed so far; a step where XTO400 is 0 has none, as heat
+// treatment 4 reports it.
 void record(CoolingTrace& trace, std::size_t k, const PathPoint& at, const StepResult& result,
-            double austenite_fraction) {
+            bool held, double austenite_fraction) {
   const MaterialPoint& point = trace.final_point;
   trace.time[k] = at.time;
   trace.temperature[k] = at.temperature;
   trace.ctemp[k] = at.temperature - kCelsiusOffset;
-  trace.fraction[k] = result.bainite_possible ? point.fraction * austenite_fraction : 0.0;
+  trace.fraction[k] = result.bainite_possible || held ? point.fraction * austenite_fraction : 0.0;
   trace.u[k] = point.u;
   trace.xbar[k] = result.thermo.xbar;
   trace.xto[k] = result.thermo.xto;
@@ -330,6 +352,7 @@ void record(CoolingTrace& trace, std::size_t k, const PathPoint& at, const StepR
   trace.vmax[k] = result.vmax;
   trace.bainite_possible[k] = result.bainite_possible ? 1 : 0;
   trace.maximum_reached[k] = result.maximum_reached ? 1 : 0;
+  trace.status[k] = result.status;
 }
 
 // The order in which the points of all paths are taken: the highest
@@ -361,15 +384,42 @@ bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-// Every path followed from nothing formed, one advance per point in order;
-// where points of several paths (or consecutive points of one) have the same
-// temperature to the bit, the work of that temperature is done once for all
-// of them.
+// The steps of the paths worked out as the coolings meet them: once for all
+// the points of one temperature that come together.
 template <typename Kinetics>
-std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double grain_size,
-                                          const ModelConstants& constants,
-                                          double austenite_fraction,
-                                          std::span<const CoolingPath> paths, Search search) {
+class StepsAsMet {
+ public:
+  StepsAsMet(const AlloyComposition& alloy, double grain_size, const ModelConstants& constants,
+             NoResultSteps no_result)
+      : grain_size_(grain_size), constants_(constants), no_result_(no_result) {
+    SoluteState state;
+    terms_ = pelm_terms(state, alloy);
+  }
+
+  const StepAt<Kinetics>& at(double t) {
+    if (!at_ || !same_bits(at_->temperature, t)) {
+      at_.emplace(terms_, grain_size_, t, constants_, no_result_);
+    }
+    return *at_;
+  }
+
+ private:
+  ThermoResult terms_;
+  double grain_size_;
+  const ModelConstants& constants_;
+  NoResultSteps no_result_;
+  std::optional<StepAt<Kinetics>> at_;
+};
+
+// Every path followed from nothing formed, one advance per point in order,
+// as long as goes_on(path, trace, step) lets it; where points of several
+// paths (or consecutive points of one) have the same temperature to the bit,
+// the work of that temperature is done once for all of them. `steps.at(t)`
+// gives that work, asked for in the order of Later.
+template <typename Kinetics, typename Steps, typename GoesOnAfter>
+std::vector<CoolingTrace> follow_coolings(Steps& steps, double austenite_fraction,
+                                          std::span<const CoolingPath> paths, Search search,
+                                          const GoesOnAfter& goes_on) {
   for (const CoolingPath& path : paths) {
     for (const PathPoint& at : path) {
       check_duration(at.duration, search);
@@ -384,9 +434,7 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
       queue.push({paths[i].front().temperature, i});
     }
   }
-  SoluteState state;
-  const ThermoResult terms = pelm_terms(state, alloy);
-  std::optional<StepAt<Kinetics>> at;
+  std::optional<double> times_of;  // the temperature `times` holds the trials of
   GridTimes times;
   std::vector<GridPoint> grid(paths.size());  // of each path's fraction
   std::vector<std::size_t> next(paths.size(), 0);
@@ -398,58 +446,168 @@ std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double 
       round.push_back(queue.top().path);
       queue.pop();
     }
-    if (!at || !same_bits(at->temperature, t)) {
-      at.emplace(terms, grain_size, t, constants);
+    const StepAt<Kinetics>& at = steps.at(t);
+    if (!times_of || !same_bits(*times_of, t)) {
+      times_of = t;
       times.clear();
     }
     for (const std::size_t i : round) {
       const std::size_t k = next[i]++;
       const PathPoint& point_at = paths[i][k];
       CoolingTrace& trace = traces[i];
-      StepResult result = step_result(*at);
-      if (at->bainite_possible) {
+      StepResult result = step_result(at);
+      if (at.bainite_possible) {
         if constexpr (std::is_same_v<Kinetics, SplitKinetics>) {
           result.maximum_reached =
-              search_fraction(GridKinetics<Kinetics>(*at->kinetics, times), trace.final_point,
+              search_fraction(GridKinetics<Kinetics>(*at.kinetics, times), trace.final_point,
                               grid[i], point_at.duration, search);
         } else {  // the literal law, to compare: evaluated at every trial
           result.maximum_reached =
-              search_fraction(*at->kinetics, trace.final_point, grid[i], point_at.duration, search);
+              search_fraction(*at.kinetics, trace.final_point, grid[i], point_at.duration, search);
         }
       }
-      record(trace, k, point_at, result, austenite_fraction);
+      record(trace, k, point_at, result, at.held, austenite_fraction);
+      const bool on = goes_on(i, trace, k);
       if (k + 1 < paths[i].size()) {
-        queue.push({paths[i][k + 1].temperature, i});
+        if (on) {
+          queue.push({paths[i][k + 1].temperature, i});
+        } else {
+          // Where the path stops: its later points keep their place, nothing formed.
+          for (std::size_t j = k + 1; j < paths[i].size(); ++j) {
+            trace.time[j] = paths[i][j].time;
+            trace.temperature[j] = paths[i][j].temperature;
+            trace.ctemp[j] = paths[i][j].temperature - kCelsiusOffset;
+          }
+        }
       }
     }
   }
   return traces;
 }
 
+// Followed to the end of every path.
+constexpr auto kToTheEnd = [](std::size_t, const CoolingTrace&, std::size_t) { return true; };
+
+template <typename Kinetics>
+std::vector<CoolingTrace> follow_coolings(const AlloyComposition& alloy, double grain_size,
+                                          const ModelConstants& constants,
+                                          double austenite_fraction,
+                                          std::span<const CoolingPath> paths, Search search,
+                                          NoResultSteps no_result) {
+  StepsAsMet<Kinetics> steps(alloy, grain_size, constants, no_result);
+  return follow_coolings<Kinetics>(steps, austenite_fraction, paths, search, kToTheEnd);
+}
+
 template <typename Kinetics>
 CoolingTrace follow_cooling(const AlloyComposition& alloy, double grain_size,
                             const ModelConstants& constants, double austenite_fraction,
-                            const CoolingPath& path, Search search) {
+                            const CoolingPath& path, Search search, NoResultSteps no_result) {
   return std::move(follow_coolings<Kinetics>(alloy, grain_size, constants, austenite_fraction,
-                                             std::span<const CoolingPath>(&path, 1), search)
+                                             std::span<const CoolingPath>(&path, 1), search,
+                                             no_result)
                        .front());
 }
 
 }  // namespace
 
+// The steps of every temperature of the paths, in the order of Later, one
+// per temperature to the bit.
+struct CoolingSteps::Table {
+  std::vector<std::optional<StepAt<SplitKinetics>>> steps;
+};
+
+CoolingSteps::CoolingSteps(const AlloyComposition& composition, double grain_size,
+                           std::span<const CoolingPath> paths, std::int32_t threads,
+                           const ModelConstants& constants, NoResultSteps no_result) {
+  // The temperatures of each path that does not repeat those of a path
+  // before it (the coolings of a diagram in the same steps all pass the same).
+  const auto same_temperatures = [](const CoolingPath& a, const CoolingPath& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const PathPoint& p, const PathPoint& q) {
+                        return same_bits(p.temperature, q.temperature);
+                      });
+  };
+  std::vector<double> temperatures;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (std::none_of(
+            paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(i),
+            [&](const CoolingPath& before) { return same_temperatures(before, paths[i]); })) {
+      for (const PathPoint& at : paths[i]) {
+        temperatures.push_back(at.temperature);
+      }
+    }
+  }
+  const auto before = [](double a, double b) { return Later{}({b, 0}, {a, 0}); };
+  std::sort(temperatures.begin(), temperatures.end(), before);
+  temperatures.erase(std::unique(temperatures.begin(), temperatures.end(), same_bits),
+                     temperatures.end());
+  SoluteState state;
+  const ThermoResult terms = pelm_terms(state, composition);
+  auto table = std::make_unique<Table>();
+  table->steps.resize(temperatures.size());
+  for_each_index(temperatures.size(), threads, [&](std::size_t i) {
+    table->steps[i].emplace(terms, grain_size, temperatures[i], constants, no_result);
+  });
+  table_ = std::move(table);
+}
+
+CoolingSteps::~CoolingSteps() = default;
+
+namespace {
+
+// The steps of a CoolingSteps, asked for in its order.
+class StepsFromTable {
+ public:
+  explicit StepsFromTable(const CoolingSteps::Table& table) : table_(table) {}
+
+  // Coolings mostly ask for the next temperature of the table or the same
+  // again; a path that rises again asks for one met before.
+  const StepAt<SplitKinetics>& at(double t) {
+    const auto& steps = table_.steps;
+    for (std::size_t k = next_; k < steps.size() && k < next_ + 2; ++k) {
+      if (same_bits(steps[k]->temperature, t)) {
+        next_ = k;
+        return *steps[k];
+      }
+    }
+    const auto found =
+        std::lower_bound(steps.begin(), steps.end(), t, [](const auto& step, double u) {
+          return Later{}({u, 0}, {step->temperature, 0});  // the step is taken before u
+        });
+    if (found == steps.end() || !same_bits((*found)->temperature, t)) {
+      throw std::logic_error("follow_steps: a temperature the steps were not made for");
+    }
+    next_ = static_cast<std::size_t>(found - steps.begin());
+    return **found;
+  }
+
+ private:
+  const CoolingSteps::Table& table_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::vector<CoolingTrace> follow_steps(const CoolingSteps& steps, double austenite_fraction,
+                                       std::span<const CoolingPath> paths, Search search,
+                                       const GoesOn& goes_on) {
+  StepsFromTable from(steps.table());
+  return follow_coolings<SplitKinetics>(from, austenite_fraction, paths, search, goes_on);
+}
+
 StepResult advance(MaterialPoint& point, const AlloyComposition& composition, double grain_size,
                    double temperature_k, double duration, Search search,
-                   const ModelConstants& constants) {
+                   const ModelConstants& constants, NoResultSteps no_result) {
   SoluteState state;
   return advance_with_terms(point, pelm_terms(state, composition), grain_size, temperature_k,
-                            duration, search, constants);
+                            duration, search, constants, no_result);
 }
 
 StepResult advance_with_terms(MaterialPoint& point, const ThermoResult& terms, double grain_size,
                               double temperature_k, double duration, Search search,
-                              const ModelConstants& constants) {
+                              const ModelConstants& constants, NoResultSteps no_result) {
   check_duration(duration, search);
-  const StepAt<SplitKinetics> at(terms, grain_size, temperature_k, constants);
+  const StepAt<SplitKinetics> at(terms, grain_size, temperature_k, constants, no_result);
   StepResult result = step_result(at);
   if (at.bainite_possible) {
     GridPoint grid;  // the kinetics of one step keep no times
@@ -462,27 +620,29 @@ CoolingTrace cool2(const AlloyComposition& alloy, double grain_size,
                    const ModelConstants& constants, double austenite_fraction,
                    const CoolingPath& path) {
   return follow_cooling<SplitKinetics>(alloy, grain_size, constants, austenite_fraction, path,
-                                       Search::exact);
+                                       Search::exact, NoResultSteps::follow);
 }
 
 CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
                               const ModelConstants& constants, double austenite_fraction,
                               const CoolingPath& path) {
   return follow_cooling<WholeKinetics>(alloy, grain_size, constants, austenite_fraction, path,
-                                       Search::exact);
+                                       Search::exact, NoResultSteps::follow);
 }
 
 CoolingTrace cool(const AlloyComposition& composition, double grain_size, double austenite_fraction,
-                  const CoolingPath& path, Search search, const ModelConstants& constants) {
+                  const CoolingPath& path, Search search, const ModelConstants& constants,
+                  NoResultSteps no_result) {
   return follow_cooling<SplitKinetics>(composition, grain_size, constants, austenite_fraction, path,
-                                       search);
+                                       search, no_result);
 }
 
 std::vector<CoolingTrace> cool_all(const AlloyComposition& composition, double grain_size,
                                    double austenite_fraction, std::span<const CoolingPath> paths,
-                                   Search search, const ModelConstants& constants) {
+                                   Search search, const ModelConstants& constants,
+                                   NoResultSteps no_result) {
   return follow_coolings<SplitKinetics>(composition, grain_size, constants, austenite_fraction,
-                                        paths, search);
+                                        paths, search, no_result);
 }
 
 }  // namespace ferrokin

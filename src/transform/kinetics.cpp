@@ -14,7 +14,7 @@ double bainite_limit(double temperature_k, double xto, double xbar) {
 }
 
 bool bainite_forms(const ThermoResult& thermo) {
-  return thermo.xto400 != 0.0 && !(thermo.xbar > thermo.xto400);
+  return is_result(thermo.xto400_status) && thermo.xto400 != 0.0 && !(thermo.xbar > thermo.xto400);
 }
 
 bool bainite_nucleates(double temperature_k, double dg_max) {

@@ -2,6 +2,7 @@
 #include <ferrokin/units.hpp>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "common/numerics.hpp"
@@ -42,6 +43,10 @@ MsResult steel_ms(const AlloyComposition& composition) {
                           carbon_mole_fraction(composition.carbon));
 }
 
+ValueStatus steel_ms_status(const AlloyComposition& composition) {
+  return steel_ms(composition).status;
+}
+
 MsWindow dialogue_ms_window(double temperature_k) {
   return {kMsWindowLowest, truncate_kelvin(temperature_k)};
 }
@@ -54,40 +59,47 @@ MsWindow cooling_ms_window(double celsius) {
   return celsius > kCoolingFixedAbove ? kSteelMsWindow : around(celsius + kCelsiusOffset);
 }
 
+double residual_carbon(const ThermoResult& thermo, double austenite_fraction,
+                       double bainite_fraction, double temperature_k) {
+  const double a = austenite_fraction;
+  const double v = bainite_fraction;
+  // The ferrite's carbon is added to xbar, as the carbon balance is written.
+  return v == a ? NAN : (thermo.xbar + (v + (1.0 - a)) * xalph(temperature_k)) / (a - v);
+}
+
 namespace {
 
 // The Ms of the austenite left after `bainite_fraction` of the specimen, from
 // ms_of(carbon mole fraction of that austenite).
 template <typename MsOf>
-double residual_ms_by(const ThermoResult& thermo, double austenite_fraction,
-                      double bainite_fraction, double temperature_k, MsOf ms_of) {
-  const double a = austenite_fraction;
-  const double v = bainite_fraction;
-  if (v == a) {
-    return kNoMs;  // no austenite left, no martensite start
+MsResult residual_ms_by(const ThermoResult& thermo, double austenite_fraction,
+                        double bainite_fraction, double temperature_k, MsOf ms_of) {
+  if (bainite_fraction == austenite_fraction) {
+    // No austenite left, no martensite start.
+    return {kNoMs, {}, ValueStatus::no_austenite};
   }
-  // The ferrite's carbon is added to xbar, as the carbon balance is written.
-  return ms_of((thermo.xbar + (v + (1.0 - a)) * xalph(temperature_k)) / (a - v));
+  return ms_of(residual_carbon(thermo, austenite_fraction, bainite_fraction, temperature_k));
 }
 
 }  // namespace
 
-double residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
-                   double temperature_k, MsWindow window) {
+MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
+                     double temperature_k, MsWindow window) {
   return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_k,
-                        [&](double carbon) { return martensite_start(thermo, window, carbon).ms; });
+                        [&](double carbon) { return martensite_start(thermo, window, carbon); });
 }
 
-double residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
-                   double temperature_k, MsWindow window, ResidualMsMemo& memo) {
-  return residual_ms_by(
-      thermo, austenite_fraction, bainite_fraction, temperature_k, [&](double carbon) {
-        return memo.ms.get({std::bit_cast<std::uint64_t>(carbon), window.low, window.high}, [&] {
-          return mstart(thermo.dt_nm, thermo.dt_mag, thermo.omega_gamma, thermo.omega_alpha,
-                        window.low, window.high, carbon, &memo.rungs)
-              .ms;
-        });
-      });
+MsResult memo_ms(const ThermoResult& thermo, double carbon, MsWindow window, ResidualMsMemo& memo) {
+  return memo.ms.get({std::bit_cast<std::uint64_t>(carbon), window.low, window.high}, [&] {
+    return mstart(thermo.dt_nm, thermo.dt_mag, thermo.omega_gamma, thermo.omega_alpha, window.low,
+                  window.high, carbon, &memo.rungs);
+  });
+}
+
+MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
+                     double temperature_k, MsWindow window, ResidualMsMemo& memo) {
+  return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_k,
+                        [&](double carbon) { return memo_ms(thermo, carbon, window, memo); });
 }
 
 }  // namespace ferrokin

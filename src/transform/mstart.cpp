@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include <ferrokin/limits.hpp>
 #include <ferrokin/units.hpp>
 
 #include "common/numerics.hpp"
@@ -24,7 +25,6 @@ constexpr std::int64_t kMinimumStep = 5;                // K
 constexpr std::int64_t kMinimumWidth = 100;             // K
 constexpr std::int64_t kLowestStart = kMsWindowLowest;  // K: windows starting below are replaced
 constexpr std::int64_t kReplacementTop = 513;           // K
-constexpr std::size_t kMaximumPoints = 24;              // S >= 5 never gives more
 
 // The critical driving force is held at its value for this carbon mole fraction above it.
 constexpr double kCarbonCap = 0.0594;
@@ -42,6 +42,22 @@ double ms_from_fit(const LineFit& fit, double x_carbon) {
   const double ms = (critical_driving_force(x_carbon) - fit.intercept) / fit.slope;
   // Not-a-number fails the comparison and is passed on as it is.
   return ms <= kAbsoluteZeroCelsius ? kNoMs : ms;
+}
+
+ValueStatus ms_status(const LineFit& fit, double ms) {
+  if (std::isnan(ms)) {
+    return ValueStatus::not_a_number;
+  }
+  // A slope of 0 or below: the free-energy change does not fall as the
+  // temperature falls, and the line's crossing (if any, at either infinity or
+  // far above the window) is no martensite start.
+  if (!(fit.slope > 0.0)) {
+    return ValueStatus::ms_fit_not_rising;
+  }
+  if (ms <= kAbsoluteZeroCelsius) {
+    return ValueStatus::below_absolute_zero;
+  }
+  return ms < kLowestCelsius ? ValueStatus::below_lowest_temperature : ValueStatus::result;
 }
 
 MsLadder ms_ladder(std::int32_t t_low, std::int32_t t_high) {
@@ -103,26 +119,34 @@ LadderRung ladder_rung(double t, double dt_nm, double dt_mag, double omega_gamma
 
 }  // namespace
 
+LadderValues ladder_values(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
+                           std::int32_t t_low, std::int32_t t_high, double x_carbon,
+                           RungMemo* rungs) {
+  const MsLadder ladder = ms_ladder(t_low, t_high);
+  assert(ladder.count >= 1 && ladder.count <= static_cast<std::int32_t>(kMaximumLadderPoints));
+
+  const CarbonLogs logs = carbon_logs(x_carbon);  // the same at every rung
+  return ladder_values(ladder, [&](std::int64_t kelvin) {
+    return rung_fto1(dt_nm, dt_mag, omega_gamma, omega_alpha, kelvin, x_carbon, logs, rungs);
+  });
+}
+
+double rung_fto1(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
+                 std::int64_t kelvin, double x_carbon, const CarbonLogs& logs, RungMemo* rungs) {
+  const auto t = static_cast<double>(kelvin);
+  const auto make = [&] { return ladder_rung(t, dt_nm, dt_mag, omega_gamma, omega_alpha); };
+  const LadderRung rung = rungs != nullptr ? rungs->get(RungKey{kelvin}, make) : make();
+  return fto1(kHGamma, kSGamma, x_carbon, logs, t, omega_gamma, omega_alpha, rung.h_alpha,
+              rung.s_alpha, rung.dg_fe, rung.delta_gamma, rung.delta_alpha);
+}
+
 MsResult mstart(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
                 std::int32_t t_low, std::int32_t t_high, double x_carbon, RungMemo* rungs) {
-  const MsLadder ladder = ms_ladder(t_low, t_high);
-  assert(ladder.count >= 1 && ladder.count <= static_cast<std::int32_t>(kMaximumPoints));
-
-  std::array<double, kMaximumPoints> celsius{};
-  std::array<double, kMaximumPoints> dg{};  // J/mol
-  for (std::int32_t i = 0; i < ladder.count; ++i) {
-    const std::int64_t kelvin = ladder.first + i * ladder.step;
-    const auto t = static_cast<double>(kelvin);
-    const auto make = [&] { return ladder_rung(t, dt_nm, dt_mag, omega_gamma, omega_alpha); };
-    const LadderRung rung = rungs != nullptr ? rungs->get(RungKey{kelvin}, make) : make();
-    const auto k = static_cast<std::size_t>(i);
-    dg[k] = fto1(kHGamma, kSGamma, x_carbon, t, omega_gamma, omega_alpha, rung.h_alpha,
-                 rung.s_alpha, rung.dg_fe, rung.delta_gamma, rung.delta_alpha);
-    celsius[k] = t - kCelsiusOffset;
-  }
-
-  const LineFit fit = analy(ladder.count, 0, celsius, dg);
-  return {ms_from_fit(fit, x_carbon), fit};
+  const LadderValues values =
+      ladder_values(dt_nm, dt_mag, omega_gamma, omega_alpha, t_low, t_high, x_carbon, rungs);
+  const LineFit fit = analy(values.count, 0, values.celsius, values.dg);
+  const double ms = ms_from_fit(fit, x_carbon);
+  return {ms, fit, ms_status(fit, ms)};
 }
 
 }  // namespace ferrokin

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include <ferrokin/martensite_start.hpp>
 
+#include <ferrokin/units.hpp>
+
 #include "common/exact_memo.hpp"
+#include "thermo/fto1.hpp"
 
 namespace ferrokin {
 
@@ -37,6 +42,9 @@ double critical_driving_force(double x_carbon);
 // not-a-number result is passed on.
 double ms_from_fit(const LineFit& fit, double x_carbon);
 
+// How an Ms read from `fit` stands (MsResult::status); ms as ms_from_fit gives it.
+ValueStatus ms_status(const LineFit& fit, double ms);
+
 // What one rung of a ladder (a whole-kelvin temperature) gives the fit of
 // austenite of any carbon, for one steel's composition terms.
 struct LadderRung {
@@ -55,6 +63,37 @@ struct RungKey {
 
 // Rungs by temperature, for the composition terms they were computed with.
 using RungMemo = ExactMemo<RungKey, LadderRung>;
+
+// The points of an Ms fit: the rungs of the ladder of t_low..t_high in C and
+// fto1 at each for carbon x_carbon (J/mol), in ladder order.
+inline constexpr std::size_t kMaximumLadderPoints = 24;  // a step of 5 K or more never gives more
+struct LadderValues {
+  std::int32_t count = 0;
+  std::array<double, kMaximumLadderPoints> celsius{};
+  std::array<double, kMaximumLadderPoints> dg{};
+};
+LadderValues ladder_values(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
+                           std::int32_t t_low, std::int32_t t_high, double x_carbon,
+                           RungMemo* rungs = nullptr);
+
+// fto1 at the rung `kelvin` for carbon x_carbon, whose logarithms `logs` are
+// (carbon_logs), as the ladders take it (J/mol).
+double rung_fto1(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
+                 std::int64_t kelvin, double x_carbon, const CarbonLogs& logs, RungMemo* rungs);
+
+// The ladder's points with fto1 at each rung from rung_value(kelvin).
+template <typename RungValue>
+LadderValues ladder_values(const MsLadder& ladder, RungValue rung_value) {
+  LadderValues values;
+  values.count = ladder.count;
+  for (std::int32_t i = 0; i < ladder.count; ++i) {
+    const std::int64_t kelvin = ladder.first + i * ladder.step;
+    const auto k = static_cast<std::size_t>(i);
+    values.dg[k] = rung_value(kelvin);
+    values.celsius[k] = static_cast<double>(kelvin) - kCelsiusOffset;
+  }
+  return values;
+}
 
 // Martensite-start temperature (degrees C) of austenite of carbon mole fraction
 // x_carbon, from a straight-line fit of fto1 over a whole-kelvin ladder inside

@@ -35,6 +35,14 @@ std::optional<double> bs_value(const BatchResult& result) {
   return std::nullopt;
 }
 
+// Ms where it is a result.
+std::optional<double> ms_value(const BatchResult& result) {
+  if (is_result(result.ms_status)) {
+    return result.ms_celsius;
+  }
+  return std::nullopt;
+}
+
 Table::Cell optional_cell(const std::optional<double>& value) {
   return value ? Table::Cell(*value) : Table::Cell();
 }
@@ -79,12 +87,14 @@ void add_batch_product_cells(std::vector<Table::Cell>& row, const BatchResult& r
 
 }  // namespace
 
-std::string_view bs_status_name(BainiteStart::Kind kind) {
-  switch (kind) {
+std::string_view bs_status_name(const BainiteStart& bs) {
+  switch (bs.kind) {
     case BainiteStart::Kind::refined:
       return "refined";
     case BainiteStart::Kind::at_range_top:
       return "above_range";
+    case BainiteStart::Kind::no_result:
+      return value_status_name(bs.no_result);
     case BainiteStart::Kind::none:
       break;
   }
@@ -94,8 +104,8 @@ std::string_view bs_status_name(BainiteStart::Kind kind) {
 Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<BatchResult>& results,
                   bool measured, const BatchOptions& options) {
   Table table;
-  table.columns = {"id",     "Ms_C",          "Bs_C",     "Bs_status",
-                   "nose_C", "nose_t_0.01_s", "nose_xto", "nose_xto400"};
+  table.columns = {"id",     "Ms_C",          "Ms_status", "Bs_C",       "Bs_status",
+                   "nose_C", "nose_t_0.01_s", "nose_xto",  "nose_xto400"};
   if (measured) {
     for (const char* name :
          {"measured_Ms_C", "Ms_difference_C", "measured_Bs_C", "Bs_difference_C"}) {
@@ -114,9 +124,11 @@ Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<Batch
     std::vector<Table::Cell> row;
     row.reserve(table.columns.size());
     row.emplace_back(steel.id);
-    row.emplace_back(result.ms_celsius);
+    const std::optional<double> ms = ms_value(result);
+    row.push_back(optional_cell(ms));
+    row.emplace_back(std::string(value_status_name(result.ms_status)));
     row.push_back(optional_cell(bs_value(result)));
-    row.emplace_back(std::string(bs_status_name(result.bs.kind)));
+    row.emplace_back(std::string(bs_status_name(result.bs)));
     if (result.nose) {
       row.emplace_back(result.nose->celsius);
       row.emplace_back(result.nose->time);
@@ -127,9 +139,9 @@ Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<Batch
     }
     if (measured) {
       row.push_back(optional_cell(steel.measured_ms));
-      row.push_back(optional_cell(
-          steel.measured_ms ? std::optional<double>(result.ms_celsius - *steel.measured_ms)
-                            : std::nullopt));
+      row.push_back(optional_cell(steel.measured_ms && ms
+                                      ? std::optional<double>(*ms - *steel.measured_ms)
+                                      : std::nullopt));
       const std::optional<double> bs = bs_value(result);
       row.push_back(optional_cell(steel.measured_bs));
       row.push_back(optional_cell(steel.measured_bs && bs
@@ -149,8 +161,9 @@ void MeasuredSummary::add(const std::vector<BatchSteel>& steels,
                           const std::vector<BatchResult>& results) {
   for (std::size_t i = 0; i < steels.size(); ++i) {
     const BatchSteel& steel = steels[i];
-    if (steel.measured_ms) {
-      count_difference(ms_, results[i].ms_celsius - *steel.measured_ms);
+    const std::optional<double> computed_ms = ms_value(results[i]);
+    if (steel.measured_ms && computed_ms) {
+      count_difference(ms_, *computed_ms - *steel.measured_ms);
     }
     const std::optional<double> computed_bs = bs_value(results[i]);
     if (steel.measured_bs && computed_bs) {

@@ -22,7 +22,6 @@ constexpr double kLeadDecadesFactor = 100.0;
 constexpr std::string_view kCoolingColour = "#8c8c8c";
 constexpr LineStyle kCoolingLine{kCoolingColour, 1.0, ""};
 constexpr LineStyle kCriticalLine{"#000000", 2.4, ""};
-constexpr LineStyle kBsLine{"#000000", 1.3, "2 4"};
 
 // "M 73-95 %" for the two estimates, "M 73 %" where they read the same.
 std::string percent_range(std::string_view name, double a, double b) {
@@ -47,6 +46,9 @@ std::string end_text(const CctRun& run) {
     }
     case CoolingEnding::retained_austenite:
       text += ", RA " + percent_number(run.table.retained_austenite) + " %";
+      break;
+    case CoolingEnding::ms_no_result:
+      text += ", Ms of the austenite left: no result";
       break;
     case CoolingEnding::rows_exhausted:
       break;
@@ -164,14 +166,15 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
   }
 
   const double ms = diagram.ms_celsius;
-  const bool ms_shown = plot.shows_temperature(ms);
+  const bool ms_known = is_result(diagram.ms_status);
+  const bool ms_shown = ms_known && plot.shows_temperature(ms);
   if (ms_shown) {
     plot.horizontal_line(ms, "Ms of the steel " + celsius_text(ms), "ms-line");
   }
   const BainiteStart& bs = diagram.bs;
   const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
   if (bs_shown) {
-    plot.horizontal_line(bs.celsius, plot_bs_text(bs) + " (TTT)", "bs-line", kBsLine);
+    plot.horizontal_line(bs.celsius, plot_bs_text(bs) + " (TTT)", "bs-line", kBsLineStyle);
   }
   if (products) {
     const CriticalTemperatures& ct = *diagram.critical_temperatures;
@@ -206,12 +209,12 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
                      shortest_text(request.fractions.front()) + ".");
   }
   if (ms_shown) {
-    plot.legend_line(plot_ms_text(ms), {});
+    plot.legend_line(plot_ms_text(ms, diagram.ms_status), {});
   } else {
-    plot.legend_note(plot_ms_text(ms) + ", off the plot");
+    plot.legend_note(plot_ms_text(ms, diagram.ms_status) + (ms_known ? ", off the plot" : ""));
   }
   if (bs_shown) {
-    plot.legend_line(plot_bs_text(bs) + " of the TTT diagram (isothermal)", kBsLine);
+    plot.legend_line(plot_bs_text(bs) + " of the TTT diagram (isothermal)", kBsLineStyle);
   } else {
     plot.legend_note(plot_bs_text(bs) +
                      (bs.kind == BainiteStart::Kind::none ? "" : ", off the plot"));

@@ -15,6 +15,8 @@ const char* ending_name(CoolingEnding ending) {
       return "martensite_starts";
     case CoolingEnding::retained_austenite:
       return "retained_austenite";
+    case CoolingEnding::ms_no_result:
+      return "ms_no_result";
     case CoolingEnding::rows_exhausted:
       break;
   }
@@ -57,7 +59,7 @@ Table cct_table(const CctDiagram& diagram) {
     table.columns.push_back("T_" + shortest_text(f) + "_C");
   }
   for (const char* name :
-       {"end_time_s", "end_fraction", "end_temperature_C", "end_Ms_C", "ending",
+       {"end_time_s", "end_fraction", "end_temperature_C", "end_Ms_C", "end_Ms_status", "ending",
         "martensite_iteration", "retained_iteration", "martensite_exponential",
         "retained_exponential", "retained_austenite", "status", "stepping_uncertainty",
         "resolution", "cooling_rate_K_per_s", "t8_5_s"}) {
@@ -84,7 +86,9 @@ Table cct_table(const CctDiagram& diagram) {
     cells.emplace_back(run.trace.time[run.end_step()]);
     cells.emplace_back(run.end_fraction());
     cells.emplace_back(run.end_celsius());
-    cells.emplace_back(run.end_ms());
+    // The Ms of the austenite left where it is a result, and how it stands.
+    cells.push_back(is_result(run.end_ms_status()) ? Table::Cell(run.end_ms()) : Table::Cell());
+    cells.emplace_back(std::string(value_status_name(run.end_ms_status())));
     cells.emplace_back(std::string(ending_name(run.table.ending)));
     if (run.table.ending == CoolingEnding::martensite_starts) {
       const MartensiteEstimates& m = run.table.martensite;
@@ -121,8 +125,8 @@ Table cct_table(const CctDiagram& diagram) {
 
 std::string cct_summary(const CctDiagram& diagram) {
   const std::string first = shortest_text(diagram.request.fractions.front());
-  std::string line =
-      ms_text(diagram.ms_celsius) + ", " + bs_text(diagram.bs) + ", critical cooling time ";
+  std::string line = ms_text(diagram.ms_celsius, diagram.ms_status) + ", " + bs_text(diagram.bs) +
+                     ", critical cooling time ";
   const CriticalCooling& critical = diagram.critical;
   switch (critical.kind) {
     case CriticalCooling::Kind::none:

@@ -1,6 +1,7 @@
 #include <ferrokin/csv.hpp>
 #include <ferrokin/text.hpp>
 
+#include <cmath>
 #include <type_traits>
 
 namespace ferrokin {
@@ -25,6 +26,11 @@ void CsvWriter::field(std::string_view text) {
 }
 
 void CsvWriter::number(double value) {
+  // Not-a-number is no result: an empty cell, whose row's status says why.
+  if (std::isnan(value)) {
+    empty();
+    return;
+  }
   field(round_trip_text(value));
 }
 

@@ -5,7 +5,14 @@
 
 namespace ferrokin {
 
-std::string ms_text(double ms_celsius) {
+std::string no_result_text(ValueStatus status) {
+  return "(" + std::string(value_status_name(status)) + ": " + value_status_text(status) + ")";
+}
+
+std::string ms_text(double ms_celsius, ValueStatus status) {
+  if (!is_result(status)) {
+    return "Ms of the steel: no result " + no_result_text(status);
+  }
   return "Ms of the steel " + fixed_text(ms_celsius, 1) + " C (fit " +
          std::to_string(kSteelMsWindow.low) + " to " + std::to_string(kSteelMsWindow.high) + " K)";
 }
@@ -13,10 +20,15 @@ std::string ms_text(double ms_celsius) {
 std::string bs_text(const BainiteStart& bs) {
   switch (bs.kind) {
     case BainiteStart::Kind::none:
-      return "no Bs (no bainite from " + shortest_text(kLowestCelsius) + " to " +
+      return "no Bs (no bainite from " + shortest_text(kBsSearchBottom) + " to " +
              shortest_text(kBsSearchTop) + " C)";
     case BainiteStart::Kind::at_range_top:
       return "Bs at or above " + shortest_text(bs.celsius) + " C";
+    case BainiteStart::Kind::no_result:
+      return "Bs: no result (no bainite from " + shortest_text(kBsSearchTop) + " to " +
+             fixed_text(bs.celsius, 1) + " C, below it " +
+             std::string(value_status_name(bs.no_result)) + ": " + value_status_text(bs.no_result) +
+             ")";
     case BainiteStart::Kind::refined:
       break;
   }

@@ -21,21 +21,23 @@ std::vector<std::string> history_columns() {
           "retained_austenite",
           "status",
           "martensite_iteration",
-          "retained_iteration"};
+          "retained_iteration",
+          "residual_Ms_status"};
 }
 
 std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRow& row) {
-  return {std::string(history),
-          row.time,
-          row.celsius,
-          row.bainite_fraction,
-          row.vmax,
-          row.ms,
-          row.martensite,
-          row.retained_austenite,
-          std::string(status_name(row.status)),
-          row.martensite_iteration,
-          row.retained_iteration};
+  // A row whose step had no result (its thermodynamics, or with every
+  // product the Ms of the austenite left) is named by the reason.
+  const bool no_result =
+      row.status == HistoryStatus::no_result || row.status == HistoryStatus::no_bainite_no_result;
+  const std::string_view status =
+      no_result ? value_status_name(row.step_status) : status_name(row.status);
+  return {std::string(history), row.time, row.celsius, row.bainite_fraction, row.vmax,
+          // The Ms of the austenite left where it is a result; the last
+          // column says how it stands.
+          is_result(row.ms_status) ? Table::Cell(row.ms) : Table::Cell(), row.martensite,
+          row.retained_austenite, std::string(status), row.martensite_iteration,
+          row.retained_iteration, std::string(value_status_name(row.ms_status))};
 }
 
 namespace {

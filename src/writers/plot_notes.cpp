@@ -38,8 +38,8 @@ std::string with_degree_signs(std::string text) {
   return text;
 }
 
-std::string plot_ms_text(double ms_celsius) {
-  return with_degree_signs(ms_text(ms_celsius));
+std::string plot_ms_text(double ms_celsius, ValueStatus status) {
+  return with_degree_signs(ms_text(ms_celsius, status));
 }
 
 std::string plot_bs_text(const BainiteStart& bs) {

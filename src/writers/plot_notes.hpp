@@ -26,7 +26,7 @@ std::string with_degree_signs(std::string text);
 // ms_text and bs_text with degree signs: "Ms of the steel 298.4 °C (fit 413 to
 // 773 K)", "Bs 462.3 °C", "Bs at or above 1000 °C", "no Bs (no bainite from -200
 // to 1000 °C)".
-std::string plot_ms_text(double ms_celsius);
+std::string plot_ms_text(double ms_celsius, ValueStatus status);
 std::string plot_bs_text(const BainiteStart& bs);
 
 // The legend's heading: what the fractions are fractions of.

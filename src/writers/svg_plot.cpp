@@ -356,9 +356,22 @@ void TimeTemperaturePlot::horizontal_line(double celsius, std::string_view label
   const double size = fitted_size(label, kRight - kLeft - 12, kLabelSize);
   // Above the line, or below it where the line runs along the top of the plot.
   const double baseline = py - 5 - size < top_ ? py + 5 + size : py - 5;
+  const double width = text_width(label, size);
+  const auto box_at = [&](Side at) {
+    const double left = at == Side::right ? kRight - 6 - width : kLeft + 6;
+    return Box{left, baseline - size, left + width, baseline + 0.3 * size};
+  };
+  const Side other = side == Side::right ? Side::left : Side::right;
+  if (under_a_tag(box_at(side)) && !under_a_tag(box_at(other))) {
+    side = other;
+  }
   body_ += svg_text(std::string(css_class) + "-label", side == Side::right ? kRight - 6 : kLeft + 6,
                     baseline, size, 0, {std::string(label)},
                     side == Side::right ? " text-anchor=\"end\"" : "");
+}
+
+bool TimeTemperaturePlot::under_a_tag(const Box& box) const {
+  return std::any_of(tags_.begin(), tags_.end(), [&](const Box& tag) { return tag.overlaps(box); });
 }
 
 void TimeTemperaturePlot::label_beside(double px, double py, double clearance,
@@ -409,9 +422,14 @@ void TimeTemperaturePlot::measured(const std::vector<MeasuredPoint>& points) {
 void TimeTemperaturePlot::tag(Point p, std::string_view text) {
   // Upright along the right of the curve's end, reading upwards; smaller
   // where the plot is not tall enough for it.
-  const double px = x(p.seconds) + 12;
   const double py = y(p.celsius) - 6;
   const double size = fitted_size(text, py - top_ - 4, kTagSize);
+  // The glyphs lie left of the baseline px, up to a size from it.
+  double px = x(p.seconds) + 12;
+  if (px + 0.3 * size > kRight - 2) {
+    px = x(p.seconds) - 4;
+  }
+  tags_.push_back(Box{px - size, py - text_width(text, size), px + 0.3 * size, py});
   body_ += svg_text(
       "tag", px, py, size, 0, {std::string(text)},
       " fill=\"#555555\" transform=\"rotate(-90 " + svg_number(px) + " " + svg_number(py) + ")\"");

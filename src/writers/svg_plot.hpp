@@ -23,12 +23,15 @@ struct WrappedText {
 };
 WrappedText wrap_text(std::string_view text, double width, double font_size, bool bold = false);
 
-// The stroke of a line: by default the dashed black of the Ms and Bs lines.
+// The stroke of a line: by default the dashed black of the Ms line.
 struct PlotLineStyle {
   std::string_view colour = "#000000";
   double width = 1.3;
   std::string_view dash = "8 5";
 };
+
+// The Bs line, dotted, so that the legend tells it from the Ms line.
+inline constexpr PlotLineStyle kBsLineStyle{"#000000", 1.3, "2 4"};
 
 // What every plot's canvas shares, in SVG user units: a fixed width (the
 // height follows from what it holds), the plot area on the left, the legend
@@ -93,14 +96,17 @@ class TimeTemperaturePlot {
   // A dot at every point shown.
   void dots(const std::vector<std::optional<Point>>& points, std::string_view colour,
             std::string_view css_class);
-  // Horizontal line across the plot at `celsius`, labelled above it at one end.
+  // Horizontal line across the plot at `celsius`, labelled above it at one end:
+  // at `side`, or at the other where a tag drawn before lies under the label
+  // there and not at the other.
   void horizontal_line(double celsius, std::string_view label, std::string_view css_class,
                        const LineStyle& style = {}, Side side = Side::right);
   // An open circle with a label beside it.
   void marker(Point at, std::string_view label, std::string_view css_class);
   // The measured points shown: diamonds with their labels beside them.
   void measured(const std::vector<MeasuredPoint>& points);
-  // A text reading upwards beside the point where a curve ends.
+  // A text reading upwards beside the point where a curve ends: to its right,
+  // or to its left where the right would reach the frame.
   void tag(Point at, std::string_view text);
 
   // Legend entries, drawn top down at the right of the plot, each wrapped to
@@ -139,6 +145,19 @@ class TimeTemperaturePlot {
   void label_beside(double px, double py, double clearance, std::string_view text,
                     std::string_view css_class, double font_size);
 
+  // The box a text takes on the plot, to keep labels off each other.
+  struct Box {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    bool overlaps(const Box& other) const {
+      return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+  };
+  bool under_a_tag(const Box& box) const;
+
+  std::vector<Box> tags_;  // the boxes of the tags drawn so far
   std::string title_;
   std::string body_;
   std::vector<Note> notes_;

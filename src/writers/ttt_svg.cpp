@@ -81,7 +81,8 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
       "Time (s)", "Temperature (\u00b0C)");
 
   const double ms = diagram.ms_celsius;
-  const bool shaded = ms > plot.lowest_shown();
+  const bool ms_known = is_result(diagram.ms_status);
+  const bool shaded = ms_known && ms > plot.lowest_shown();
   if (shaded) {
     plot.shade_below(ms, "below Ms");
   }
@@ -104,14 +105,14 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
                trusted ? std::string_view() : kUntrustedDash);
   }
 
-  const bool ms_shown = plot.shows_temperature(ms);
+  const bool ms_shown = ms_known && plot.shows_temperature(ms);
   if (ms_shown) {
     plot.horizontal_line(ms, "Ms of the steel " + celsius_text(ms), "ms-line");
   }
   const BainiteStart& bs = diagram.bs;
   const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
   if (bs_shown) {
-    plot.horizontal_line(bs.celsius, plot_bs_text(bs), "bs-line");
+    plot.horizontal_line(bs.celsius, plot_bs_text(bs), "bs-line", kBsLineStyle);
   }
   const bool floor_inside = *diagram.grid.from < kTemperatureFactorFloor;
   const bool floor_shown = floor_inside && plot.shows_temperature(kTemperatureFactorFloor);
@@ -131,13 +132,15 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
   }
   plot.legend_gap();
   if (ms_shown) {
-    plot.legend_line(plot_ms_text(ms), {});
+    plot.legend_line(plot_ms_text(ms, diagram.ms_status), {});
+  } else if (!ms_known) {
+    plot.legend_note(plot_ms_text(ms, diagram.ms_status));
   } else {
-    plot.legend_note(plot_ms_text(ms) + ", " + (ms < plot.lowest_shown() ? "below" : "above") +
-                     " the plot");
+    plot.legend_note(plot_ms_text(ms, diagram.ms_status) + ", " +
+                     (ms < plot.lowest_shown() ? "below" : "above") + " the plot");
   }
   if (bs_shown) {
-    plot.legend_line(plot_bs_text(bs), {});
+    plot.legend_line(plot_bs_text(bs), kBsLineStyle);
   } else {
     plot.legend_note(plot_bs_text(bs) +
                      (bs.kind == BainiteStart::Kind::none ? "" : ", off the plot"));

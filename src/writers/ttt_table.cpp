@@ -46,9 +46,18 @@ Table ttt_table(const TttDiagram& diagram) {
   for (const TttRow& row : diagram.rows) {
     std::vector<Table::Cell> cells;
     cells.reserve(table.columns.size());
-    for (const double value :
-         {row.celsius, row.thermo.xbar, row.thermo.xto, row.thermo.xto400, row.thermo.dg_max}) {
-      cells.emplace_back(value);
+    const ThermoResult& t = row.thermo;
+    cells.emplace_back(row.celsius);
+    cells.emplace_back(t.xbar);
+    // A value that is no result stays out; the status names the reason.
+    for (const auto& [value, status] : {std::pair{t.xto, t.xto_status},
+                                        {t.xto400, t.xto400_status},
+                                        {t.dg_max, t.dg_max_status}}) {
+      if (is_result(status)) {
+        cells.emplace_back(value);
+      } else {
+        cells.emplace_back();
+      }
     }
     if (row.bainite) {
       cells.emplace_back(row.vmax);
@@ -100,7 +109,8 @@ std::string shortest_place(const TttDiagram& diagram) {
 }
 
 std::string ttt_summary(const TttDiagram& diagram) {
-  std::string line = ms_text(diagram.ms_celsius) + ", " + bs_text(diagram.bs) + ", ";
+  std::string line =
+      ms_text(diagram.ms_celsius, diagram.ms_status) + ", " + bs_text(diagram.bs) + ", ";
   const std::string first = time_column(diagram.request.fractions.front());
   if (diagram.nose) {
     line += "nose " + fixed_text(diagram.nose->celsius, 1) + " C at " +

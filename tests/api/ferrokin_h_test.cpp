@@ -72,7 +72,8 @@ TEST(CInterface, AStepGivesTheBitsOfTheCppStep) {
     const double celsius = temperature - 273.0;
     ASSERT_EQ(ferrokin_residual_ms(&c_steel, &c_point, celsius, &ms), FERROKIN_OK);
     EXPECT_TRUE(SameBits(ms, residual_ms(composition_terms(steel.composition), 1.0, cpp.fraction,
-                                         273.0 + celsius, cooling_ms_window(celsius))));
+                                         273.0 + celsius, cooling_ms_window(celsius))
+                                 .ms));
     ferrokin_martensite m;
     ASSERT_EQ(ferrokin_martensite_estimates(ms, 20.0, 1.0 - c_point.fraction, &m), FERROKIN_OK);
     const MartensiteEstimates e = estimate_martensite(ms, 20.0, 1.0 - cpp.fraction);
@@ -108,6 +109,90 @@ TEST(CInterface, FailuresAreCodesWithTheThreadsOwnMessage) {
   EXPECT_STREQ(ferrokin_last_error(),
                "ferrokin_advance: the temperature 2000 K lies outside 73 to 1773 K");
   EXPECT_EQ(ferrokin_thermo_at(&good, 673.0, nullptr), FERROKIN_INVALID_ARGUMENT);
+}
+
+// Every state handed in is checked: not-a-number and impossible fractions are
+// refused, the whole temperature range up to 1500 C is taken.
+TEST(CInterface, EveryStateHandedInIsChecked) {
+  const ferrokin_steel good{0.4, 0, 2, 0, 0, 0, 0, 50};
+  const double nan = std::nan("");
+  const struct {
+    ferrokin_point point;
+    int code;
+    const char* message;
+  } points[] = {
+      {{nan, 0.0}, FERROKIN_OUT_OF_RANGE, "the point's fraction nan lies outside 0 to 1"},
+      {{1.5, 0.0}, FERROKIN_OUT_OF_RANGE, "the point's fraction 1.5 lies outside 0 to 1"},
+      {{-0.1, 0.0}, FERROKIN_OUT_OF_RANGE, "the point's fraction -0.1 lies outside 0 to 1"},
+      {{0.2, nan}, FERROKIN_INVALID_ARGUMENT, "the point's u nan is not finite"},
+  };
+  for (const auto& c : points) {
+    ferrokin_point point = c.point;
+    double ms = 0.0;
+    EXPECT_EQ(ferrokin_advance(&point, &good, 673.0, 1.0, FERROKIN_SEARCH_CONVERGED, nullptr),
+              c.code);
+    EXPECT_EQ(ferrokin_last_error(), std::string("ferrokin_advance: ") + c.message);
+    EXPECT_EQ(ferrokin_residual_ms(&good, &point, 400.0, &ms), c.code);
+    EXPECT_EQ(ferrokin_last_error(), std::string("ferrokin_residual_ms: ") + c.message);
+    EXPECT_EQ(ms, 0.0);
+  }
+  ferrokin_martensite m{};
+  EXPECT_EQ(ferrokin_martensite_estimates(nan, 20.0, 1.0, &m), FERROKIN_INVALID_ARGUMENT);
+  EXPECT_STREQ(ferrokin_last_error(), "ferrokin_martensite_estimates: Ms nan is not finite");
+  EXPECT_EQ(ferrokin_martensite_estimates(300.0, nan, 1.0, &m), FERROKIN_INVALID_ARGUMENT);
+  EXPECT_EQ(ferrokin_martensite_estimates(300.0, 20.0, 1.5, &m), FERROKIN_OUT_OF_RANGE);
+  EXPECT_STREQ(ferrokin_last_error(),
+               "ferrokin_martensite_estimates: the austenite 1.5 lies outside 0 to 1");
+  EXPECT_EQ(m.martensite, 0.0);
+
+  // The top of the range, 1500 C (1773 K), is accepted by every call.
+  ferrokin_thermo thermo{};
+  ferrokin_point point{0.0, 0.0};
+  double ms = 0.0;
+  // (Its XTO there is no result: the T0 solve ends far from its balance.)
+  EXPECT_EQ(ferrokin_thermo_at(&good, 1773.0, &thermo), FERROKIN_NO_RESULT);
+  EXPECT_EQ(std::string(ferrokin_last_error()),
+            "ferrokin_thermo_at: xto at 1773 K is no result (not_converged: its solve ends far "
+            "from its balance)");
+  EXPECT_EQ(ferrokin_advance(&point, &good, 1773.0, 1.0, FERROKIN_SEARCH_CONVERGED, nullptr),
+            FERROKIN_OK)
+      << ferrokin_last_error();
+  EXPECT_EQ(ferrokin_residual_ms(&good, &point, 1500.0, &ms), FERROKIN_OK) << ferrokin_last_error();
+  EXPECT_EQ(ferrokin_martensite_estimates(ms, 1500.0, 1.0, &m), FERROKIN_OK);
+  EXPECT_EQ(ferrokin_residual_ms(&good, &point, 1500.5, &ms), FERROKIN_OUT_OF_RANGE);
+}
+
+// Where the model gives no result, the call says so: the value is NaN, the
+// others are filled, and the message names the value and the reason.
+TEST(CInterface, NoResultIsACodeAndNotANumber) {
+  const ferrokin_steel good{0.4, 0, 2, 0, 0, 0, 0, 50};
+  ferrokin_thermo thermo{};
+  EXPECT_EQ(ferrokin_thermo_at(&good, 123.0, &thermo), FERROKIN_NO_RESULT);
+  EXPECT_TRUE(std::isnan(thermo.xto) && std::isnan(thermo.xto400));
+  EXPECT_GT(thermo.xbar, 0.0);
+  EXPECT_EQ(std::string(ferrokin_last_error()),
+            "ferrokin_thermo_at: xto at 123 K is no result (lost_in_rounding: the T0 solves are "
+            "lost in rounding below -70 C)");
+  // A step there forms nothing.
+  ferrokin_point point{0.3, 0.5};
+  ferrokin_step step{};
+  EXPECT_EQ(ferrokin_advance(&point, &good, 123.0, 10.0, FERROKIN_SEARCH_CONVERGED, &step),
+            FERROKIN_OK);
+  EXPECT_EQ(point.fraction, 0.3);
+  EXPECT_EQ(step.bainite_possible, 0);
+
+  const ferrokin_steel high_carbon{1.8, 0, 0, 0, 0, 0, 0, 50};
+  double ms = 0.0;
+  EXPECT_EQ(ferrokin_ms(&high_carbon, &ms), FERROKIN_NO_RESULT);
+  EXPECT_TRUE(std::isnan(ms));
+  EXPECT_EQ(std::string(ferrokin_last_error()),
+            "ferrokin_ms: Ms of the steel is no result (below_absolute_zero: the Ms fit reaches "
+            "the critical driving force only below absolute zero)");
+  const ferrokin_point all_bainite{1.0, 0.5};
+  EXPECT_EQ(ferrokin_residual_ms(&good, &all_bainite, 400.0, &ms), FERROKIN_NO_RESULT);
+  EXPECT_TRUE(std::isnan(ms));
+  EXPECT_EQ(ferrokin_ms(&good, &ms), FERROKIN_OK);
+  EXPECT_NEAR(ms, 298.4, 0.05);
 }
 
 TEST(CInterface, TheProductsOfAPointAreTheCppOnesToTheBit) {

@@ -121,5 +121,53 @@ TEST(CoolAll, AStepTheConvergedSearchCannotTakeIsRefused) {
                   "negative duration");
 }
 
+// The coolings of one start and finish followed only as far as their tables
+// go, with the Ms of the rows shown to end nothing left unfitted: every step
+// up to the end, every Ms kept and the end of every table as followed alone,
+// on one thread or several.
+TEST(CoolToTableEnds, GivesTheBitsOfEachCoolingUpToItsTablesEnd) {
+  for (const Family& f : kFamilies) {
+    std::vector<CoolingPath> paths = paths_of(f);
+    paths.pop_back();  // heat treatment 3's steps finish at other bits
+    const ThermoResult thermo = thermo_at(f.composition, paths.front().front().temperature);
+    const double finish = paths.front().back().temperature - kCelsiusOffset;
+    for (const Search search : {Search::exact, Search::converged}) {
+      std::vector<CoolingTrace> alone;
+      for (const CoolingPath& path : paths) {
+        alone.push_back(
+            cool_step_by_step(f.composition, f.grain_size, f.austenite_fraction, path, search));
+      }
+      for (const std::int32_t threads : {1, 3}) {
+        const std::vector<CooledTable> cooled =
+            cool_to_table_ends(f.composition, f.grain_size, f.austenite_fraction, paths, thermo,
+                               finish, search, threads);
+        ASSERT_EQ(cooled.size(), paths.size());
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+          const std::string what = f.name + (search == Search::exact ? ", exact" : ", converged") +
+                                   ", " + std::to_string(threads) + " threads, path " +
+                                   std::to_string(i);
+          testing::ExpectSameToTableEnd(
+              cooled[i].trace, cooled[i].table, alone[i],
+              table_step_by_step(thermo, f.austenite_fraction, alone[i], finish), what);
+        }
+      }
+    }
+  }
+}
+
+TEST(CoolToTableEnds, PathsOfOtherEndsAreRefused) {
+  const ScheduleRow first[] = {{0, 850}, {100, 20}};
+  const ScheduleRow other[] = {{0, 850}, {100, 25}};
+  const std::vector<CoolingPath> paths = {schedule_path(first, 50), schedule_path(other, 50)};
+  const AlloyComposition steel{0.4, 0, 2.0};
+  testing::ExpectError(
+      [&] {
+        cool_to_table_ends(steel, 50, 1.0, paths, thermo_at(steel, 1123.0), 20.0, Search::converged,
+                           1);
+      },
+      ErrorKind::invalid_argument, "cool_to_table_ends",
+      "every path must start and finish at the temperatures of the first");
+}
+
 }  // namespace
 }  // namespace ferrokin

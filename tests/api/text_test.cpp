@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -59,6 +61,43 @@ TEST(ShortestText, ReadsBackToTheSameDouble) {
   }
   EXPECT_EQ(shortest_text(0.0001), "0.0001");
   EXPECT_EQ(shortest_text(1e-30), "1e-30");
+}
+
+// The companion's files write every number so: the fewest digits that still
+// read back to the same bits, whatever the neighbours of the double.
+TEST(RoundTripText, IsTheShortestTextOfTheSameDouble) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.4, "0.4"},
+      {0.1 + 0.2, "0.30000000000000004"},  // the neighbour of 0.3 keeps its 17 digits
+      {200.0, "200"},
+      {-0.0, "-0"},
+      {1e-5, "1e-05"},
+      {123456.0, "123456"},
+      {1e22, "1e+22"},
+      {5e-324, "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::nan(""), "nan"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(round_trip_text(c.value), c.text);
+    if (std::isfinite(c.value)) {
+      const std::optional<double> back = parse_finite(round_trip_text(c.value));
+      ASSERT_TRUE(back) << c.text;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(*back), std::bit_cast<std::uint64_t>(c.value))
+          << c.text;
+    }
+  }
+  // Many doubles at once, each one ulp beside a round decimal.
+  for (double value = 0.001; value < 1e6; value *= 1.37) {
+    const double next = std::nextafter(value, 2 * value);
+    const std::optional<double> back = parse_finite(round_trip_text(next));
+    ASSERT_TRUE(back) << round_trip_text(next);
+    EXPECT_EQ(*back, next) << round_trip_text(next);
+  }
 }
 
 }  // namespace

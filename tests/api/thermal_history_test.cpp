@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <ferrokin/cooling.hpp>
 #include <ferrokin/cooling_table.hpp>
 #include <ferrokin/martensite.hpp>
 #include <ferrokin/martensite_start.hpp>
+#include <ferrokin/table.hpp>
 
 #include "support/error_check.hpp"
 #include "support/random_schedule.hpp"
@@ -92,6 +94,38 @@ TEST(ThermalHistory, AboveBsNoBainiteFormsAndHoldsAreAccepted) {
   EXPECT_EQ(bainite.status, HistoryStatus::transforming);
   EXPECT_GT(bainite.bainite_fraction, 0.0);
   EXPECT_GT(history.step_count(), 100);  // 500 K in steps of at most 5 K
+}
+
+// Below -70 C the thermodynamics are no result: nothing forms there, the row
+// says why, and the bainite formed before is kept.
+TEST(ThermalHistory, WhereTheModelGivesNoResultNothingFormsAndTheRowSaysWhy) {
+  const Steel rich{{1.178, 1.61, 2.554, 2.524, 0.523}, 119};  // bainite from 75 C down
+  ThermalHistory history(rich, {Search::converged, 2.0, 1, Phases::bainite});
+  history.add(0, 60);
+  const HistoryRow formed = history.add(100, -50);
+  EXPECT_NE(formed.status, HistoryStatus::no_result);
+  EXPECT_GT(formed.bainite_fraction, 0.0);
+  const HistoryRow lost = history.add(4000, -100);
+  EXPECT_EQ(lost.status, HistoryStatus::no_result);
+  EXPECT_EQ(lost.step_status, ValueStatus::lost_in_rounding);
+  EXPECT_EQ(lost.bainite_fraction, formed.bainite_fraction);
+  EXPECT_EQ(lost.vmax, 0.0);
+  EXPECT_EQ(history_cells("a", lost)[8], Table::Cell(std::string("lost_in_rounding")));
+  // The Ms of the austenite left is a number only where it is a result.
+  EXPECT_EQ(std::holds_alternative<double>(history_cells("a", lost)[5]), is_result(lost.ms_status));
+}
+
+// With every product the table names a row without bainite for want of a
+// result by its reason too, in the words of the library's statuses of values.
+TEST(ThermalHistory, WithEveryProductTheTableNamesWhyTheModelGivesNoResult) {
+  HistoryRow row;
+  row.status = HistoryStatus::no_bainite_no_result;
+  row.step_status = ValueStatus::not_a_number;
+  row.ms_status = ValueStatus::below_absolute_zero;
+  const std::vector<Table::Cell> cells = history_cells("a", row, Phases::all);
+  EXPECT_EQ(cells[8], Table::Cell(std::string("not_a_number")));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(cells[5]));  // no Ms: empty
+  EXPECT_EQ(cells[11], Table::Cell(std::string("below_absolute_zero")));
 }
 
 TEST(ThermalHistory, RefusesWhatCannotBeAPointOfACooling) {

@@ -5,7 +5,9 @@ Starts the program on a free loopback port, opens its page, changes the carbon
 content by typing and by the keyboard on a slider, waits for the diagrams to
 be drawn again and checks the Ms and Bs they show against the API; delays one
 answer past a newer one and checks that it is not drawn; follows the page's
-link to its own view; saves screenshots at a laptop's and a phone's size.
+link to its own view; shows the end-quench tab, its curve and band against
+`ferrokin jominy` and its refusals; saves screenshots at a laptop's and a
+phone's size.
 The server and the browser are stopped on every way out, and so is the run
 when it takes too long.
 
@@ -13,6 +15,8 @@ when it takes too long.
 """
 
 import argparse
+import csv
+import html
 import json
 import os
 import select
@@ -30,7 +34,7 @@ from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 WAIT_S = 30  # for one drawing; a drawing takes well under a second
 WHOLE_RUN_S = 110  # the run is ended past this, whatever it is doing
@@ -101,8 +105,9 @@ def start_browser(profile):
 
 
 class PageTest:
-    def __init__(self, driver, port):
+    def __init__(self, driver, port, ferrokin):
         self.driver = driver
+        self.ferrokin = ferrokin
         self.base = f"http://127.0.0.1:{port}"
         self.passed = 0
         self.failed = 0
@@ -267,14 +272,311 @@ class PageTest:
                 self.check_downloads(view)
                 os.makedirs(shots, exist_ok=True)
                 driver.save_screenshot(os.path.join(shots, "serve-page.png"))
+                self.check("the status line of a view drawn", self.text("status") == "Up to date.",
+                           repr(self.text("status")))
 
+        self.check_typing(view)
+        self.check_units_and_reasons()
+        self.check_end_quench()
+
+        self.check_names_whole()
         # On a phone: nothing wider than the screen.
         driver.set_window_size(390, 844)
         time.sleep(0.3)
         overflow = driver.execute_script(
             "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
         self.check("the page fits a phone's width", overflow <= 0, f"({overflow} px too wide)")
+        self.check_names_whole()
         driver.save_screenshot(os.path.join(shots, "serve-page-phone.png"))
+        driver.find_element(By.ID, "tab-jominy").click()
+        self.wait_view("jominy", "C=0.45&Mn=2&Ni=1&grain_size=50")
+        overflow = driver.execute_script(
+            "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+        self.check("the end-quench tab fits a phone's width", overflow <= 0, f"({overflow} px too wide)")
+        driver.save_screenshot(os.path.join(shots, "serve-page-jominy-phone.png"))
+
+    def error_line(self):
+        line = self.driver.find_element(By.ID, "error")
+        return None if line.get_attribute("hidden") is not None else line.text
+
+    def wait_status(self, what, expected):
+        """The status line comes to start with `expected`; False after WAIT_S."""
+        try:
+            WebDriverWait(self.driver, WAIT_S, poll_frequency=0.05).until(
+                lambda _: self.text("status").startswith(expected))
+            return True
+        except TimeoutException:
+            self.check(what, False, f"(status {self.text('status')!r}, error {self.error_line()!r})")
+            return False
+
+    def check_typing(self, view):
+        """A decimal comma is a decimal point; a number half typed waits for
+        the rest; a value that is no number is named and nothing is drawn, and
+        the status line never says "Up to date." then."""
+        values = dict(C="0.45", Ni="1")
+        # "0,2" is 0.2 wt% Si, never 2 (a number field would have made it "02").
+        self.type_into("Si", "0,2")
+        comma = self.query_of(Si="0.2", **values)
+        if self.wait_drawn(comma):
+            self.check("a decimal comma is read as the point: 0,2 is 0.2",
+                       self.field("Si").get_attribute("value") == "0,2"
+                       and self.driver.current_url.endswith("?" + comma), self.driver.current_url)
+            self.check_drawn_against_api(comma)
+        # Two separators are refused with a message naming the field.
+        self.type_into("Si", "0,2.5")
+        if self.wait_status("the status line of a value that is no number", "Not computed"):
+            self.check("a number with two decimal separators is refused by name",
+                       self.error_line() == "Si (silicon): '0,2.5' is one decimal separator, a "
+                       "point or a comma, and no thousands separator", repr(self.error_line()))
+            self.check("nothing is asked for a value that is no number",
+                       all(self.drawn(n)[1] == comma for n in ("ttt", "cct")))
+        # Half typed: no error while the field is being typed in...
+        for partial in ("-", "1e", "0,2e", "."):
+            self.type_into("Si", "0")  # a status of its own before each
+            self.wait_drawn(view)
+            self.type_into("Si", partial)
+            if self.wait_status(f"the status line while {partial!r} is typed", "Waiting for"):
+                self.check(f"{partial!r} half typed waits for the rest without an error",
+                           self.error_line() is None
+                           and self.text("status") == "Waiting for Si (silicon) to be a number.",
+                           f"(status {self.text('status')!r}, error {self.error_line()!r})")
+        # ... but once the field is left, what it holds is named.
+        self.type_into("Si", "1e")
+        self.wait_status("the status line while '1e' is typed", "Waiting for")
+        self.field("Si").send_keys(Keys.TAB)
+        if self.wait_status("the status line once a field is left half typed", "Not computed"):
+            self.check("a field left half typed is named",
+                       self.error_line() == "Si (silicon): '1e' is not a number",
+                       repr(self.error_line()))
+        self.type_into("Si", "1e-1")
+        exponent = self.query_of(Si="1e-1", **values)
+        if self.wait_drawn(exponent):
+            self.check("the status line once the number is whole",
+                       self.text("status") == "Up to date.", repr(self.text("status")))
+        # A refused value: the status says so, not "Up to date.".
+        self.type_into("Si", "9")
+        refused = self.query_of(Si="9", **values)
+        if self.wait_drawn(refused, "refused"):
+            self.check("the status line of values the library refuses",
+                       self.text("status").startswith("Not drawn: the values are refused"),
+                       repr(self.text("status")))
+        self.type_into("Si", "0")
+        self.wait_drawn(view)
+
+    def check_units_and_reasons(self):
+        """Degrees Fahrenheit shown and typed, the API asked in C; the reason
+        given for a critical cooling a steel beyond the kinetic law's carbon
+        range cannot have."""
+        driver = self.driver
+        Select(driver.find_element(By.ID, "unit")).select_by_value("F")
+        view = self.query_of(C="0.45", Ni="1") + "&unit=F"
+        if self.wait_drawn(view):
+            self.check("the temperature fields in F",
+                       (self.field("start").get_attribute("value"),
+                        self.field("finish").get_attribute("value")) == ("1562", "68"),
+                       str((self.field("start").get_attribute("value"),
+                            self.field("finish").get_attribute("value"))))
+            ms_c = self.api("ttt", view)["Ms_C"]
+            self.check("Ms in F", self.text("ms") == f"{ms_c * 9 / 5 + 32:.1f} °F",
+                       f"({self.text('ms')!r}, Ms {ms_c} C)")
+            self.type_into("finish", "212")  # 100 C
+            hot = self.query_of(C="0.45", Ni="1", finish="100") + "&unit=F"
+            self.wait_drawn(hot)
+            self.type_into("finish", "68")
+            self.wait_drawn(view)
+        Select(driver.find_element(By.ID, "unit")).select_by_value("C")
+        self.wait_drawn(self.query_of(C="0.45", Ni="1"))
+        self.type_into("C", "0.9")
+        rich = self.query_of(C="0.9", Ni="1")
+        if self.wait_drawn(rich):
+            self.check("the reason for no critical cooling at 0.9 wt% C",
+                       "beyond the kinetic law's carbon range" in self.text("critical"),
+                       repr(self.text("critical")))
+        self.type_into("C", "0.45")
+        self.wait_drawn(self.query_of(C="0.45", Ni="1"))
+
+    def wait_view(self, view_id, query, state="drawn"):
+        """The end-quench curve or band (`view_id`) shown for `query`."""
+        try:
+            WebDriverWait(self.driver, WAIT_S, poll_frequency=0.05).until(
+                lambda _: self.drawn(view_id) == (state, query)
+                and self.text("jominy-status") != "Computing…")
+            return True
+        except TimeoutException:
+            self.check(f"{view_id} {state} for {query}", False,
+                       f"(shown: {self.drawn(view_id)}, status {self.text('jominy-status')!r})")
+            return False
+
+    def shown_table(self, table_id):
+        """The headings and the rows of a table of the page, as shown."""
+        table = self.driver.find_element(By.ID, table_id)
+        headings = [th.text for th in table.find_elements(By.CSS_SELECTOR, "thead th")]
+        rows = [[td.text for td in tr.find_elements(By.TAG_NAME, "td")]
+                for tr in table.find_elements(By.CSS_SELECTOR, "tbody tr")]
+        return headings, rows
+
+    def type_range(self, symbol, low, high):
+        for end, text in (("min", low), ("max", high)):
+            box = self.driver.find_element(By.ID, f"range-{symbol}-{end}")
+            box.send_keys(Keys.CONTROL, "a")
+            box.send_keys(Keys.BACKSPACE)
+            if text:
+                box.send_keys(text)
+
+    def check_end_quench(self):
+        """The end-quench tab: the curve of the page's steel drawn, its numbers
+        those of `ferrokin jominy` as the page formats them; a composition
+        range gives the band, those of `ferrokin jominy --range`; a range
+        that cannot be, and a sample beyond the limit, are refused with a
+        message, never with "Up to date."."""
+        driver = self.driver
+        steel = ["--C", "0.45", "--Mn", "2", "--Ni", "1", "--grain-size", "50"]
+        # By the keyboard, as a tab list is used: the arrow to the next tab.
+        driver.find_element(By.ID, "tab-diagrams").send_keys(Keys.ARROW_RIGHT)
+        tab = driver.find_element(By.ID, "tab-jominy")
+        self.check("the arrow key selects the end-quench tab and hides the diagrams",
+                   tab.get_attribute("aria-selected") == "true"
+                   and driver.switch_to.active_element == tab
+                   and not driver.find_element(By.ID, "ttt").is_displayed()
+                   and driver.find_element(By.ID, "jominy").is_displayed())
+        curve = "C=0.45&Mn=2&Ni=1&grain_size=50"
+        if not self.wait_view("jominy", curve):
+            return
+        cli = command_output(self.ferrokin, ["jominy", *steel], ".svg")
+        self.check("the curve's picture is the command's",
+                   svg_title(driver.find_element(By.CSS_SELECTOR, "#jominy .plot svg title")
+                             .get_attribute("textContent")) == svg_title(cli["svg"]))
+        headings, rows = self.shown_table("jominy-table")
+        self.check("a unit on every column of the curve",
+                   len(headings) == 11 and all("(" in h and h.endswith(")") for h in headings),
+                   repr(headings))
+        expected = [[js_number(float(r["distance_mm"])),
+                     js_number(three_figures(float(r["distance_sixteenths"]))),
+                     one_decimal(r["HRC"]), one_decimal(r["HV"]),
+                     *[one_decimal(r[p], 100) for p in
+                       ("ferrite", "pearlite", "bainite", "martensite", "retained_austenite")],
+                     js_number(three_figures(float(r["t8_5_s"]))),
+                     js_number(three_figures(float(r["rate_700_C_per_s"])))]
+                    for r in cli["rows"]]
+        self.check("the curve's numbers are the command's", rows == expected,
+                   f"(shown {rows[:2]}, the command {expected[:2]})")
+        labels = [t.get_attribute("textContent")
+                  for t in driver.find_elements(By.CSS_SELECTOR, "#jominy .hv svg .axis-label")]
+        self.check("the page's HV plot: a point per distance, units on both axes",
+                   len(driver.find_elements(By.CSS_SELECTOR, "#jominy .hv svg circle")) == len(rows)
+                   and labels == ["Distance from the quenched end (mm)", "Hardness (HV)"], repr(labels))
+        self.check("the statuses of the curve shown",
+                   self.text("jominy-status") == "Up to date." and self.text("status") == "Up to date.",
+                   f"({self.text('jominy-status')!r}, {self.text('status')!r})")
+        self.check("no band without a range",
+                   not driver.find_element(By.ID, "jominy-band").is_displayed())
+
+        # A range: the band, as the command draws it.
+        samples = driver.find_element(By.ID, "jominy-samples")
+        samples.send_keys("3")
+        self.type_range("C", "0.4", "0,5")
+        self.type_range("Mn", "1.8", "2.2")
+        band = "C_min=0.4&C_max=0.5&Mn_min=1.8&Mn_max=2.2&Ni=1&grain_size=50&samples=3"
+        if self.wait_view("jominy-band", band):
+            cli = command_output(self.ferrokin, [
+                "jominy", "--range", "--C", "0.4,0.5", "--Mn", "1.8,2.2", "--Ni", "1",
+                "--grain-size", "50", "--samples", "3"], ".svg")
+            headings, rows = self.shown_table("jominy-band-table")
+            self.check("a unit on every column of the band",
+                       all("(" in h and h.endswith(")") for h in headings), repr(headings))
+            by_curve = {}
+            for r in cli["rows"]:
+                by_curve.setdefault(r["distance_mm"], {})[r["curve"]] = r
+            expected = [[js_number(float(d)), *[one_decimal(c[curve][column]) for column in ("HRC", "HV")
+                                                for curve in ("band_lowest", "band_highest")],
+                         one_decimal(c["lean"]["HRC"]), one_decimal(c["rich"]["HRC"])]
+                        for d, c in by_curve.items()]
+            self.check("the band's numbers are the command's", rows == expected,
+                       f"(shown {rows[:2]}, the command {expected[:2]})")
+            self.check("the band's picture is the command's",
+                       svg_title(driver.find_element(By.CSS_SELECTOR, "#jominy-band .plot svg title")
+                                 .get_attribute("textContent")) == svg_title(cli["svg"]))
+            self.check("the status of the band shown", self.text("jominy-status") == "Up to date.",
+                       repr(self.text("jominy-status")))
+
+            # The link gives the same tab, range and band, in a page of its own.
+            href = driver.find_element(By.ID, "view-link").get_attribute("href")
+            self.check("the link holds the tab and the range",
+                       href.endswith("&tab=jominy&C_min=0.4&C_max=0%2C5&Mn_min=1.8&Mn_max=2.2"
+                                     "&samples=3"), href)
+            driver.get("about:blank")
+            driver.get(href)
+            if self.wait_view("jominy-band", band):
+                self.check("the link shows the end-quench tab and its range",
+                           driver.find_element(By.ID, "jominy").is_displayed()
+                           and driver.find_element(By.ID, "range-C-max").get_attribute("value") == "0,5"
+                           and self.shown_table("jominy-band-table")[1] == rows,
+                           driver.current_url)
+            samples = driver.find_element(By.ID, "jominy-samples")
+
+        # A range upside down: refused by name, no download, no "Up to date.".
+        self.type_range("C", "0.6", "0.5")
+        upside_down = band.replace("C_min=0.4", "C_min=0.6")
+        if self.wait_view("jominy-band", upside_down, "refused"):
+            message = driver.find_element(By.CSS_SELECTOR, "#jominy-band .diagram-error").text
+            self.check("a minimum above the maximum is refused by name",
+                       message == "C minimum 0.6 wt% lies above C maximum 0.5 wt%", repr(message))
+            self.check("the statuses of a refused range",
+                       self.text("jominy-status").startswith("Not drawn: the values are refused")
+                       and self.text("status").startswith("Not drawn"),
+                       f"({self.text('jominy-status')!r}, {self.text('status')!r})")
+            link = driver.find_element(By.CSS_SELECTOR, "#jominy-band .downloads a")
+            self.check("no download of a refused band", link.get_attribute("aria-disabled") == "true")
+        # Text that is no number: named on the page, nothing asked.
+        self.type_range("C", "0,4.5", "0.5")
+        try:
+            WebDriverWait(driver, WAIT_S, poll_frequency=0.05).until(
+                lambda _: self.text("jominy-status").startswith("Not computed"))
+        except TimeoutException:
+            pass
+        self.check("a range that is no number is named",
+                   self.text("jominy-error") == "C (carbon) minimum: '0,4.5' is one decimal "
+                   "separator, a point or a comma, and no thousands separator"
+                   and self.text("jominy-status") == "Not computed: a range cannot be read (see the message).",
+                   f"({self.text('jominy-error')!r}, {self.text('jominy-status')!r})")
+        # More samples than the server computes: the limit named.
+        self.type_range("C", "0.4", "0.5")
+        samples.send_keys(Keys.CONTROL, "a")
+        samples.send_keys("65")
+        many = band.replace("samples=3", "samples=65")
+        if self.wait_view("jominy-band", many, "refused"):
+            message = driver.find_element(By.CSS_SELECTOR, "#jominy-band .diagram-error").text
+            self.check("more samples than the limit are refused naming it",
+                       message.startswith("samples: 65, more than the 64 a band of the server may have"),
+                       repr(message))
+        # No range, no band; the page is up to date again.
+        samples.send_keys(Keys.CONTROL, "a")
+        samples.send_keys(Keys.BACKSPACE)
+        self.type_range("C", "", "")
+        self.type_range("Mn", "", "")
+        try:
+            WebDriverWait(driver, WAIT_S, poll_frequency=0.05).until(
+                lambda _: self.text("jominy-status") == "Up to date.")
+        except TimeoutException:
+            pass
+        self.check("no range: the band hidden and the tab up to date",
+                   not driver.find_element(By.ID, "jominy-band").is_displayed()
+                   and self.text("jominy-status") == "Up to date."
+                   and self.text("status") == "Up to date.",
+                   f"({self.text('jominy-status')!r}, {self.text('status')!r})")
+        driver.find_element(By.ID, "tab-diagrams").click()
+        self.check("the diagrams' tab shows them again", driver.find_element(By.ID, "ttt").is_displayed())
+
+    def check_names_whole(self):
+        """Every field's name shows whole (none cut to "Mn manga..."), at the
+        window's width."""
+        cut = self.driver.execute_script("""
+            return [...document.querySelectorAll('.field label')]
+              .filter((label) => label.scrollWidth > label.clientWidth + 1
+                || label.getBoundingClientRect().right
+                   > label.closest('.field').getBoundingClientRect().right + 1)
+              .map((label) => label.textContent);""")
+        self.check("every field's name shows whole", cut == [], repr(cut))
 
     def check_downloads(self, query):
         for name in ("ttt", "cct"):
@@ -290,11 +592,57 @@ class PageTest:
                            kind.startswith("text/csv" if fmt == "csv" else "image/svg+xml"), kind)
 
 
+def command_output(ferrokin, args, svg_suffix):
+    """The CSV rows (as dicts) and the SVG that `ferrokin ARGS` writes."""
+    folder = tempfile.mkdtemp(prefix="ferrokin-browser-cli-")
+    try:
+        csv_path = os.path.join(folder, "out.csv")
+        svg_path = os.path.join(folder, "out" + svg_suffix)
+        subprocess.run([ferrokin, *args, "--csv", csv_path, "--svg", svg_path], check=True,
+                       capture_output=True, timeout=WAIT_S)
+        with open(csv_path, newline="", encoding="utf-8") as table:
+            rows = list(csv.DictReader(table))
+        with open(svg_path, encoding="utf-8") as picture:
+            return {"rows": rows, "svg": picture.read()}
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def svg_title(text):
+    """The text of an SVG's title element (the text itself if there is none)."""
+    if "<title>" in text:
+        return html.unescape(text[text.index("<title>") + 7:text.index("</title>")])
+    return text
+
+
+def js_number(x):
+    """A number as JavaScript's String() writes it, for the numbers the page
+    shows (no exponents): the shortest text that reads back, without ".0"."""
+    text = repr(x)
+    return text[:-2] if text.endswith(".0") else text
+
+
+def three_figures(x):
+    """Number(x.toPrecision(3)) of the page."""
+    return float(f"{x:.3g}")
+
+
+def one_decimal(text, scale=1):
+    """A CSV cell as the page's fixed1 shows it (scale 100: a percentage);
+    an empty cell as the page's dash."""
+    if text == "":
+        return "–"
+    shown = f"{float(text) * scale if scale != 1 else float(text):.1f}"
+    return "0.0" if shown == "-0.0" else shown
+
+
 def panel_query(name, query):
-    """The part of the page's query that diagram `name` is asked with."""
+    """The part of the page's query that diagram `name` is asked with (the
+    unit shown is the page's own)."""
+    parts = [p for p in query.split("&") if not p.startswith("unit=")]
     if name == "cct":
-        return query
-    return "&".join(p for p in query.split("&") if not p.startswith(("start=", "finish=")))
+        return "&".join(parts)
+    return "&".join(p for p in parts if not p.startswith(("start=", "finish=")))
 
 
 def cct_title(answer):
@@ -320,7 +668,7 @@ def main():
     try:
         server, port = start_server(args.ferrokin)
         driver = start_browser(profile)
-        test = PageTest(driver, port)
+        test = PageTest(driver, port, args.ferrokin)
         test.run(args.out)
     except Exception as error:  # noqa: BLE001 - any failure is reported, then cleaned up
         problems.append(f"{type(error).__name__}: {error}")

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,11 +15,13 @@
 #include <ferrokin/csv.hpp>
 #include <ferrokin/limits.hpp>
 #include <ferrokin/svg.hpp>
+#include <ferrokin/text.hpp>
 #include <ferrokin/ttt.hpp>
 
 #include "cli/ferrokin_run.hpp"
 #include "diagrams/csv_cells.hpp"
 #include "files/batch_file.hpp"
+#include "support/case_names.hpp"
 #include "support/run_folder.hpp"
 
 namespace ferrokin::cli {
@@ -50,9 +53,9 @@ std::vector<std::string> With(std::vector<std::string> base, std::vector<std::st
 
 // The commands of this build: `serve` only where its HTTP library was found.
 #ifdef FERROKIN_WITH_SERVER
-const std::string kCommands = "ttt, cct, batch, path or serve";
+const std::string kCommands = "ttt, cct, batch, path, jominy, quench or serve";
 #else
-const std::string kCommands = "ttt, cct, batch or path";
+const std::string kCommands = "ttt, cct, batch, path, jominy or quench";
 #endif
 
 const char* const kBatchFile = "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\na,0.4,0,2,0,0,0,0,50\n";
@@ -159,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{With(kCct, {"--max-step-K", "0"}),
                        "ferrokin cct: the largest step must be a finite 0.01 K or more, not 0 K\n",
                        2},
+        // Weighed before any of it is computed: 20 coolings over 1700 K in
+        // steps of 0.01 K, each also in twice as many.
+        BadCommandLine{
+            With(kCct, {"--start", "1500", "--finish", "-200", "--max-step-K", "0.01", "--times",
+                        "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"}),
+            "ferrokin cct: the diagram would follow 10200040 cooling steps and hold "
+            "about 1.5 GiB, more than the 256 MiB one diagram may: fewer cooling times "
+            "or a larger step fit within it\n",
+            2},
         BadCommandLine{With(kTtt, {"--fractions", "0.5,1"}),
                        "ferrokin ttt: --fractions: 1 does not lie strictly between 0 and 1\n", 2},
         BadCommandLine{With(kTtt, {"--fractions", "0,0.5"}),
@@ -188,6 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "ferrokin cct: --times: -1 s is not above 0\n", 2},
         BadCommandLine{With(kCct, {"--times", ""}), "ferrokin cct: --times: an empty entry in ''\n",
                        2},
+        BadCommandLine{With(kCct, {"--rates", "10,0"}),
+                       "ferrokin cct: --rates: 0 K/s is not above 0\n", 2},
+        BadCommandLine{With(kCct, {"--rates", ""}), "ferrokin cct: --rates: an empty entry in ''\n",
+                       2},
+        BadCommandLine{With(kCct, {"--rates", "10", "--times", "100"}),
+                       "ferrokin cct: --rates: give either --times or --rates, not both\n", 2},
+        BadCommandLine{With(kCct, {"--unit", "K"}),
+                       "ferrokin cct: --unit: 'K' is neither C nor F\n", 2},
+        BadCommandLine{With(kCct, {"--unit", "F", "--finish", "-400"}),
+                       "ferrokin cct: --finish: -400 F lies outside -328 to 2732 F\n", 2},
         BadCommandLine{With(kCct, {"--fractions", "1.5"}),
                        "ferrokin cct: --fractions: 1.5 does not lie strictly between 0 and 1\n", 2},
         BadCommandLine{With(kCct, {"--threads", "-1"}),
@@ -249,8 +271,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{
             {"batch", "{dir}/out.csv", "--csv", "{dir}/result.csv"},
             "ferrokin batch: {dir}/out.csv:1: unknown column 'left as it was' (the columns are id, "
-            "C, Si, Mn, Ni, Mo, Cr, V, grain_size, and optionally measured_Ms_C, measured_Bs_C)\n",
-            1}));
+            "C, grain_size, and optionally Si, Mn, Ni, Mo, Cr, V, measured_Ms_C, "
+            "measured_Bs_C)\n",
+            1}),
+    [](const auto& info) {
+      std::string args;
+      for (const std::string& arg : info.param.args) {
+        args += arg + " ";
+      }
+      return testing::CaseName(info.index, args);
+    });
 
 TEST(Ferrokin, TttWritesTheLibrarysTableAndPlotAndASummaryLine) {
   RunFolder folder;
@@ -316,6 +346,132 @@ TEST(Ferrokin, CctWritesItsTableAndNamesTheCriticalCoolingTime) {
   }
 }
 
+// A batch whose every row is refused writes no table: the old output stays.
+TEST(Ferrokin, ABatchWithNoGoodRowLeavesTheOldOutput) {
+  RunFolder folder;
+  folder.lay("steels.csv",
+             "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\n"
+             "a,9,0,2,0,0,0,0,50\n"
+             "b,0.4,0,x,0,0,0,0,50\n");
+  folder.lay("out.csv", "the table of yesterday");
+  const std::string input = (folder.path() / "steels.csv").string();
+  const std::string output = (folder.path() / "out.csv").string();
+  const Outcome outcome = RunFerrokin({"batch", input, "--csv", output});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "ferrokin batch: " + input +
+                             ":2: C 9 wt% lies outside 0.0001 to 2 wt% (row skipped)\n"
+                             "ferrokin batch: " +
+                             input +
+                             ":3: Mn: 'x' is not a number (row skipped)\n"
+                             "ferrokin batch: every row was refused; '" +
+                             output + "' is left as it was\n");
+  EXPECT_EQ(folder.read("out.csv"), "the table of yesterday");
+  EXPECT_EQ(FolderListing(folder), (std::vector<std::string>{"out.csv", "steels.csv"}));
+
+  // A header alone, without rows, is a table all the same.
+  folder.lay("empty.csv", "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\n");
+  const Outcome empty =
+      RunFerrokin({"batch", (folder.path() / "empty.csv").string(), "--csv", output});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(folder.read("out.csv").rfind("id,Ms_C,", 0), 0u);
+}
+
+// Steels where the Ms fit and the T0' test break down (plain carbon steels of
+// 1.6 to 2 wt% C): a status and empty cells, never the fit's numbers or a
+// Bs refined from not-a-number, and the summary leaves them out.
+TEST(Ferrokin, ABatchOfHighCarbonSteelsGivesStatusesNotNumbers) {
+  RunFolder folder;
+  folder.lay("steels.csv",
+             "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size,measured_Ms_C\n"
+             "c16,1.6,0,0,0,0,0,0,50,100\n"
+             "c18,1.8,0,0,0,0,0,0,50,100\n"
+             "c20,2.0,0,0,0,0,0,0,50,100\n");
+  const Outcome outcome =
+      RunFerrokin({"batch", (folder.path() / "steels.csv").string(), "--csv", "-"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out,
+            "id,Ms_C,Ms_status,Bs_C,Bs_status,nose_C,nose_t_0.01_s,nose_xto,nose_xto400,"
+            "measured_Ms_C,Ms_difference_C,measured_Bs_C,Bs_difference_C,status\r\n"
+            "c16,,below_lowest_temperature,,none,,,,,100,,,,no_result\r\n"
+            "c18,,below_absolute_zero,,none,,,,,100,,,,no_result\r\n"
+            "c20,,ms_fit_not_rising,,none,,,,,100,,,,no_result\r\n");
+  EXPECT_EQ(outcome.err, "ferrokin batch: Ms: none compared; Bs: none compared\n");
+}
+
+// Coolings given by their mean rates are the coolings of the times those
+// rates take; temperatures in F are the same temperatures in C; the files
+// stay in C and a closing line gives the temperatures in F.
+TEST(Ferrokin, CctTakesRatesAndDegreesFahrenheit) {
+  const std::vector<std::string> steel{"cct", "--C", "0.4", "--Mn", "2", "--grain-size", "50"};
+  const Outcome by_times = RunFerrokin(
+      With(steel, {"--times", shortest_text(830.0 / 83.0) + "," + shortest_text(830.0 / 0.83)}));
+  const Outcome by_rates = RunFerrokin(With(steel, {"--rates", "83,0.83"}));
+  ASSERT_EQ(by_times.status, 0) << by_times.err;
+  EXPECT_EQ(by_rates.status, 0) << by_rates.err;
+  EXPECT_EQ(by_rates.out, by_times.out);
+  EXPECT_EQ(by_rates.err, by_times.err);
+  // 1562 F is 850 C and 68 F is 20 C to the bit; 149.4 F/s is 83 K/s.
+  const Outcome fahrenheit = RunFerrokin(
+      With(steel, {"--unit", "F", "--start", "1562", "--finish", "68", "--rates", "149.4,1.494"}));
+  EXPECT_EQ(fahrenheit.status, 0) << fahrenheit.err;
+  EXPECT_EQ(fahrenheit.out,
+            RunFerrokin(With(steel, {"--rates", shortest_text(149.4 * 5.0 / 9.0) + "," +
+                                                    shortest_text(1.494 * 5.0 / 9.0)}))
+                .out);
+  EXPECT_EQ(fahrenheit.err.substr(fahrenheit.err.find('\n') + 1),
+            "ferrokin cct: in F: Ms 569.2 F, from 1562.0 F to 68.0 F\n");
+}
+
+TEST(Ferrokin, TttInDegreesFahrenheitIsTheSameDiagram) {
+  const std::vector<std::string> steel{"ttt", "--C", "0.4", "--Mn", "2", "--grain-size", "50"};
+  const Outcome celsius = RunFerrokin(With(steel, {"--from", "300", "--to", "460", "--step", "5"}));
+  const Outcome fahrenheit =
+      RunFerrokin(With(steel, {"--unit", "F", "--from", "572", "--to", "860", "--step", "9"}));
+  ASSERT_EQ(celsius.status, 0) << celsius.err;
+  EXPECT_EQ(fahrenheit.status, 0) << fahrenheit.err;
+  EXPECT_EQ(fahrenheit.out, celsius.out);
+  EXPECT_EQ(fahrenheit.err, celsius.err + "ferrokin ttt: in F: Ms 569.2 F, Bs 864.1 F\n");
+}
+
+// On a terminal a batch and a CCT diagram close with what they did and how
+// long it took; elsewhere they say nothing of it.
+TEST(Ferrokin, OnATerminalBatchAndCctCloseWithTheirCountAndTime) {
+  RunFolder folder;
+  folder.lay("steels.csv", kBatchFile);
+  const std::string input = (folder.path() / "steels.csv").string();
+  const std::vector<std::string> batch{"batch", input, "--csv", "-"};
+  std::vector<std::string> cct = With(kCct, {"--times", "10,100"});
+  for (std::string& arg : cct) {
+    arg = Replace(arg, "{dir}", folder.path().string());
+  }
+  for (const auto& [args, closing] :
+       {std::pair{batch, std::string("ferrokin batch: 1 steel in [0-9.e+-]+ s "
+                                     "\\([0-9]+ a second\\), 0 rows skipped\n")},
+        std::pair{cct, std::string("ferrokin cct: 2 coolings in [0-9.e+-]+ s\n")}}) {
+    const Outcome plain = RunFerrokin(args);
+    const Outcome shown = RunFerrokin(args, nullptr, true);
+    EXPECT_EQ(shown.status, plain.status);
+    EXPECT_EQ(shown.out, plain.out);
+    ASSERT_EQ(shown.err.rfind(plain.err, 0), 0u) << shown.err;
+    EXPECT_TRUE(std::regex_match(shown.err.substr(plain.err.size()), std::regex(closing)))
+        << shown.err;
+  }
+}
+
+TEST(Ferrokin, BatchNotesTheElementsLeftOut) {
+  RunFolder folder;
+  folder.lay("lean.csv", "id,C,Mn,grain_size\na,0.4,2,50\n");
+  folder.lay("full.csv", kBatchFile);
+  const std::string lean = (folder.path() / "lean.csv").string();
+  const Outcome outcome = RunFerrokin({"batch", lean, "--csv", "-"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "ferrokin batch: " + lean +
+                             ": note: no column Si, Ni, Mo, Cr and V: their contents are taken as "
+                             "0 wt% in every steel\n");
+  EXPECT_EQ(outcome.out,
+            RunFerrokin({"batch", (folder.path() / "full.csv").string(), "--csv", "-"}).out);
+}
+
 TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {
   RunFolder folder;
   folder.lay("steels.csv",
@@ -351,7 +507,8 @@ TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.err, "");
   EXPECT_EQ(
-      good.out.rfind("id,Ms_C,Bs_C,Bs_status,nose_C,nose_t_0.01_s,nose_xto,nose_xto400,status\r\n"
+      good.out.rfind("id,Ms_C,Ms_status,Bs_C,Bs_status,nose_C,nose_t_0.01_s,nose_xto,nose_xto400,"
+                     "status\r\n"
                      "a,298.4",
                      0),
       0u);

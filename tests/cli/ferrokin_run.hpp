@@ -20,8 +20,10 @@ struct Outcome {
   std::string err;
 };
 
-// `args` after the program's name; standard output goes to `out` when given.
-inline Outcome RunFerrokin(std::vector<std::string> args, std::ostream* out = nullptr) {
+// `args` after the program's name; standard output goes to `out` when given;
+// `terminal`: as if standard error were a terminal.
+inline Outcome RunFerrokin(std::vector<std::string> args, std::ostream* out = nullptr,
+                           bool terminal = false) {
   args.insert(args.begin(), "ferrokin");
   std::vector<const char*> argv;
   for (const std::string& a : args) {
@@ -31,7 +33,7 @@ inline Outcome RunFerrokin(std::vector<std::string> args, std::ostream* out = nu
   std::ostringstream err;
   Outcome outcome;
   outcome.status = run_ferrokin(static_cast<int>(argv.size()), argv.data(),
-                                out != nullptr ? *out : standard_output, err);
+                                out != nullptr ? *out : standard_output, err, terminal);
   outcome.out = standard_output.str();
   outcome.err = err.str();
   return outcome;

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -138,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  EXPECT_EQ(status.st_uid, 4321u);
                                  EXPECT_EQ(status.st_gid, 4322u);
                                }
-                             }}));
+                             }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FerrokinOutputs, AFifoIsWrittenThroughToItsReader) {
   RunFolder folder;
@@ -253,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "ferrokin ttt: --svg: '{dir}/./new' is also the --csv file\n"},
                       SameFile{"input_through_a_hard_link",
                                {"batch", "{dir}/steels.csv", "--csv", "{dir}/steels-hard"},
-                               "ferrokin batch: --csv: '{dir}/steels-hard' is the input file\n"}));
+                               "ferrokin batch: --csv: '{dir}/steels-hard' is the input file\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Standard output that fails.
 
@@ -298,6 +302,22 @@ struct ProgramRun {
 
 enum class StandardOutput { full, closed };
 
+// The built program started with `args` and the file actions given, which it
+// takes (destroys); its process id, or 0 where it could not be started.
+pid_t SpawnProgram(const std::vector<std::string>& args, posix_spawn_file_actions_t& actions) {
+  std::vector<std::string> all{FERROKIN_PROGRAM};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, FERROKIN_PROGRAM, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : 0;
+}
+
 ProgramRun RunProgram(const RunFolder& folder, const std::vector<std::string>& args,
                       StandardOutput standard_output) {
   const fs::path full = folder.path() / "full-link";
@@ -314,20 +334,11 @@ ProgramRun RunProgram(const RunFolder& folder, const std::vector<std::string>& a
   }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_file.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{FERROKIN_PROGRAM};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
   ProgramRun run;
-  const int spawned = posix_spawn(&pid, FERROKIN_PROGRAM, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(spawned, 0);
+  const pid_t pid = SpawnProgram(args, actions);
+  EXPECT_GT(pid, 0);
   int wait_status = 0;
-  if (spawned == 0 && ::waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
+  if (pid > 0 && ::waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
     run.status = WEXITSTATUS(wait_status);
   }
   run.err = folder.read("stderr");
@@ -374,21 +385,41 @@ TEST(FerrokinProgram, ABatchWrittenAtTheEndOfItsOwnInputEnds) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, steels.c_str(), O_WRONLY | O_APPEND, 0);
-  std::vector<std::string> all{FERROKIN_PROGRAM, "batch", steels, "--csv", "-"};
-  std::vector<char*> argv;
-  for (std::string& a : all) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, FERROKIN_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = SpawnProgram({"batch", steels, "--csv", "-"}, actions);
+  ASSERT_GT(pid, 0);
   int wait_status = 0;
   ASSERT_EQ(::waitpid(pid, &wait_status, 0), pid);
   EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
   const std::string text = folder.read("steels.csv");
   EXPECT_EQ(text.rfind(kBatchFile + "id,Ms_C,", 0), 0u);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+}
+
+// A long `ferrokin path` interrupted by a signal, whichever, leaves no file:
+// neither its outputs nor a temporary file of theirs.
+TEST(FerrokinProgram, AnInterruptedPathLeavesNoFileBehind) {
+  RunFolder folder;
+  // Steps of two thousandths of a kelvin: far longer than the wait below.
+  folder.lay("history.csv", "time_s,a,b\n0,850,850\n100,20,300\n");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string dir = folder.path().string();
+    const pid_t pid = SpawnProgram(
+        {"path", "--C", "0.4", "--grain-size", "50", "--max-step-K", "0.002", dir + "/history.csv",
+         "--csv", dir + "/rows.csv", "--summary", dir + "/summary.csv", "--svg", dir + "/plot.svg"},
+        actions);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    int wait_status = 0;
+    ASSERT_EQ(::waitpid(pid, &wait_status, WNOHANG), 0) << "the run ended before the signal";
+    ASSERT_EQ(::kill(pid, signal), 0);
+    ASSERT_EQ(::waitpid(pid, &wait_status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == signal) << signal;
+    EXPECT_EQ(FolderListing(folder), std::vector<std::string>{"history.csv"}) << signal;
+  }
 }
 
 TEST(FerrokinOutputs, AMessageStaysOnOneLineWhateverTheNamesHold) {

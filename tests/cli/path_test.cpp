@@ -129,6 +129,49 @@ TEST(Path, TwentySubstepsAndTheExactSearchesGiveHeatTreatment4sCoolingToTheBit) 
   }
 }
 
+// The two ways a schedule heat treatment 4 accepts is taken otherwise
+// (docs/thermal-histories.md, "Where it differs from heat treatment 4").
+TEST(Path, DiffersFromHeatTreatment4InTwoWays) {
+  RunFolder folder;
+  const std::string file = (folder.path() / "schedule.csv").string();
+  const Steel steel{{0.193, 1.3, 0.22, 2.14, 0.0, 0.11}, 27.2};
+  std::vector<std::string> args{"path",     file,    "--substeps", "20",
+                                "--search", "exact", "--phases",   "bainite"};
+  const std::vector<std::string> options = SteelOptions(steel);
+  args.insert(args.end(), options.begin(), options.end());
+
+  // A later step that admits no bainite (XTO400 0 at 631.65 C): heat
+  // treatment 4 reports no bainite there, the history keeps what formed.
+  const std::vector<ScheduleRow> rows{{0, 656.21}, {200, 643.64}, {400, 631.65}};
+  folder.lay("schedule.csv", "time_s,T\n0,656.21\n200,643.64\n400,631.65\n");
+  const Outcome kept = RunFerrokin(args);
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  const auto records = Records(kept.out);
+  ASSERT_EQ(records.size(), 4u);
+  const CoolingTrace trace = cool(steel.composition, steel.grain_size, 1.0, schedule_path(rows, 20),
+                                  Search::exact, kModelConstants, NoResultSteps::follow);
+  EXPECT_EQ(trace.fraction[40], 0.0);
+  EXPECT_EQ(records[3][8], "no_bainite");
+  EXPECT_EQ(records[3][3], "0.3814");
+  // What the history keeps is what the last step that admitted bainite left.
+  std::size_t last = 40;
+  while (last > 0 && trace.bainite_possible[last] == 0) {
+    --last;
+  }
+  EXPECT_EQ(std::strtod(records[3][3].c_str(), nullptr), trace.fraction[last]);
+
+  // A rise of more than 1 K: heat treatment 4 follows it, the history is refused.
+  const std::vector<ScheduleRow> rising{{0, 700}, {10, 650}, {20, 655}};
+  EXPECT_EQ(cool(steel.composition, steel.grain_size, 1.0, schedule_path(rising, 20)).step_count,
+            41);
+  folder.lay("schedule.csv", "time_s,T\n0,700\n10,650\n20,655\n");
+  const Outcome refused = RunFerrokin(args);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "ferrokin path: " + file +
+                             ":4: column 'T': the temperature rises to 655 C, more than 1 K "
+                             "above the lowest so far, 650 C (the model is one of cooling)\n");
+}
+
 struct BadHistory {
   std::string name;
   std::string text;   // the history file
@@ -216,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "the lowest so far, 20 C (the model is one of cooling)"},
         BadHistory{"long_many_histories", RisingAtTheEnd(30, 3000),
                    "3002: column 'node 1': the temperature rises to 900 C, more than 1 K above "
-                   "the lowest so far, 20 C (the model is one of cooling)"}));
+                   "the lowest so far, 20 C (the model is one of cooling)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Path, TheThreadCountChangesNoByteAndEachHistoryIsWhatItIsAlone) {
   RunFolder folder;

@@ -2,6 +2,7 @@
 // start by the kinetic law's nucleation condition, each the highest
 // temperature of the scan from 1000 C where its test holds, refined to 0.1 K.
 #include <ferrokin/kinetics.hpp>
+#include <ferrokin/martensite_start.hpp>
 #include <ferrokin/thermo.hpp>
 #include <ferrokin/ttt.hpp>
 
@@ -67,13 +68,43 @@ INSTANTIATE_TEST_SUITE_P(Steels, StartTemperatures, ::testing::ValuesIn(kStarts)
 
 TEST(NucleationStart, NoneWhereTheConditionHoldsNowhere) {
   // So much of every solute that the driving force stays above GN from
-  // 1000 C down to the lowest temperature accepted.
+  // 1000 C down to the lowest temperature accepted, where the nucleus search
+  // gives not-a-number: no start above it, and no result there.
   const AlloyComposition composition{1.0, 0, 3.5, 4.5, 1.5, 3.5, 1.5};
   const BainiteStart start = nucleation_start(composition);
-  EXPECT_EQ(start.kind, BainiteStart::Kind::none);
+  EXPECT_EQ(start.kind, BainiteStart::Kind::no_result);
+  EXPECT_EQ(start.celsius, kLowestCelsius);
+  EXPECT_EQ(start.no_result, ValueStatus::not_a_number);
   for (double celsius = 1000.0; celsius >= -200.0; celsius -= 10.0) {
     EXPECT_FALSE(nucleates_at(composition, celsius)) << celsius;
   }
+}
+
+// Where the model breaks down for a steel's Ms or Bs, the predicate says so
+// and the statuses say why: plain carbon steels from 1.6 wt% C have no Ms the
+// fit can give; no steel has a Bs that the T0' test below -70 C would decide.
+TEST(StartStatuses, SayWhereTheModelGivesNoResult) {
+  const struct {
+    AlloyComposition composition;
+    ValueStatus ms;
+    BainiteStart::Kind bs;
+  } cases[] = {
+      {{0.4, 0, 2.0}, ValueStatus::result, BainiteStart::Kind::refined},
+      {{1.5}, ValueStatus::result, BainiteStart::Kind::refined},
+      {{1.6}, ValueStatus::below_lowest_temperature, BainiteStart::Kind::none},
+      {{1.8}, ValueStatus::below_absolute_zero, BainiteStart::Kind::none},
+      {{2.0}, ValueStatus::ms_fit_not_rising, BainiteStart::Kind::none},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.composition.carbon) + " C";
+    EXPECT_EQ(steel_ms_status(c.composition), c.ms) << what;
+    EXPECT_EQ(bainite_start(c.composition).kind, c.bs) << what;
+    EXPECT_EQ(bainite_start_status(c.composition), ValueStatus::result) << what;
+    EXPECT_EQ(ms_or_bs_no_result(c.composition), !is_result(c.ms)) << what;
+  }
+  // The Bs search ends at -70 C: below it the T0' test is no result.
+  EXPECT_FALSE(is_result(t0_prime_at(composition_terms({1.8}), 273.0 - 71.0).xto400_status));
+  EXPECT_TRUE(is_result(t0_prime_at(composition_terms({1.8}), 273.0 - 70.0).xto400_status));
 }
 
 }  // namespace

@@ -47,19 +47,15 @@ TEST(ReadBatch, BadRowsAreNamedByLineAndTheGoodOnesKept) {
                            "\"two\nlines\",0.3,0,1,0,0,0,0,20\r\n"  // 8 and 9
                            "nocarbon,0,0,2,0,0,0,0,50\n"            // 10
                            "flat,0.4,0,2,0,0,0,0,0\n"               // 11
-                           "empty,0.4,,2,0,0,0,0,50\n"              // 12
+                           "empty,0.4,,2,0,0,0,0,50\n"              // 12: Si 0
                            "\"a, b\", 0.2 ,0.5,1,0,0,0.5,0,+30\n"   // 13
                            "inf,0.4,0,2,0,0,0,0,inf\n";             // 14
   const BatchInput input = read_batch(file);
   ASSERT_FALSE(input.refused);
   const std::vector<std::pair<std::int32_t, std::string>> expected{
-      {3, "8 fields where the header names 9"},
-      {4, "Mn: 'two' is not a number"},
-      {5, "Mn 4 wt% lies outside 0 to 3.5 wt%"},
-      {6, "no id"},
-      {10, "C 0 wt% lies outside 0.0001 to 2 wt%"},
-      {11, "grain size must be above 0 um, not 0"},
-      {12, "no value for Si"},
+      {3, "8 fields where the header names 9"},     {4, "Mn: 'two' is not a number"},
+      {5, "Mn 4 wt% lies outside 0 to 3.5 wt%"},    {6, "no id"},
+      {10, "C 0 wt% lies outside 0.0001 to 2 wt%"}, {11, "grain size must be above 0 um, not 0"},
       {14, "grain_size: 'inf' is not a number"},
   };
   ASSERT_EQ(input.faults.size(), expected.size());
@@ -67,23 +63,26 @@ TEST(ReadBatch, BadRowsAreNamedByLineAndTheGoodOnesKept) {
     EXPECT_EQ(input.faults[i].line, expected[i].first);
     EXPECT_EQ(input.faults[i].message, expected[i].second);
   }
-  ASSERT_EQ(input.steels.size(), 3u);
+  ASSERT_EQ(input.steels.size(), 4u);
   EXPECT_EQ(input.steels[0].id, "plain");
   EXPECT_EQ(input.steels[0].line, 2);
   EXPECT_EQ(input.steels[1].id, "two\nlines");
   EXPECT_EQ(input.steels[1].line, 8);
-  EXPECT_EQ(input.steels[2].id, "a, b");
-  EXPECT_EQ(input.steels[2].line, 13);
-  EXPECT_EQ(input.steels[2].steel.composition.carbon, 0.2);
-  EXPECT_EQ(input.steels[2].steel.composition.chromium, 0.5);
-  EXPECT_EQ(input.steels[2].steel.grain_size, 30.0);
+  EXPECT_EQ(input.steels[2].id, "empty");
+  EXPECT_EQ(input.steels[2].steel.composition.silicon, 0.0);
+  EXPECT_EQ(input.steels[3].id, "a, b");
+  EXPECT_EQ(input.steels[3].line, 13);
+  EXPECT_EQ(input.steels[3].steel.composition.carbon, 0.2);
+  EXPECT_EQ(input.steels[3].steel.composition.chromium, 0.5);
+  EXPECT_EQ(input.steels[3].steel.grain_size, 30.0);
   EXPECT_FALSE(input.has_measured_ms);
+  EXPECT_TRUE(input.absent_contents.empty());
 
   // The ids come out quoted as they came in.
   const auto cells = csv_cells(BatchCsv(input, 2));
-  ASSERT_EQ(cells.size(), 4u);
+  ASSERT_EQ(cells.size(), 5u);
   EXPECT_EQ(cells[2][0], "two\nlines");
-  EXPECT_EQ(cells[3][0], "a, b");
+  EXPECT_EQ(cells[4][0], "a, b");
 }
 
 TEST(ReadBatch, FilesThatAreNoBatchAreRefusedWhole) {
@@ -99,8 +98,15 @@ TEST(ReadBatch, FilesThatAreNoBatchAreRefusedWhole) {
       {"id,C,Si,Mn,Ni,Mo,Cr,V\n", 1, "no column 'grain_size'"},
       {"\nid,C,Si,Mn,Ni,Mo,Cr,V,grain_size,C\n", 2, "column 'C' named twice"},
       {"id,C,Si,Mn,Ni,Mo,Cr,V,grain_size,Nb\n", 1,
-       "unknown column 'Nb' (the columns are id, C, Si, Mn, Ni, Mo, Cr, V, grain_size, and "
-       "optionally measured_Ms_C, measured_Bs_C)"},
+       "unknown column 'Nb' (the columns are id, C, grain_size, and optionally Si, Mn, Ni, Mo, "
+       "Cr, V, measured_Ms_C, measured_Bs_C)"},
+      {"id,Si,Mn,grain_size\n", 1, "no column 'C'"},
+      // A spreadsheet's CSV where the decimal separator is a comma.
+      {"id;C;Mn;grain_size\nA;0,4;2;50\n", 1,
+       "unknown column 'id;C;Mn;grain_size' (the columns are id, C, grain_size, and optionally "
+       "Si, Mn, Ni, Mo, Cr, V, measured_Ms_C, measured_Bs_C; the header holds semicolons but no "
+       "comma: fields are separated by commas here, so save the file as comma-separated CSV with "
+       "a decimal point)"},
   };
   for (const Case& c : cases) {
     const BatchInput input = read_batch(c.text);
@@ -114,6 +120,27 @@ TEST(ReadBatch, FilesThatAreNoBatchAreRefusedWhole) {
   ASSERT_FALSE(input.refused);
   ASSERT_EQ(input.steels.size(), 1u);
   EXPECT_EQ(input.steels[0].steel.composition.manganese, 2.0);
+}
+
+// Carbon and the grain size are needed; an element left out is 0 wt%, and
+// the reader says which ones it takes so.
+TEST(ReadBatch, ElementsLeftOutAreNoneAndNamed) {
+  const BatchInput full = read_batch(kHeader + "a,0.4,0,2,0,0,0,0,50\n");
+  const BatchInput lean = read_batch("grain_size,Mn,id,C\n50,2,a,0.4\n");
+  ASSERT_FALSE(lean.refused);
+  ASSERT_EQ(lean.steels.size(), 1u);
+  EXPECT_EQ(lean.absent_contents, (std::vector<std::string>{"Si", "Ni", "Mo", "Cr", "V"}));
+  EXPECT_EQ(BatchCsv(lean, 1), BatchCsv(full, 1));
+  EXPECT_EQ(absent_contents_note(lean.absent_contents),
+            "no column Si, Ni, Mo, Cr and V: their contents are taken as 0 wt% in every steel");
+  EXPECT_EQ(absent_contents_note({"V"}),
+            "no column V: its content is taken as 0 wt% in every steel");
+  EXPECT_FALSE(absent_contents_note(full.absent_contents));
+  // Carbon and the grain size have no default.
+  const BatchInput blank = read_batch("id,C,grain_size\na,,50\nb,0.4,\n");
+  ASSERT_EQ(blank.faults.size(), 2u);
+  EXPECT_EQ(blank.faults[0].message, "no value for C");
+  EXPECT_EQ(blank.faults[1].message, "no value for grain_size");
 }
 
 TEST(ReadBatch, AQuoteLeftOpenEndsTheFileAtItsRow) {
@@ -142,8 +169,8 @@ TEST(Batch, InputOrderAndTheSameBytesWithOneThreadOrMany) {
   const auto cells = csv_cells(one);
   ASSERT_EQ(cells.size(), 41u);
   EXPECT_EQ(cells[0],
-            (std::vector<std::string>{"id", "Ms_C", "Bs_C", "Bs_status", "nose_C", "nose_t_0.01_s",
-                                      "nose_xto", "nose_xto400", "status"}));
+            (std::vector<std::string>{"id", "Ms_C", "Ms_status", "Bs_C", "Bs_status", "nose_C",
+                                      "nose_t_0.01_s", "nose_xto", "nose_xto400", "status"}));
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(cells[static_cast<std::size_t>(i) + 1][0], "s" + std::to_string(i));
   }
@@ -248,13 +275,13 @@ TEST(Batch, MeasuredValuesGiveDifferencesAndTheirSummary) {
   ASSERT_TRUE(input.has_measured_ms && input.has_measured_bs);
   const std::vector<BatchResult> results = batch(input.steels, 1);
   const auto cells = csv_cells(BatchCsv(input, 1));
-  ASSERT_EQ(cells[0].size(), 13u);
-  EXPECT_EQ(cells[0][12], "status");
-  EXPECT_EQ(cells[0][9], "Ms_difference_C");
-  EXPECT_NEAR(testing::cell_value(cells[1][9]), 10.0, 1e-9);
-  EXPECT_EQ(cells[1][11], "");  // no measured Bs
-  EXPECT_NEAR(testing::cell_value(cells[2][9]), -20.0, 1e-9);
-  EXPECT_NEAR(testing::cell_value(cells[2][11]), 4.0, 1e-9);
+  ASSERT_EQ(cells[0].size(), 14u);
+  EXPECT_EQ(cells[0][13], "status");
+  EXPECT_EQ(cells[0][10], "Ms_difference_C");
+  EXPECT_NEAR(testing::cell_value(cells[1][10]), 10.0, 1e-9);
+  EXPECT_EQ(cells[1][12], "");  // no measured Bs
+  EXPECT_NEAR(testing::cell_value(cells[2][10]), -20.0, 1e-9);
+  EXPECT_NEAR(testing::cell_value(cells[2][12]), 4.0, 1e-9);
 
   EXPECT_EQ(batch_summary(input, results),
             "Ms: 2 compared, mean difference -5.0 C, mean absolute difference 15.0 C, largest "

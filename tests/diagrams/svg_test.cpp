@@ -2,6 +2,7 @@
 // notes a reader needs to read them rightly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -419,6 +420,43 @@ TEST(CctSvg, CoolingCurvesFractionCurvesMsAndWhatEachCoolingLeaves) {
   EXPECT_EQ(svg.texts("tag"),
             (std::vector<std::string>{"10 s: B <0.1 %, M 73-95 %", "1000 s: B 9.3 %, M 64-85 %",
                                       "30000 s: B 74 %, RA 26 %"}));
+}
+
+// The labels keep off each other and the frame: an end label that would reach
+// the frame goes left of its cooling's end, and the Ms label, which the end
+// labels below it would cross at the right, goes to the left; in both plots
+// the legend tells the Ms line (dashed) from the Bs line (dotted).
+TEST(CctSvg, LabelsKeepOffEachOtherAndTheFrame) {
+  CctRequest request;
+  request.steel = kSteel;
+  request.cooling_times = {10, 100, 1000, 10000};
+  const XmlDocument svg = parse_xml(cct_svg(cct(request)));
+  ASSERT_TRUE(svg.well_formed) << svg.error;
+  const auto tags = svg.all("text", "tag");
+  ASSERT_EQ(tags.size(), 4u);
+  for (const XmlElement* tag : tags) {
+    EXPECT_LT(Number(tag, "x") + 0.3 * Number(tag, "font-size"), plot_layout::kRight) << tag->text;
+  }
+  // The slowest cooling ends on the frame: its label is left of the end.
+  EXPECT_LT(Number(tags.back(), "x"), Scales(svg).x(10000));
+  EXPECT_GT(Number(tags.front(), "x"), Scales(svg).x(10));
+  for (const auto& diagram : {cct(request), DefaultCct()}) {
+    const XmlDocument plot = parse_xml(cct_svg(diagram));
+    const auto ms = plot.all("text", "ms-line-label");
+    ASSERT_EQ(ms.size(), 1u);
+    EXPECT_EQ(Number(ms[0], "x"), plot_layout::kLeft + 6);
+    EXPECT_EQ(ms[0]->attribute("text-anchor"), "");
+  }
+  for (const std::string& picture : {cct_svg(DefaultCct()), ttt_svg(DefaultTtt())}) {
+    const XmlDocument plot = parse_xml(picture);
+    std::vector<std::string> dashes;
+    for (const XmlElement* line : plot.all("line", "legend-line")) {
+      dashes.push_back(line->attribute("stroke-dasharray"));
+    }
+    EXPECT_NE(std::find(dashes.begin(), dashes.end(), "8 5"), dashes.end());  // Ms
+    EXPECT_NE(std::find(dashes.begin(), dashes.end(), "2 4"), dashes.end());  // Bs
+    EXPECT_EQ(plot.all("line", "bs-line").at(0)->attribute("stroke-dasharray"), "2 4");
+  }
 }
 
 TEST(CctSvg, TheSlowestCoolingIsHighlightedWhenNoneReachesTheFirstFraction) {

@@ -356,16 +356,48 @@ TEST(TemperatureGrid, CountsAndLastTemperature) {
   }
 }
 
+// Below -70 C the T0 solves are lost in rounding (and at -200 C the nucleus
+// search gives not-a-number): those values are empty cells, the status names
+// why, no bainite is claimed, and no cell of the CSV is not-a-number.
+TEST(TttDiagram, ValuesThatAreNoResultAreEmptyCellsWithTheirReason) {
+  TttRequest request;
+  request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+  request.grid = {-200, -60, 10};
+  const TttDiagram diagram = ttt(request);
+  std::ostringstream out;
+  write_csv(out, ttt_table(diagram));
+  const std::string csv = out.str();
+  EXPECT_EQ(csv.find("nan"), std::string::npos);
+  const auto cells = csv_cells(csv);
+  ASSERT_EQ(cells.size(), diagram.rows.size() + 1);
+  for (std::size_t r = 0; r < diagram.rows.size(); ++r) {
+    const TttRow& row = diagram.rows[r];
+    const std::vector<std::string>& line = cells[r + 1];
+    const bool lost = row.celsius < kT0LowestCelsius;
+    EXPECT_EQ(row.thermo.xto400_status, lost ? ValueStatus::lost_in_rounding : ValueStatus::result)
+        << row.celsius;
+    EXPECT_EQ(line[2] == "" && line[3] == "", lost) << row.celsius;  // xto, xto400
+    EXPECT_EQ(line.back().find("lost_in_rounding") != std::string::npos, lost) << line.back();
+    if (lost) {
+      EXPECT_FALSE(row.bainite) << row.celsius;
+      EXPECT_EQ(line[5], "") << row.celsius;  // no vmax
+    }
+  }
+  EXPECT_EQ(cells[1][4], "");  // -200 C: the driving force is not-a-number
+  EXPECT_EQ(cells[1].back(), "below_ms;not_a_number;lost_in_rounding");
+}
+
 TEST(TttDiagram, RefusesRequestsOutsideItsRange) {
   TttRequest good;
   good.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
-  std::vector<TttRequest> bad(6, good);
+  std::vector<TttRequest> bad(7, good);
   bad[0].steel.composition.carbon = 0.0;
   bad[1].steel.grain_size = 0.0;
   bad[2].grid = {200, 700, 0.1};  // 5001 temperatures
   bad[3].grid = {-300, 700, 5};
   bad[4].fractions = {};
   bad[5].fractions = {0.5, 1.0};
+  bad[6].fractions = {0.5, 0.1, 0.5};  // two equal columns
   for (const TttRequest& request : bad) {
     EXPECT_THROW(ttt(request), Error);
   }

@@ -1,4 +1,5 @@
 #include "dialogue/free_form_reader.hpp"
+#include "support/case_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"\xc3\xa9\n", ReadStatus::input_error, kUnchanged},
         // End of input while a value is awaited.
         RealCase{"", ReadStatus::end_of_input, kUnchanged},
-        RealCase{"\n  \n", ReadStatus::end_of_input, kUnchanged}));
+        RealCase{"\n  \n", ReadStatus::end_of_input, kUnchanged}),
+    [](const auto& info) { return testing::CaseName(info.index, info.param.input); });
 
 TEST(ReadOneReal, EmbeddedNulIsNotASeparator) {
   std::istringstream in(std::string("1\0002\n", 4));
@@ -261,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"1.0\n", ReadStatus::input_error, 0},
         IntegerCase{"1e0\n", ReadStatus::input_error, 0},
         IntegerCase{"one\n", ReadStatus::input_error, 0}, IntegerCase{",\n", ReadStatus::null, 0},
-        IntegerCase{"", ReadStatus::end_of_input, 0}));
+        IntegerCase{"", ReadStatus::end_of_input, 0}),
+    [](const auto& info) { return testing::CaseName(info.index, info.param.input); });
 
 struct PairCase {
   const char* input;
@@ -307,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"0/750\n", ReadStatus::null, 1, 0.0, kUnchanged},
                       PairCase{"0 x\n", ReadStatus::input_error, 1, 0.0, kUnchanged},
                       PairCase{"0\n", ReadStatus::end_of_input, 1, 0.0, kUnchanged},
-                      PairCase{"", ReadStatus::end_of_input, 0, kUnchanged, kUnchanged}));
+                      PairCase{"", ReadStatus::end_of_input, 0, kUnchanged, kUnchanged}),
+    [](const auto& info) { return testing::CaseName(info.index, info.param.input); });
 
 }  // namespace
 }  // namespace ferrokin

@@ -12,6 +12,7 @@
 #include <ferrokin/text.hpp>
 
 #include "files/csv_reader.hpp"
+#include "support/case_names.hpp"
 
 namespace ferrokin {
 namespace {
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                "a row longer than 65536 bytes"},
         // A quoted field keeps its quotes; the rest of the row is still read.
         BadRow{"\"a\nb\"c,0.4,0,2,0,0,0,0,50,,\n",
-               "id: '\"a\\x0Ab\"c' has text after its closing quote"}));
+               "id: '\"a\\x0Ab\"c' has text after its closing quote"}),
+    [](const auto& info) { return testing::CaseName(info.index, info.param.row); });
 
 TEST(BatchReader, AFileWithCrAloneAsLineEndsIsRefusedAtItsFirstLine) {
   const BatchInput input = read_batch("id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\ra,0.4,0,2,0,0,0,0,50\r");
@@ -132,7 +134,7 @@ TEST(StreamBatch, ChunksGiveTheBytesFaultsAndSummaryOfTheWholeFile) {
       std::ostringstream out;
       std::vector<BatchFault> faults;
       const BatchTotals totals = stream_batch(
-          reader, threads, out, [&](const BatchFault& f) { faults.push_back(f); }, chunk_rows,
+          reader, threads, out, [&](const BatchFault& f) { faults.push_back(f); }, chunk_rows, {},
           bainite);
       EXPECT_EQ(out.str(), expected.str()) << chunk_rows << " rows, " << threads << " threads";
       ASSERT_EQ(faults.size(), whole.faults.size());

@@ -77,6 +77,27 @@ TEST(HistoryReader, TakesRowsLongerThanOtherFilesDo) {
   EXPECT_EQ(read.all.celsius, std::vector<double>(2 * kNodes, 850.25));
 }
 
+// Every column is a history followed twice, with memory of its own: a file
+// of more columns than kMaxHistories is refused at its header.
+TEST(HistoryReader, RefusesMoreHistoriesThanItsLimit) {
+  std::string header = "time_s";
+  for (std::size_t i = 0; i < kMaxHistories; ++i) {
+    header += ",n" + std::to_string(i);
+  }
+  {
+    std::istringstream in(header + "\n");
+    HistoryReader reader(in);
+    EXPECT_FALSE(reader.refused());
+    EXPECT_EQ(reader.columns().size(), kMaxHistories);
+  }
+  std::istringstream in(header + ",one_more\n");
+  HistoryReader reader(in);
+  ASSERT_TRUE(reader.refused());
+  EXPECT_EQ(fault_text(*reader.refused()),
+            "1: 100001 temperature columns, more than the 100000 histories a file may hold");
+  EXPECT_TRUE(reader.columns().empty());
+}
+
 TEST(HistoryReader, AFaultEndsTheFileWithWhatItsLineHeldBefore) {
   struct Case {
     std::string line;  // after two good rows

@@ -6,10 +6,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -105,7 +113,8 @@ TEST(OutputFile, NothingReachesTheFileBeforeCommitAndAbandonLeavesItAsItWas) {
     output.stream() << "new";
     output.finish();
     EXPECT_EQ(folder.read("out.csv"), "old");
-    EXPECT_EQ(Listing(dir).size(), 3u);  // the temporary file beside it
+    // The temporary file has no name until it is put in place.
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.csv", "out.csv.part"}));
     output.abandon();
   }
   EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.csv", "out.csv.part"}));
@@ -181,6 +190,132 @@ TEST(OutputFile, AReplacedFileKeepsItsModeOwnerAndLinks) {
   for (const std::string& name : Listing(dir)) {
     EXPECT_EQ(name.find(".part"), std::string::npos) << name;
   }
+}
+
+// How a child process ended: its exit status, or 128 + the signal.
+int InChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int status = 1;
+    try {
+      status = body();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child: %s\n", e.what());
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) {
+    return -1;
+  }
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// Killed while it writes, and even after its output is finished, a run
+// leaves no file behind: SIGKILL runs no handler, and the temporary file has
+// no name until it is put in place.
+TEST(OutputFile, AKilledRunLeavesNothingBehind) {
+  RunFolder folder;
+  const fs::path dir = folder.path();
+  folder.lay("out.csv", "old");
+  for (const bool finished : {false, true}) {
+    EXPECT_EQ(InChild([&] {
+                std::ostringstream standard;
+                OutputFile output(find_output_target((dir / "out.csv").string()), standard);
+                output.stream() << std::string(300000, 'x');
+                if (finished) {
+                  output.finish();
+                }
+                ::raise(SIGKILL);
+                return 0;
+              }),
+              128 + SIGKILL);
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.csv"}) << finished;
+    EXPECT_EQ(folder.read("out.csv"), "old");
+  }
+}
+
+// A file with a second name is rewritten in place. On a disk with room for
+// the new contents beside the old but not for both in the file, the rewrite
+// is refused before any old byte is overwritten. (The disk is a small file
+// system of the test's own, mounted where only the child process sees it.)
+TEST(OutputFile, ARewriteInPlaceOnAFullDiskKeepsTheOldContents) {
+  RunFolder folder;
+  const fs::path dir = folder.path() / "small";
+  fs::create_directory(dir);
+  const std::string old_text(60 * 1024, 'o');
+  const int status = InChild([&] {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=200k") != 0) {
+      return 77;  // no file system of its own here
+    }
+    { std::ofstream(dir / "linked") << old_text; }
+    fs::create_hard_link(dir / "linked", dir / "other-name");
+    try {
+      Write((dir / "linked").string(), std::string(120 * 1024, 'n'));
+      std::fprintf(stderr, "child: the rewrite went through\n");
+      return 2;
+    } catch (const Error& error) {
+      const std::string expected =
+          "cannot write '" + (dir / "linked").string() + "': No space left on device";
+      if (error.what() != expected) {
+        std::fprintf(stderr, "child: %s\n", error.what());
+        return 3;
+      }
+    }
+    if (testing::slurp(dir / "other-name") != old_text || Listing(dir).size() != 2) {
+      return 4;
+    }
+    return 0;
+  });
+  if (status == 77) {
+    GTEST_SKIP() << "no file system can be mounted here";
+  }
+  EXPECT_EQ(status, 0);
+}
+
+// A writable file in a folder that takes no new file cannot be replaced by
+// a new file beside it: the message names the folder.
+TEST(OutputFile, AWritableFileInAReadOnlyFolderIsRefusedNamingTheFolder) {
+  RunFolder folder;
+  const fs::path dir = folder.path() / "read-only";
+  fs::create_directory(dir);
+  { std::ofstream(dir / "out.csv") << "old"; }
+  ::chmod((dir / "out.csv").c_str(), 0666);
+  ::chmod(dir.c_str(), 0555);
+  // Root writes anywhere: the child is another user then.
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown((dir / "out.csv").c_str(), kNobody, kNobody), 0);
+    ::chmod(folder.path().c_str(), 0755);
+  }
+  const int status = InChild([&] {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      return 77;
+    }
+    try {
+      Write((dir / "out.csv").string(), "new");
+      return 2;
+    } catch (const Error& error) {
+      const std::string expected = "cannot write '" + (dir / "out.csv").string() +
+                                   "': its folder '" + dir.string() +
+                                   "' does not take new files (Permission denied), and the "
+                                   "output is made there beside it before it replaces the old one";
+      if (error.what() != expected) {
+        std::fprintf(stderr, "child: %s\n", error.what());
+        return 3;
+      }
+    }
+    return testing::slurp(dir / "out.csv") == "old" ? 0 : 4;
+  });
+  ::chmod(dir.c_str(), 0755);
+  if (status == 77) {
+    GTEST_SKIP() << "cannot become another user";
+  }
+  EXPECT_EQ(status, 0);
 }
 
 TEST(OutputFile, LinksAreFollowedAndDevicesAndFifosWrittenInPlace) {

@@ -24,7 +24,7 @@ struct Seed {
 std::vector<Seed> Seeds() {
   std::vector<Seed> seeds;
   for (const char* target : {"console_reader", "record_writer", "layout_text", "whole_run",
-                             "batch_file", "command_line"}) {
+                             "batch_file", "history_file", "command_line"}) {
     for (const auto& entry : fs::directory_iterator(fs::path(FERROKIN_FUZZ_CORPORA) / target)) {
       seeds.push_back({target, entry.path()});
     }
@@ -57,6 +57,8 @@ TEST_P(SeedReplay, PassesTheTargetsChecks) {
       whole_run(data);
     } else if (seed.target == "batch_file") {
       batch_file(data);
+    } else if (seed.target == "history_file") {
+      history_file(data);
     } else {
       command_line(data);
     }

@@ -45,6 +45,14 @@ void whole_run(std::span<const std::uint8_t> data);
 // the result file as they were.
 void batch_file(std::span<const std::uint8_t> data);
 
+// The history file reader of `ferrokin path` on any bytes as the file:
+// refused at its header, or rows in file order with finite times that never
+// go back and finite temperatures, one per column, up to a fault on one line;
+// read in chunks of any size, the same rows and fault. The first rows of the
+// first histories, followed through the model, give states within their
+// bounds or a refusal on one line.
+void history_file(std::span<const std::uint8_t> data);
+
 // The command line of `ferrokin` on any argument vector (the bytes split at
 // NUL bytes, every '/' made '_' so that each name stays in a scratch working
 // folder), run in process: status 0, 1 or 2, every message one line of

@@ -92,9 +92,8 @@ TEST(JsonWriter, TableHasEveryColumnAndCell) {
                 {0.1, std::int64_t{-1}, std::string(""), std::nan("")}};
   JsonWriter json;
   write_table(json, table);
-  EXPECT_EQ(json.text(),
-            R"({"columns":["temperature_C","substeps","ending","t_0.5_s"],"rows":)"
-            R"([[200,830,"martensite_starts",null],[0.10000000000000001,-1,"",null]]})");
+  EXPECT_EQ(json.text(), R"({"columns":["temperature_C","substeps","ending","t_0.5_s"],"rows":)"
+                         R"([[200,830,"martensite_starts",null],[0.1,-1,"",null]]})");
 }
 
 }  // namespace

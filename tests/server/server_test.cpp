@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -18,16 +19,21 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <ferrokin/budget.hpp>
 #include <ferrokin/cct.hpp>
 #include <ferrokin/error.hpp>
+#include <ferrokin/hardenability.hpp>
+#include <ferrokin/hardenability_table.hpp>
 #include <ferrokin/limits.hpp>
 #include <ferrokin/martensite_start.hpp>
 #include <ferrokin/svg.hpp>
@@ -38,6 +44,7 @@
 #include "server/api.hpp"
 #include "server/json_reader.hpp"
 #include "server/page.hpp"
+#include "server/request_origin.hpp"
 #include "support/command_line.hpp"
 #include "support/error_check.hpp"
 #include "support/run_folder.hpp"
@@ -70,6 +77,7 @@ class RunningServer {
   }
 
   std::int32_t port() const { return port_; }
+  ServerStatus status() const { return server_.status(); }
 
   httplib::Client Client() const {
     httplib::Client client("127.0.0.1", port_);
@@ -127,10 +135,20 @@ class RawConnection {
  public:
   // With `receive_buffer` above 0, the system holds about that much for the
   // client before it reads, and no more.
-  explicit RawConnection(std::int32_t port, int receive_buffer = 0)
+  // With `source`, the connection comes from that loopback address (e.g.
+  // "127.0.0.2"): another client for the server's bounds.
+  explicit RawConnection(std::int32_t port, int receive_buffer = 0, const char* source = nullptr)
       : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
     if (receive_buffer > 0) {
       ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    }
+    if (source != nullptr) {
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      ::inet_pton(AF_INET, source, &from.sin_addr);
+      if (::bind(socket_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+        ADD_FAILURE() << "cannot send from " << source;
+      }
     }
     timeval patience{30, 0};
     ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
@@ -421,6 +439,17 @@ TEST(Endpoints, TheDiagramsOptionsAreTheCommandLines) {
   }
 }
 
+// Coolings by their mean rates are those of `ferrokin cct --rates`; times and
+// rates together are refused.
+TEST(Endpoints, CctTakesCoolingRates) {
+  const RunningServer server;
+  EXPECT_EQ(Get(server, "/api/cct?" + kSteelQuery + "&rates=83,0.83&format=csv").body,
+            CommandLine(With({"cct"}, With(kSteelOptions, {"--rates", "83,0.83"}))));
+  const Answer both = Get(server, "/api/cct?" + kSteelQuery + "&rates=83&times=10");
+  EXPECT_EQ(both.status, 400);
+  EXPECT_EQ(Json(both)["error"].text, "rates: give either times or rates, not both");
+}
+
 TEST(Endpoints, CctNamesEachKindOfCriticalCooling) {
   const RunningServer server;
   struct Case {
@@ -446,6 +475,97 @@ TEST(Endpoints, CctNamesEachKindOfCriticalCooling) {
   }
 }
 
+// The end-quench curve is `ferrokin jominy`'s and the library's, to the bit.
+TEST(Endpoints, JominyAnswersTheNumbersOfTheCommandLineAndTheLibrary) {
+  const RunningServer server;
+  const std::string query =
+      "/api/jominy?" + kSteelQuery + "&austenitise_C=870&distances_mm=1.5,5,12.5,30";
+  const std::string csv = CommandLine(
+      With({"jominy"},
+           With(kSteelOptions, {"--austenitise-C", "870", "--distances-mm", "1.5,5,12.5,30"})));
+  EndQuenchRequest request;
+  request.steel = kSteel;
+  request.test.austenitise_C = 870;
+  request.distances_m = {0.0015, 0.005, 0.0125, 0.030};
+  const EndQuenchCurve curve = end_quench_curve(request);
+
+  const Answer as_csv = Get(server, query + "&format=csv");
+  EXPECT_EQ(as_csv.status, 200);
+  EXPECT_EQ(as_csv.content_type, "text/csv; charset=utf-8");
+  EXPECT_EQ(as_csv.body, csv);
+  EXPECT_EQ(Get(server, query + "&format=svg").body, end_quench_svg(curve));
+
+  const Answer answer = Get(server, query + "&svg=1");
+  ASSERT_EQ(answer.status, 200) << answer.body;
+  const JsonValue json = Json(answer);
+  ExpectSameTable(json["table"], csv);
+  EXPECT_EQ(json["svg"].text, end_quench_svg(curve));
+  EXPECT_EQ(json["summary"].text, end_quench_summary(curve));
+  EXPECT_EQ(json["austenitise_C"].number(), 870.0);
+  for (const CompositionLimit& limit : kCompositionLimits) {
+    EXPECT_TRUE(same_bits(json["steel"][limit.symbol].number(), kSteel.composition.*limit.field));
+  }
+  ASSERT_EQ(json["table"]["rows"].items.size(), curve.points.size());
+  for (std::size_t i = 0; i < curve.points.size(); ++i) {
+    EXPECT_TRUE(same_bits(json["table"]["rows"][i][3].number(), curve.points[i].hardness.hv));
+  }
+  // The standard's distances unless given.
+  EXPECT_EQ(Get(server, "/api/jominy?" + kSteelQuery + "&format=csv").body,
+            CommandLine(With({"jominy"}, kSteelOptions)));
+}
+
+// The band of a range is `ferrokin jominy --range`'s: each content as its
+// two ends or one value for both; the contents not given are 0.
+TEST(Endpoints, JominyBandAnswersTheNumbersOfTheCommandLine) {
+  const RunningServer server;
+  const std::string query =
+      "/api/jominy-band?C_min=0.38&C_max=0.45&Mn_min=0.6&Mn_max=0.9&Cr=1.05&grain_size=28.3"
+      "&distances_mm=1.5,9,25&samples=2&seed=7";
+  const std::string csv = CommandLine({"jominy", "--range", "--C", "0.38,0.45", "--Mn", "0.6,0.9",
+                                       "--Cr", "1.05", "--grain-size", "28.3", "--distances-mm",
+                                       "1.5,9,25", "--samples", "2", "--seed", "7"});
+  const Answer as_csv = Get(server, query + "&format=csv");
+  EXPECT_EQ(as_csv.status, 200) << as_csv.body;
+  EXPECT_EQ(as_csv.body, csv);
+
+  EndQuenchBandRequest request;
+  request.range.lean = {0.38, 0, 0.6, 0, 0, 1.05, 0};
+  request.range.rich = {0.45, 0, 0.9, 0, 0, 1.05, 0};
+  request.grain_size = 28.3;
+  request.distances_m = {0.0015, 0.009, 0.025};
+  request.samples = 2;
+  request.seed = 7;
+  const EndQuenchBand band = end_quench_band(request, 1);
+  const JsonValue json = Json(Get(server, query + "&svg=1"));
+  ExpectSameTable(json["table"], csv);
+  EXPECT_EQ(json["svg"].text, end_quench_band_svg(band));
+  EXPECT_EQ(json["summary"].text, end_quench_band_summary(band));
+  EXPECT_EQ(json["range"]["min"]["Mn"].number(), 0.6);
+  EXPECT_EQ(json["range"]["max"]["Mn"].number(), 0.9);
+  EXPECT_EQ(json["range"]["max"]["Cr"].number(), 1.05);
+  EXPECT_EQ(json["range"]["max"]["Ni"].number(), 0.0);
+  EXPECT_EQ(json["samples"].number(), 2.0);
+  EXPECT_EQ(json["seed"].number(), 7.0);
+}
+
+// A band is heavy work: with no place for one it is turned away, 503 with
+// the time to wait, while a curve of the standard's distances is computed.
+TEST(Hostile, ABandIsHeavyWorkAndACurveOfManyDistancesToo) {
+  ServerOptions options = RunningServer::Loopback();
+  options.heavy_at_once = 0;
+  const RunningServer server(options);
+  const Answer band =
+      Get(server, "/api/jominy-band?C_min=0.38&C_max=0.45&grain_size=28.3&samples=0");
+  EXPECT_EQ(band.status, 503) << band.body;
+  EXPECT_EQ(band.headers.find("Retry-After")->second, std::to_string(kRetryAfter));
+  std::string distances = "1";
+  for (int i = 2; i <= 60; ++i) {
+    distances += "," + std::to_string(i);
+  }
+  EXPECT_EQ(Get(server, "/api/jominy?C=0.4&grain_size=50&distances_mm=" + distances).status, 503);
+  EXPECT_EQ(Get(server, "/api/jominy?C=0.4&grain_size=50").status, 200);
+}
+
 TEST(Endpoints, MsIsTheLibrarys) {
   const RunningServer server;
   const JsonValue json = Json(Get(server, "/api/ms?C=0.4&Si=0.2&Mn=2&Ni=0.5&Mo=0.1&Cr=0.3&V=0.05"));
@@ -455,6 +575,15 @@ TEST(Endpoints, MsIsTheLibrarys) {
   EXPECT_TRUE(same_bits(json["fit"]["slope_J_per_mol_K"].number(), ms.fit.slope));
   EXPECT_TRUE(same_bits(json["fit"]["correlation"].number(), ms.fit.correlation));
   EXPECT_EQ(json["composition"]["Mn"].number(), 2.0);
+  EXPECT_EQ(json["Ms_status"].text, "result");
+
+  // Where the Ms fit breaks down: null and the reason, never the fit's number.
+  const JsonValue none = Json(Get(server, "/api/ms?C=1.8"));
+  EXPECT_TRUE(none["Ms_C"].is_null());
+  EXPECT_EQ(none["Ms_status"].text, "below_absolute_zero");
+  const JsonValue ttt = Json(Get(server, "/api/ttt?C=1.8&grain_size=50"));
+  EXPECT_TRUE(ttt["Ms_C"].is_null());
+  EXPECT_EQ(ttt["Ms_status"].text, "below_absolute_zero");
 }
 
 TEST(Endpoints, BatchAnswersTheNumbersOfTheCommandLine) {
@@ -517,6 +646,11 @@ TEST(Endpoints, LimitsAreTheLibrarys) {
   EXPECT_EQ(json["cct"]["max_times"].number(), static_cast<double>(kMaxCoolingTimes));
   EXPECT_EQ(json["cct"]["max_step_K"].number(), kCctMaxStep);
   EXPECT_EQ(json["cct"]["search"].text, "converged");
+  EXPECT_EQ(json["jominy"]["austenitise_C"].number(), EndQuench{}.austenitise_C);
+  EXPECT_EQ(json["jominy"]["highest_austenitise_C"].number(), kHighestAustenitiseCelsius);
+  EXPECT_EQ(json["jominy"]["distances_mm"].items.size(), end_quench_distances_m().size());
+  EXPECT_EQ(json["jominy"]["max_samples"].number(), static_cast<double>(kMaxServedBandSamples));
+  EXPECT_EQ(json["jominy"]["max_distances"].number(), static_cast<double>(kMaxServedDistances));
   EXPECT_EQ(json["request"]["max_query_bytes"].number(), static_cast<double>(kMaxQueryBytes));
   EXPECT_EQ(json["request"]["max_body_bytes"].number(), static_cast<double>(kMaxBodyBytes));
 }
@@ -547,6 +681,15 @@ struct Refused {
   std::string error;
   std::string kind;  // of a library error, else empty
 };
+
+// "0.5,1,1.5,...": `count` distances 0.5 mm apart.
+std::string ManyDistances(int count) {
+  std::string list;
+  for (int i = 1; i <= count; ++i) {
+    list += (i == 1 ? "" : ",") + std::to_string(i / 2) + (i % 2 == 1 ? ".5" : "");
+  }
+  return list;
+}
 
 TEST(Errors, EachFaultHasItsStatusAndMessage) {
   const RunningServer server;
@@ -609,6 +752,40 @@ TEST(Errors, EachFaultHasItsStatusAndMessage) {
        "invalid_argument"},
       {"POST", "/api/batch", 400, "line 1: no header row (the file holds no record)",
        "bad_request"},
+      {"GET", "/api/jominy?C=0.4", 400, "grain_size: a value is needed (um, above 0)",
+       "invalid_argument"},
+      {"GET", "/api/jominy?C=0.4&grain_size=50&austenitise_C=650", 400,
+       "austenitise_C: 650 C lies outside 700 to 1300 C", "out_of_range"},
+      {"GET", "/api/jominy?C=0.4&grain_size=50&distances_mm=5,120", 400,
+       "distances_mm: 120 mm lies outside the bar, 0 to 100 mm", "out_of_range"},
+      {"GET", "/api/jominy?C=0.4&grain_size=50&samples=2", 400,
+       "unknown parameter 'samples' (this request takes C, Si, Mn, Ni, Mo, Cr, V, grain_size, "
+       "austenitise_C, distances_mm, format, svg)",
+       "invalid_argument"},
+      {"GET", "/api/jominy-band?grain_size=50", 400,
+       "C_min and C_max: a value is needed (wt%, 0.0001 to 2)", "invalid_argument"},
+      {"GET", "/api/jominy-band?C_min=0.3&grain_size=50", 400,
+       "C_max: a value is needed (with C_min, wt%, 0.0001 to 2)", "invalid_argument"},
+      {"GET", "/api/jominy-band?C=0.3&Mn_max=1&grain_size=50", 400,
+       "Mn_min: a value is needed (with Mn_max, wt%, 0 to 3.5)", "invalid_argument"},
+      {"GET", "/api/jominy-band?C=0.3&C_min=0.2&C_max=0.4&grain_size=50", 400,
+       "C: give either C or C_min and C_max, not both", "invalid_argument"},
+      {"GET", "/api/jominy-band?C_min=0.45&C_max=0.38&grain_size=50", 400,
+       "C_min 0.45 wt% lies above C_max 0.38 wt%", "out_of_range"},
+      {"GET", "/api/jominy-band?C_min=0.3&C_max=0.4&Mn_min=1&Mn_max=4&grain_size=50", 400,
+       "Mn_max 4 wt% lies outside 0 to 3.5 wt%", "out_of_range"},
+      {"GET", "/api/jominy-band?C=0.4&grain_size=50&samples=-1", 400,
+       "samples: '-1' is not a whole number from 0 to 2147483647", "invalid_argument"},
+      {"GET", "/api/jominy-band?C=0.4&grain_size=50&seed=0.5", 400,
+       "seed: '0.5' is not a whole number from 0 to 2147483647", "invalid_argument"},
+      {"GET", "/api/jominy-band?C=0.4&grain_size=50&samples=65", 422,
+       "samples: 65, more than the 64 a band of the server may have (66 curves, about 4.5 s on "
+       "one core at the standard's distances)",
+       "out_of_range"},
+      {"GET", "/api/jominy?C=0.4&grain_size=50&distances_mm=" + ManyDistances(101), 422,
+       "distances_mm: 101 distances, more than the 100 a curve of the server may read",
+       "out_of_range"},
+      {"POST", "/api/jominy", 405, "/api/jominy takes GET, not POST", ""},
       {"GET", "/nowhere", 404, "no such path: /nowhere", ""},
       {"GET", "/api", 404, "no such path: /api", ""},
       {"POST", "/api/ttt", 405, "/api/ttt takes GET, not POST", ""},
@@ -765,17 +942,29 @@ TEST(Robustness, ClientsThatVanishOrSendGarbageLeaveItServing) {
   // Hung up before the answer, a large one, is written.
   for (int i = 0; i < 10; ++i) {
     Exchange(server.port(),
-             "GET /api/ttt?C=0.4&grain_size=50&step=1&svg=1 HTTP/1.1\r\nHost: x\r\n\r\n", true);
+             "GET /api/ttt?C=0.4&grain_size=50&step=1&svg=1 HTTP/1.1\r\nHost: localhost\r\n\r\n",
+             true);
   }
   EXPECT_EQ(Exchange(server.port(), "NOT HTTP AT ALL\r\n\r\n").substr(0, 12), "HTTP/1.1 400");
   EXPECT_EQ(Exchange(server.port(), std::string("\0\xff\r\n\r\n", 6)).substr(0, 12),
             "HTTP/1.1 400");
   EXPECT_EQ(Exchange(server.port(),
-                     "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\nContent-Length: "
+                     "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\nContent-Length: "
                      "-1\r\nConnection: close\r\n\r\n")
                 .substr(0, 12),
-            "HTTP/1.1 200");
+            "HTTP/1.1 400");
   EXPECT_EQ(Get(server, "/api/ms?C=0.4").status, 200);
+}
+
+TEST(Robustness, AClientThatWaitsToSendItsBodyIsToldToGoOn) {
+  const RunningServer server;
+  const std::string batch = BatchOfSize(2000);
+  RawConnection connection(server.port());
+  ASSERT_TRUE(connection.Send("POST /api/batch HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+                              std::to_string(batch.size()) + "\r\nExpect: 100-continue\r\n\r\n"));
+  EXPECT_EQ(connection.Answer(), "HTTP/1.1 100 Continue\r\n\r\n");
+  ASSERT_TRUE(connection.Send(batch));
+  EXPECT_EQ(connection.Answer().substr(0, 12), "HTTP/1.1 200");
 }
 
 TEST(Robustness, AConnectionThatSendsNothingIsClosed) {
@@ -785,7 +974,8 @@ TEST(Robustness, AConnectionThatSendsNothingIsClosed) {
   // Exchange waits up to 30 s for the end; the server ends the connection
   // after its timeout, answering a request left unfinished with 400.
   EXPECT_EQ(Exchange(server.port(), ""), "");
-  const std::string cut = Exchange(server.port(), "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\n");
+  const std::string cut =
+      Exchange(server.port(), "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\n");
   EXPECT_EQ(cut.substr(0, 12), "HTTP/1.1 400") << cut;
   EXPECT_EQ(cut.substr(cut.find("\r\n\r\n") + 4),
             "{\"error\":\"the request cannot be read (HTTP status 400)\"}");
@@ -816,13 +1006,15 @@ TEST(Deadlines, ARequestLeftUnfinishedIsAnsweredAndItsConnectionClosed) {
   };
   const std::string late = "the request took more than 1 s to arrive";
   const std::vector<Case> cases{
-      {"GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\n", "408", late},
+      {"GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\n", "408", late},
       // A body that the library of HTTP reads (to answer 405 once it is in),
       // and one that the batch reads.
-      {"POST /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nC=1", "408", late},
-      {"POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nid,C\n", "408", late},
+      {"POST /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100\r\n\r\nC=1", "408",
+       late},
+      {"POST /api/batch HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100\r\n\r\nid,C\n", "408",
+       late},
       // Announced over the size, which tells more than the time.
-      {"POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 70000\r\n\r\nid,C\n", "413",
+      {"POST /api/batch HTTP/1.1\r\nHost: localhost\r\nContent-Length: 70000\r\n\r\nid,C\n", "413",
        "the body is larger than 65536 bytes"},
   };
   for (const Case& c : cases) {
@@ -841,9 +1033,10 @@ TEST(Deadlines, AClientThatTricklesItsRequestIsCutOffAndItsWorkerFreed) {
     std::string trickled;  // a byte every 300 ms: 45 s or more in all
   };
   const std::vector<Case> cases{
-      {"",
-       "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\nX-Padding: " + std::string(120, 'a') + "\r\n\r\n"},
-      {"POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 150\r\n\r\n", BatchOfSize(150)},
+      {"", "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\nX-Padding: " + std::string(120, 'a') +
+               "\r\n\r\n"},
+      {"POST /api/batch HTTP/1.1\r\nHost: localhost\r\nContent-Length: 150\r\n\r\n",
+       BatchOfSize(150)},
   };
   for (const Case& c : cases) {
     // One worker: another client is answered only once the slow one is let go.
@@ -887,7 +1080,7 @@ TEST(Deadlines, AClientThatDoesNotTakeItsAnswerIsDroppedAndItsWorkerFreed) {
   ASSERT_GT(size, 1'000'000u);
   std::string requests;
   for (int i = 0; i < 10; ++i) {
-    requests += "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    requests += "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n";
   }
   RawConnection reads_nothing(server.port(), 4096);
   ASSERT_TRUE(reads_nothing.Send(requests));
@@ -899,6 +1092,9 @@ TEST(Deadlines, AClientThatDoesNotTakeItsAnswerIsDroppedAndItsWorkerFreed) {
   const httplib::Result other = client.Get("/api/ms?C=0.4");
   ASSERT_TRUE(other) << httplib::to_string(other.error());
   EXPECT_EQ(other->status, 200);
+  // The other client did not wait for this one: its answer's deadline is
+  // still to pass before it reads.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   EXPECT_LT(reads_nothing.Rest().size(), 10 * size);
 }
 
@@ -906,9 +1102,9 @@ TEST(Deadlines, AClientThatKeepsItsConnectionIsNotCutOff) {
   const RunningServer server(Hurried());
   const std::string batch = BatchOfSize(200);
   const std::vector<std::string> requests{
-      "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: x\r\n\r\n",
-      "GET /api/ttt?C=0.4&grain_size=50&step=1&svg=1 HTTP/1.1\r\nHost: x\r\n\r\n",
-      "POST /api/batch HTTP/1.1\r\nHost: x\r\nContent-Length: 200\r\n\r\n" + batch,
+      "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\n\r\n",
+      "GET /api/ttt?C=0.4&grain_size=50&step=1&svg=1 HTTP/1.1\r\nHost: localhost\r\n\r\n",
+      "POST /api/batch HTTP/1.1\r\nHost: localhost\r\nContent-Length: 200\r\n\r\n" + batch,
   };
   // 1 s for each phase, 2 s or more in all on the one connection.
   RawConnection connection(server.port());
@@ -919,28 +1115,6 @@ TEST(Deadlines, AClientThatKeepsItsConnectionIsNotCutOff) {
     EXPECT_EQ(answer.find("Connection: close"), std::string::npos) << i;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-}
-
-// The server starts the phase of an answer in its post-routing handler, so
-// the library of HTTP has to call that before it writes any of the answer.
-TEST(Deadlines, TheLibraryCallsPostRoutingBeforeItWritesTheAnswer) {
-  httplib::Server http;
-  http.Get("/", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("body", "text/plain");
-  });
-  http.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-    response.set_header("X-Post-Routing", "before");
-  });
-  const int port = http.bind_to_any_port("127.0.0.1");
-  ASSERT_GT(port, 0);
-  std::thread serving([&] { http.listen_after_bind(); });
-  httplib::Client client("127.0.0.1", port);
-  const httplib::Result result = client.Get("/");
-  http.stop();
-  serving.join();
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->get_header_value("X-Post-Routing"), "before");
-  EXPECT_EQ(result->body, "body");
 }
 
 TEST(Lifetime, StopBeforeRunAndAPortInUse) {
@@ -957,6 +1131,24 @@ TEST(Lifetime, StopBeforeRunAndAPortInUse) {
                            " (in use, or not an address of this machine)");
 }
 
+TEST(Lifetime, TheDescriptorLimitIsRaisedToItsHardLimit) {
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max <= 256) {
+    GTEST_SKIP() << "no finite hard limit above 256 to raise to";
+  }
+  rlimit lowered = limit;
+  lowered.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  const Server server(RunningServer::Loopback());
+  rlimit raised{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &raised), 0);
+  EXPECT_EQ(raised.rlim_cur, limit.rlim_max);
+  // Room kept for the descriptors that are not connections.
+  const auto room = static_cast<std::int64_t>(limit.rlim_max) - kReservedDescriptors;
+  EXPECT_EQ(server.status().max_connections, std::min<std::int64_t>(room, kDefaultMaxConnections));
+}
+
 TEST(Lifetime, OptionsOutsideTheirLimitsAreRefused) {
   struct Case {
     std::int32_t ServerOptions::*option;
@@ -969,12 +1161,242 @@ TEST(Lifetime, OptionsOutsideTheirLimitsAreRefused) {
        "threads: 1025 is not a whole number from 1 to 1024"},
       {&ServerOptions::timeout, 0, "timeout: 0 s is not at least 1 s"},
       {&ServerOptions::request_deadline, 0, "request_deadline: 0 s is not at least 1 s"},
+      {&ServerOptions::max_connections, 0, "max_connections: 0 is not at least 1"},
+      {&ServerOptions::max_client_connections, 0, "max_client_connections: 0 is not at least 1"},
+      {&ServerOptions::heavy_at_once, -1, "heavy_at_once: -1 is below 0"},
   };
   for (const Case& c : cases) {
     ServerOptions options = RunningServer::Loopback();
     options.*c.option = c.value;
     testing::ExpectError([&] { Server{options}; }, ErrorKind::out_of_range, "serve", c.message);
   }
+}
+
+// Waits up to 20 s for `done`; whether it came.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Whether the server has ended the connection within `wait`.
+bool EndedWithin(RawConnection& connection, std::chrono::milliseconds wait) {
+  return connection.HeardWithin(wait) && connection.Rest().empty();
+}
+
+// Clients that send their requests slowly, or stop half-way, hold no worker:
+// with one worker and more such clients than the server once had workers,
+// another client is answered at once.
+TEST(Hostile, SlowClientsHoldNoWorker) {
+  ServerOptions options = RunningServer::Loopback();
+  options.threads = 1;
+  const RunningServer server(options);
+  constexpr int kSlow = 40;
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < kSlow; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(server.port()));
+    slow.back()->Send(i % 2 == 0 ? "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: loc"
+                                 : "POST /api/batch HTTP/1.1\r\nHost: localhost\r\n"
+                                   "Content-Length: 150\r\n\r\nid,C");
+  }
+  ASSERT_TRUE(WaitFor([&] { return server.status().receiving == kSlow; }));
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(Get(server, "/api/ms?C=0.4").status, 200);
+    for (const auto& connection : slow) {
+      connection->Send("a");  // a byte more, the head or the body still unfinished
+    }
+    // The answer may be taken before the worker's part is booked as done.
+    EXPECT_TRUE(WaitFor([&] { return server.status().computing == 0; }));
+    EXPECT_EQ(server.status().receiving, kSlow);
+  }
+}
+
+// Past the bound of one client, and past the bound in all, the connections
+// that wait longest are shed, the newest kept; a client that comes then is
+// answered.
+TEST(Hostile, AFloodOfConnectionsShedsTheOldestFirst) {
+  ServerOptions options = RunningServer::Loopback();
+  options.max_client_connections = 20;
+  options.max_connections = 50;
+  const RunningServer server(options);
+  std::vector<std::unique_ptr<RawConnection>> flood;
+  // Each one's head begun, and the server told, before the next: the order
+  // of their phases is the order they came in.
+  const auto open = [&](const char* source) {
+    const std::int64_t before = server.status().shed;
+    const std::int64_t open_before = server.status().receiving;
+    flood.push_back(std::make_unique<RawConnection>(server.port(), 0, source));
+    flood.back()->Send("GET / HTTP/1.1\r\n");
+    return WaitFor([&] {
+      const ServerStatus status = server.status();
+      return status.receiving + (status.shed - before) == open_before + 1;
+    });
+  };
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(open("127.0.0.2")) << i;
+  }
+  EXPECT_EQ(server.status().shed, 10);
+  for (std::size_t i = 0; i < flood.size(); ++i) {
+    EXPECT_EQ(EndedWithin(*flood[i], std::chrono::milliseconds(i < 10 ? 5000 : 0)), i < 10) << i;
+  }
+  // 20 from 127.0.0.2 and 10 from each of three more: 50 in all, then 10
+  // more from a fifth.
+  for (const char* source : {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"}) {
+    for (int i = 0; i < 10; ++i) {
+      ASSERT_TRUE(open(source)) << source << " " << i;
+    }
+  }
+  EXPECT_EQ(server.status().shed, 20);
+  EXPECT_EQ(server.status().receiving, 50);
+  // The oldest 10 of those kept from 127.0.0.2 are the ones that went.
+  for (std::size_t i = 10; i < 30; ++i) {
+    EXPECT_EQ(EndedWithin(*flood[i], std::chrono::milliseconds(i < 20 ? 5000 : 0)), i < 20) << i;
+  }
+  EXPECT_EQ(Get(server, "/api/ms?C=0.4").status, 200);
+  // The answer may be taken before the worker's part is booked as done.
+  EXPECT_TRUE(WaitFor([&] { return server.status().computing == 0; }));
+}
+
+// A head over its size or its count of fields is 431 and ends the
+// connection; a diagram beyond the budget is refused before any of it is
+// computed, naming its estimate and the limit; a heavy request that finds no
+// place is 503 with the time to wait.
+TEST(Hostile, LargeHeadsAndRequestsAreRefused) {
+  ServerOptions options = RunningServer::Loopback();
+  options.heavy_at_once = 0;
+  const RunningServer server(options);
+  std::string many_fields;
+  for (std::size_t i = 0; i <= kMaxHeaderFields; ++i) {
+    many_fields += "X-" + std::to_string(i) + ": 1\r\n";
+  }
+  const std::string large_head = "X-Padding: " + std::string(kMaxHeadBytes, 'a') + "\r\n";
+  const std::vector<std::pair<std::string, std::string>> heads{
+      {many_fields, "the request's head has more than 100 header fields"},
+      {large_head, "the request's head is larger than 16384 bytes"},
+  };
+  for (const auto& [fields, error] : heads) {
+    // A request after it on the same connection is not read.
+    const std::string answer =
+        Exchange(server.port(), "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\n" + fields +
+                                    "\r\nGET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 431") << answer.substr(0, 300);
+    EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos);
+    EXPECT_EQ(BodyOf(answer), "{\"error\":\"" + error + "\"}");
+  }
+
+  std::string times = "1";
+  std::string fractions = "0.01";
+  for (int i = 2; i <= 100; ++i) {
+    times += "," + std::to_string(i);
+    fractions += "," + std::to_string(0.0099 * i);  // each fraction once
+  }
+  const Answer huge =
+      Get(server, "/api/cct?C=0.4&grain_size=50&start=1500&finish=-200&times=" + times +
+                      "&fractions=" + fractions + "&max_step_K=0.01");
+  EXPECT_EQ(huge.status, 422);
+  const JsonValue refusal = Json(huge);
+  EXPECT_EQ(refusal["error"].text,
+            "the diagram would follow 51000200 cooling steps and hold about 7.6 GiB, more than "
+            "the 256 MiB one diagram may: fewer cooling times or a larger step fit within it");
+  EXPECT_EQ(refusal["kind"].text, "out_of_range");
+
+  // 102 thousand cooling steps: heavy, and no place for one.
+  const Answer heavy = Get(server, "/api/cct?C=0.4&grain_size=50&start=1500&finish=-200&times=" +
+                                       times.substr(0, 20) + "&max_step_K=0.5");
+  EXPECT_EQ(heavy.status, 503) << heavy.body;
+  EXPECT_EQ(heavy.headers.find("Retry-After")->second, std::to_string(kRetryAfter));
+  EXPECT_EQ(Get(server, "/api/cct?C=0.4&grain_size=50&times=10,100").status, 200);
+}
+
+// A malformed head is answered 400 and ends the connection: what follows it
+// is not read as another request.
+TEST(Hostile, AMalformedHeadEndsTheConnection) {
+  const RunningServer server;
+  const std::string next = "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  for (const std::string head : {
+           "NOT HTTP AT ALL\r\n\r\n",
+           "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\nContent-Length: -1\r\n\r\n",
+           "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\nno colon here\r\n\r\n",
+           "GET /api/ms?C=0.4 HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1\r\n"
+           "Content-Length: 2\r\n\r\n",
+       }) {
+    const std::string answer = Exchange(server.port(), head + next);
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 400") << head;
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos) << answer;
+  }
+}
+
+// Only requests for this server's names are answered, and requests of the
+// API only from its own page or from none: a page of another site cannot use
+// it, directly or through a name of its own for this machine.
+TEST(Hostile, RequestsForOtherNamesOrFromOtherSitesAreRefused) {
+  const RunningServer server;
+  const std::string port = std::to_string(server.port());
+  struct Case {
+    std::string request;
+    std::string status;
+  };
+  const std::string ms = "GET /api/ms?C=0.4 HTTP/1.1\r\n";
+  const std::vector<Case> cases{
+      {ms + "Host: evil.example\r\n", "421"},
+      {ms + "Host: evil.example:" + port + "\r\n", "421"},
+      {"GET / HTTP/1.1\r\nHost: evil.example\r\n", "421"},
+      {ms + "Host: localhost\r\nHost: localhost\r\n", "400"},
+      {ms, "400"},
+      {ms + "Host: local host\r\n", "400"},
+      {ms + "Host: localhost:" + port + "\r\nOrigin: http://evil.example\r\n", "403"},
+      {ms + "Host: 127.0.0.1\r\nSec-Fetch-Site: cross-site\r\n", "403"},
+      {ms + "Host: 127.0.0.1\r\nOrigin: null\r\n", "403"},
+      {ms + "Host: localhost:" + port + "\r\nOrigin: http://localhost:" + port + "\r\n", "200"},
+      {ms + "Host: 127.0.0.1:" + port + "\r\nSec-Fetch-Site: same-origin\r\n", "200"},
+      {ms + "Host: [::1]:" + port + "\r\nSec-Fetch-Site: none\r\n", "200"},
+      {ms + "Host: LocalHost\r\n", "200"},
+      {"GET /api/ms?C=0.4 HTTP/1.0\r\n", "200"},
+      // The page's files do no work: any page may load them.
+      {"GET / HTTP/1.1\r\nHost: localhost\r\nOrigin: http://evil.example\r\n", "200"},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = Exchange(server.port(), c.request + "Connection: close\r\n\r\n");
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + c.status) << c.request << answer.substr(0, 400);
+  }
+  const std::string evil = Exchange(server.port(), ms + "Host: evil.example\r\n\r\n");
+  EXPECT_EQ(BodyOf(evil),
+            "{\"error\":\"this server answers requests for localhost and the loopback addresses, "
+            "not for 'evil.example' (the Host header field)\"}");
+}
+
+TEST(Hostile, AServerOnAnotherAddressAnswersItsNameAndAddresses) {
+  struct Case {
+    std::string listen;
+    std::string name;
+    bool allowed;
+  };
+  const std::vector<Case> cases{
+      {"127.0.0.1", "localhost", true},    {"127.0.0.1", "127.0.0.1", true},
+      {"127.0.0.1", "192.168.1.5", false}, {"127.0.0.1", "evil.example", false},
+      {"0.0.0.0", "192.168.1.5", true},    {"0.0.0.0", "::1", true},
+      {"0.0.0.0", "evil.example", false},  {"steel.lab", "steel.lab", true},
+      {"steel.lab", "STEEL.lab", true},    {"steel.lab", "evil.example", false},
+      {"steel.lab", "localhost", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostNames(c.listen).allows(c.name), c.allowed) << c.listen << " " << c.name;
+  }
+}
+
+TEST(Errors, ANulInAParameterIsShownNotCutShort) {
+  const RunningServer server;
+  const Answer answer = Get(server, "/api/ttt?C=0.4%00abc&grain_size=50");
+  EXPECT_EQ(answer.status, 400);
+  EXPECT_EQ(Json(answer)["error"].text, "C: '0.4\\x00abc' is not a finite number");
+  EXPECT_EQ(Json(Get(server, "/api/ms?C=0.4&%00x=1"))["error"].text,
+            "unknown parameter '\\x00x' (this request takes C, Si, Mn, Ni, Mo, Cr, V, format)");
 }
 
 TEST(Loopback, OnlyAddressesOfThisMachineCount) {

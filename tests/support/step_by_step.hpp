@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,7 +61,8 @@ inline CoolingTable table_step_by_step(const ThermoResult& thermo, double austen
     const double v = trace.fraction[i];
     if (i == 0 || ms > kAbsoluteZeroCelsius) {
       ms = residual_ms(thermo, austenite_fraction, v, ctemp + kCelsiusOffset,
-                       cooling_ms_window(ctemp));
+                       cooling_ms_window(ctemp))
+               .ms;
     }
     table.residual_ms.push_back(ms);
     if (i + 1 == static_cast<std::size_t>(trace.step_count) && finish_celsius > ms) {
@@ -113,6 +116,54 @@ inline void ExpectSameTable(const CoolingTable& a, const CoolingTable& b, const 
   };
   EXPECT_EQ(estimates(a.martensite), estimates(b.martensite)) << what;
   EXPECT_EQ(bits_of(a.retained_austenite), bits_of(b.retained_austenite)) << what;
+}
+
+// A cooling followed only as far as its table goes (cool_to_table_ends)
+// against the whole cooling and its whole table: the path's times and
+// temperatures at every step, everything else up to the table's end, and
+// the table.
+inline void ExpectSameToTableEnd(const CoolingTrace& a, const CoolingTable& table,
+                                 const CoolingTrace& b, const CoolingTable& whole,
+                                 const std::string& what) {
+  ASSERT_EQ(a.step_count, b.step_count) << what;
+  ExpectSameColumn(a.time, b.time, what + ", time");
+  ExpectSameColumn(a.temperature, b.temperature, what + ", temperature");
+  ExpectSameColumn(a.ctemp, b.ctemp, what + ", ctemp");
+  ASSERT_EQ(table.residual_ms.size(), whole.residual_ms.size()) << what;
+  const auto upto = [&](const std::vector<double>& column) {
+    return std::vector<double>(
+        column.begin(), column.begin() + static_cast<std::ptrdiff_t>(whole.residual_ms.size()));
+  };
+  ExpectSameColumn(upto(a.fraction), upto(b.fraction), what + ", fraction");
+  ExpectSameColumn(upto(a.u), upto(b.u), what + ", u");
+  ExpectSameColumn(upto(a.xto), upto(b.xto), what + ", xto");
+  ExpectSameColumn(upto(a.xto400), upto(b.xto400), what + ", xto400");
+  ExpectSameColumn(upto(a.vmax), upto(b.vmax), what + ", vmax");
+  ExpectSameColumn(upto(a.xbar), upto(b.xbar), what + ", xbar");
+  const auto flags_upto = [&](const std::vector<std::uint8_t>& column) {
+    return std::vector<std::uint8_t>(
+        column.begin(), column.begin() + static_cast<std::ptrdiff_t>(whole.residual_ms.size()));
+  };
+  EXPECT_EQ(flags_upto(a.bainite_possible), flags_upto(b.bainite_possible)) << what;
+  EXPECT_EQ(flags_upto(a.maximum_reached), flags_upto(b.maximum_reached)) << what;
+  for (std::size_t k = whole.residual_ms.size(); k < a.fraction.size(); ++k) {
+    ASSERT_EQ(a.fraction[k], 0.0) << what << ", step " << k << " past the end";
+  }
+  // A row before the last left without a fit must have an Ms below its
+  // temperature and above -273 C; every other row its Ms to the bit.
+  for (std::size_t k = 0; k < whole.residual_ms.size(); ++k) {
+    const double ms = table.residual_ms[k];
+    const double reference = whole.residual_ms[k];
+    if (std::isnan(ms) && k + 1 < whole.residual_ms.size()) {
+      EXPECT_LE(reference, b.ctemp[k] - 0.01) << what << ", row " << k;
+      EXPECT_GT(reference, -273.0 + 0.01) << what << ", row " << k;
+    } else {
+      EXPECT_EQ(bits_of(ms), bits_of(reference)) << what << ", row " << k;
+    }
+  }
+  CoolingTable ends = whole;
+  ends.residual_ms = table.residual_ms;
+  ExpectSameTable(table, ends, what);
 }
 
 }  // namespace ferrokin::testing

@@ -20,7 +20,7 @@ double residual(const SteelAtTemperature& s, double x, double stored_energy) {
          stored_energy;
 }
 
-std::int32_t solve(const SteelAtTemperature& s, double& x, double stored_energy) {
+AxtoResult solve(const SteelAtTemperature& s, double& x, double stored_energy) {
   return axto(s.h_gamma, s.s_gamma, s.h_alpha, s.s_alpha, x, s.t, s.solute.omega_gamma,
               s.omega_alpha, s.dg_fe, s.delta_gamma, s.delta_alpha, stored_energy);
 }
@@ -46,7 +46,8 @@ TEST_P(T0Solve, EndsTheWayItShould) {
   const SolveCase& c = GetParam();
   const SteelAtTemperature s(carbon_manganese_steel(), c.t);
   double x = c.start;
-  EXPECT_EQ(solve(s, x, c.stored_energy), c.evaluations);
+  const AxtoResult solved = solve(s, x, c.stored_energy);
+  EXPECT_EQ(solved.evaluations, c.evaluations);
   switch (c.exit) {
     case Exit::converged:
       EXPECT_LE(std::fabs(residual(s, x, c.stored_energy)), 10.0);
@@ -62,6 +63,9 @@ TEST_P(T0Solve, EndsTheWayItShould) {
       EXPECT_FALSE(std::signbit(x));
       break;
   }
+  // The residual reported is that of the carbon left: the balance there, or
+  // 0 where no carbon is left (the statuses of thermo_at are read from it).
+  EXPECT_EQ(solved.residual, c.exit == Exit::floor ? 0.0 : residual(s, x, c.stored_energy));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +96,7 @@ TEST(T0Solve, StartWithinToleranceIsKept) {
     solve(s, root, 0.0);
     ASSERT_LE(std::fabs(residual(s, root, 0.0)), 10.0) << t;
     double x = root;
-    EXPECT_EQ(solve(s, x, 0.0), 1) << t;
+    EXPECT_EQ(solve(s, x, 0.0).evaluations, 1) << t;
     EXPECT_EQ(x, root) << t;
   }
 }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/thermo.hpp>
+
 #include "common/numerics.hpp"
 #include "dialogue/fit_record.hpp"
 #include "support/string_sink.hpp"
@@ -289,6 +292,23 @@ INSTANTIATE_TEST_SUITE_P(Fits, MsFromFitTest, ::testing::Values(
     MsCase{"NotANumberPassesOn", {kNaN,                1.0},  0.0,    kNaN}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// In one window Ms falls with the carbon of the austenite, but not
+// everywhere: where the carbon passes the one at which a rung's
+// critical-temperature term of fto1 switches on (x = T / (28080 + T), here
+// the top rung's 846 K), that rung's free energy jumps up and the fitted Ms
+// with it. So no fit at a lower carbon bounds the Ms of a richer austenite,
+// and the cooling table fits the Ms of every row it needs.
+TEST(Mstart, MsCanRiseWithCarbonInAFixedWindow) {
+  const ThermoResult terms = composition_terms({0.4, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0});
+  const MsWindow window{686, 846};  // a cooling row at 493 C
+  const double below = martensite_start(terms, window, 0.02924).ms;
+  const double above = martensite_start(terms, window, 0.02926).ms;
+  EXPECT_GT(above, below + 4.0);
+  // Away from the switch it falls, by some 125 K per 0.01 of carbon.
+  EXPECT_LT(martensite_start(terms, window, 0.02).ms,
+            martensite_start(terms, window, 0.01).ms - 100.0);
+}
 
 }  // namespace
 }  // namespace ferrokin

@@ -1,0 +1,78 @@
+# Writes the manual page of `ferrokin` from its template and the program's own
+# --help texts, so that the page lists exactly the options the program takes.
+#
+#   cmake -DPROGRAM=build/src/ferrokin -DTEMPLATE=docs/man/ferrokin.1.in
+#         -DOUTPUT=build/ferrokin.1 -DPROJECT_VERSION=4.0.0 -P cmake/man_page.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# Lines of a --help text as a CMake list, which takes a semicolon for a
+# separator and a bracket for a quote: those are kept apart until roff_text.
+function(lines_of out text)
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "[" "<open>" text "${text}")
+  string(REPLACE "]" "<close>" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# A line of lines_of as roff text: its own characters again, roff's escaped.
+function(roff_text out text)
+  string(REPLACE "<semicolon>" ";" text "${text}")
+  string(REPLACE "<open>" "[" text "${text}")
+  string(REPLACE "<close>" "]" text "${text}")
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  string(REGEX REPLACE "^\\." "\\\\&." text "${text}")
+  string(REGEX REPLACE "^'" "\\\\&'" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(help_of out)
+  execute_process(COMMAND "${PROGRAM}" ${ARGN} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} ${ARGN} --help failed")
+  endif()
+  set(${out} "${help}" PARENT_SCOPE)
+endfunction()
+
+help_of(main_help)
+# The commands, in the order --help lists them: "  NAME   what it does".
+string(REGEX MATCH "Subcommands:\n.*" listed "${main_help}")
+lines_of(listed "${listed}")
+set(commands "")
+foreach(line IN LISTS listed)
+  if(NOT line MATCHES "^  ([a-z]+) +(.*)$")
+    continue()
+  endif()
+  set(name "${CMAKE_MATCH_1}")
+  roff_text(what "${CMAKE_MATCH_2}")
+  help_of(help ${name})
+  string(APPEND commands ".SH \"ferrokin ${name}\"\n${what}.\n")
+  string(REGEX MATCH "Usage: [^\n]*" usage "${help}")
+  string(REGEX REPLACE "^Usage: " "" usage "${usage}")
+  lines_of(usage "${usage}")
+  roff_text(usage "${usage}")
+  string(APPEND commands ".PP\n.B ${usage}\n")
+  # The file a command reads, then its options but --help.
+  string(REGEX MATCH "(Positionals|Options):\n.*" options "${help}")
+  lines_of(options "${options}")
+  foreach(option IN LISTS options)
+    if(option MATCHES "^  -h,--help")
+      continue()
+    endif()
+    if(option MATCHES "^  (-[^ ]*( [^ ]+)*)  +(.*)$")
+      roff_text(flag "${CMAKE_MATCH_1}")
+      roff_text(text "${CMAKE_MATCH_3}")
+      string(APPEND commands ".TP\n.B ${flag}\n${text}\n")
+    elseif(option MATCHES "^  ([A-Z][A-Z_]*)( [A-Z]+)*  +(.*)$")
+      set(positional "${CMAKE_MATCH_1}")
+      roff_text(text "${CMAKE_MATCH_3}")
+      string(APPEND commands ".TP\n.I ${positional}\n${text}\n")
+    endif()
+  endforeach()
+endforeach()
+file(READ "${TEMPLATE}" page)
+string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" page "${page}")
+string(REPLACE "@COMMANDS@\n" "${commands}" page "${page}")
+file(WRITE "${OUTPUT}.new" "${page}")
+file(RENAME "${OUTPUT}.new" "${OUTPUT}")

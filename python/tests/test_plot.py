@@ -374,7 +374,7 @@ def test_labels_keep_off_each_other_and_the_frame():
     cooling's end, a line's label crossed by end labels goes to the plot's
     other end, and the legend tells Ms (dashed) from Bs (dotted)."""
     steel = ferrokin.Steel(C=0.4, Mn=2.0, grain_size=50)
-    ax = ferrokin.plot.cct(steel.cct(cooling_times_s=[10, 100, 1000, 10000]))
+    ax = ferrokin.plot.cct(steel.cct(cooling_times_s=[10, 100, 1000, 10000], phases="bainite"))
     ax.figure.draw_without_rendering()
     frame = ax.get_window_extent()
     ends = [t.get_window_extent() for t in ax.texts if t.get_gid() == "end"]

@@ -24,7 +24,6 @@ namespace {
 // get one line of the spans over all (the --summary file has each).
 constexpr std::size_t kMostSummaryLines = 10;
 
-
 HistoryOptions stepping(const PathOptions& options) {
   HistoryOptions stepping;
   stepping.search = search_option(options.search);

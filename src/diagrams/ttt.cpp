@@ -196,7 +196,8 @@ std::int64_t TttDiagram::times_outside_plot() const {
 TemperatureGrid ttt_grid(const TttRequest& request) {
   validate(request.steel);
   const AlloyComposition& composition = request.steel.composition;
-  return reach_ae3(request, resolve(request.grid, steel_ms(composition), bainite_start(composition)));
+  return reach_ae3(request,
+                   resolve(request.grid, steel_ms(composition), bainite_start(composition)));
 }
 
 TttDiagram ttt(const TttRequest& request) {

@@ -386,8 +386,8 @@ TEST(Ferrokin, ABatchOfHighCarbonSteelsGivesStatusesNotNumbers) {
              "c16,1.6,0,0,0,0,0,0,50,100\n"
              "c18,1.8,0,0,0,0,0,0,50,100\n"
              "c20,2.0,0,0,0,0,0,0,50,100\n");
-  const Outcome outcome =
-      RunFerrokin({"batch", (folder.path() / "steels.csv").string(), "--csv", "-"});
+  const Outcome outcome = RunFerrokin(
+      {"batch", (folder.path() / "steels.csv").string(), "--csv", "-", "--phases", "bainite"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out,
             "id,Ms_C,Ms_status,Bs_C,Bs_status,nose_C,nose_t_0.01_s,nose_xto,nose_xto400,"

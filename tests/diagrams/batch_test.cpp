@@ -222,6 +222,7 @@ TEST(Batch, WhatItLeavesOutChangesNoBitOfWhatItReports) {
   for (const Steel& steel : steels) {
     TttRequest request;
     request.steel = steel;
+    request.phases = Phases::bainite;  // as the batch asks
     request.fractions = {0.01};
     const TttDiagram whole = ttt(request);
     const TttDiagram lean = ttt(request, RowThermo::where_bainite_forms);

@@ -1,6 +1,8 @@
 // Cost of the companion program's calculations: a default TTT diagram, a
 // default CCT diagram, and a batch of 10,000 generated steels on one thread and
-// on every core.
+// on every core, each of the bainite alone; and the same with every product
+// (the goal: the default CCT with every product at most 3x the bainite alone,
+// on one thread).
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,7 @@ const Steel kSteel{{0.4, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0}, 50.0};
 void BM_TttDefault(benchmark::State& state) {
   ferrokin::TttRequest request;
   request.steel = kSteel;
+  request.phases = ferrokin::Phases::bainite;
   for (auto _ : state) {
     benchmark::DoNotOptimize(ferrokin::ttt(request));
   }
@@ -43,11 +46,41 @@ BENCHMARK(BM_TttDefault)->Unit(benchmark::kMillisecond);
 void BM_CctDefault(benchmark::State& state) {
   ferrokin::CctRequest request;
   request.steel = kSteel;
+  request.phases = ferrokin::Phases::bainite;
   for (auto _ : state) {
     benchmark::DoNotOptimize(ferrokin::cct(request, static_cast<std::int32_t>(state.range(0))));
   }
 }
 BENCHMARK(BM_CctDefault)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The default TTT diagram with the ferrite and pearlite rows, its grid up to Ae3.
+void BM_TttAllProducts(benchmark::State& state) {
+  ferrokin::TttRequest request;
+  request.steel = kSteel;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ferrokin::ttt(request));
+  }
+}
+BENCHMARK(BM_TttAllProducts)->Unit(benchmark::kMillisecond);
+
+// The default CCT diagram with every product: the bainite alone as above, each
+// cooling's products and hardness, and the three critical coolings narrowed.
+// Steels: the one above, a plain 0.4 C and a 4340-type.
+void BM_CctAllProducts(benchmark::State& state) {
+  const Steel steels[] = {kSteel,
+                          {{0.4, 0.0, 0.8, 0.0, 0.0, 0.0, 0.0}, 30.0},
+                          {{0.4, 0.25, 0.7, 1.8, 0.25, 0.8, 0.0}, 20.0}};
+  ferrokin::CctRequest request;
+  request.steel = steels[state.range(0)];
+  request.phases = state.range(1) != 0 ? ferrokin::Phases::all : ferrokin::Phases::bainite;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ferrokin::cct(request, 1));
+  }
+}
+BENCHMARK(BM_CctAllProducts)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"steel", "all"})
+    ->Unit(benchmark::kMillisecond);
 
 // The coolings of the diagram with the dialogue programs' searches and steps of
 // at most 1 K: 8 coolings of 831 steps, each followed again in 1661 for its
@@ -56,6 +89,7 @@ BENCHMARK(BM_CctDefault)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseReal
 void BM_CctExact1K(benchmark::State& state) {
   ferrokin::CctRequest request;
   request.steel = kSteel;
+  request.phases = ferrokin::Phases::bainite;
   request.search = ferrokin::Search::exact;
   request.max_step = 1.0;
   for (auto _ : state) {
@@ -112,7 +146,7 @@ void BM_Batch10000(benchmark::State& state) {
   const std::vector<BatchSteel> steels = GeneratedSteels(10000);
   const auto threads = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ferrokin::batch(steels, threads));
+    benchmark::DoNotOptimize(ferrokin::batch(steels, threads, {ferrokin::Phases::bainite}));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(steels.size()));
   state.counters["threads"] = ferrokin::thread_count(threads);
@@ -123,6 +157,16 @@ BENCHMARK(BM_Batch10000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// 100 of the same steels with every product on one thread.
+void BM_Batch100AllProducts(benchmark::State& state) {
+  const std::vector<BatchSteel> steels = GeneratedSteels(100);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ferrokin::batch(steels, 1));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(steels.size()));
+}
+BENCHMARK(BM_Batch100AllProducts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the README's pictures from the program's own plots: the TTT and CCT
 # diagrams of a 0.4 C 2 Mn steel (grain size 50 um) as `ferrokin` writes them
-# by default, and two nodes of a quench of it followed by `ferrokin path`,
+# by default, of a 4340-type and of a plain 0.4 C steel, and two nodes of a quench of it followed by `ferrokin path`,
 # turned into PNG by rsvg-convert (Debian package librsvg2-bin).
 #
 #   docs/pictures.sh [path of the ferrokin program, default build/src/ferrokin]
@@ -14,6 +14,19 @@ steel=(--C 0.4 --Mn 2 --grain-size 50)
 for diagram in ttt cct; do
   "$ferrokin" "$diagram" "${steel[@]}" --csv "$scratch/$diagram.csv" --svg "$scratch/$diagram.svg"
   rsvg-convert -o "docs/$diagram-0.4C-2Mn.png" "$scratch/$diagram.svg"
+done
+
+# Every product: a 4340-type steel (grain size 20 um, about ASTM 8) and a
+# plain 0.4 C steel (30 um, about ASTM 7).
+steel_4340=(--C 0.4 --Si 0.25 --Mn 0.7 --Ni 1.8 --Mo 0.25 --Cr 0.8 --grain-size 20)
+steel_plain=(--C 0.4 --Mn 0.8 --grain-size 30)
+for diagram in ttt cct; do
+  "$ferrokin" "$diagram" "${steel_4340[@]}" --csv "$scratch/$diagram-4340.csv" \
+    --svg "$scratch/$diagram-4340.svg" 2> /dev/null
+  rsvg-convert -o "docs/$diagram-4340.png" "$scratch/$diagram-4340.svg"
+  "$ferrokin" "$diagram" "${steel_plain[@]}" --csv "$scratch/$diagram-plain.csv" \
+    --svg "$scratch/$diagram-plain.svg" 2> /dev/null
+  rsvg-convert -o "docs/$diagram-0.4C-0.8Mn.png" "$scratch/$diagram-plain.svg"
 done
 
 # Two nodes of a quench, the surface cooling faster than the core (Newton's

@@ -265,7 +265,7 @@ def batch_of(rows, grain_size):
     with warnings.catch_warnings():
         # The refused rows are named below, each with its reason.
         warnings.simplefilter("ignore", ferrokin.BatchWarning)
-        return ferrokin.batch(frame)
+        return ferrokin.batch(frame, phases="bainite")
 
 
 BATCH_STATUSES = {"ok", "no_nose", "no_bainite", "no_result"}  # the statuses of a row computed

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ferrokin/cct_products.hpp"
 #include "ferrokin/composition.hpp"
+#include "ferrokin/critical_temperatures.hpp"
 #include "ferrokin/export.hpp"
+#include "ferrokin/limits.hpp"
+#include "ferrokin/thermal_history.hpp"
 #include "ferrokin/ttt.hpp"
 
 namespace ferrokin {
@@ -19,6 +24,31 @@ struct BatchSteel {
   Steel steel;
   std::optional<double> measured_ms;  // C
   std::optional<double> measured_bs;  // C
+};
+
+// The linear coolings from kCctStart to kCctFinish whose hardness a batch
+// gives by default, s.
+inline constexpr std::array<double, 3> kBatchHardnessTimes{10, 100, 1000};
+
+// What a batch computes beside the bainite.
+struct BatchOptions {
+  // Phases::all: the products' Ae3, Ae1 and critical coolings and the
+  // hardness after the coolings of hardness_times; Phases::bainite: the
+  // bainite's columns alone.
+  Phases phases = Phases::all;
+  Ae3Form ae3 = kDefaultAe3Form;
+  // Linear coolings from kCctStart to kCctFinish (C) in these times (s),
+  // each finite and above 0.
+  std::vector<double> hardness_times{kBatchHardnessTimes.begin(), kBatchHardnessTimes.end()};
+};
+
+// The products of one steel of a batch: the critical coolings as the CCT
+// diagram of the default cooling times finds them, and the hardness after
+// each of the options' hardness_times.
+struct BatchProducts {
+  CriticalTemperatures critical;
+  std::vector<ProductCritical> criticals;  // in the order of kProductCriteria
+  std::vector<Hardness> hardness;          // per hardness time
 };
 
 // What a batch computes for one steel: the TTT diagram's Ms, Bs and nose on the
@@ -33,13 +63,15 @@ struct BatchResult {
   // "ok"; "no_nose": no interior nose between Ms and Bs; "no_bainite": no Bs;
   // "no_result": Ms or Bs is no result (their statuses say why).
   std::string_view status = "ok";
+  std::optional<BatchProducts> products;  // with Phases::all
 };
 
-FERROKIN_API BatchResult batch_one(const Steel& steel);
+FERROKIN_API BatchResult batch_one(const Steel& steel, const BatchOptions& options = {});
 
 // batch_one for every steel, on up to `threads` threads (0: one per core),
 // results in the order of `steels` and independent of the thread count.
 FERROKIN_API std::vector<BatchResult> batch(const std::vector<BatchSteel>& steels,
-                                            std::int32_t threads = 0);
+                                            std::int32_t threads = 0,
+                                            const BatchOptions& options = {});
 
 }  // namespace ferrokin

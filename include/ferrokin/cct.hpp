@@ -4,11 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "ferrokin/cct_products.hpp"
 #include "ferrokin/composition.hpp"
 #include "ferrokin/cooling.hpp"
 #include "ferrokin/cooling_table.hpp"
 #include "ferrokin/export.hpp"
 #include "ferrokin/limits.hpp"
+#include "ferrokin/thermal_history.hpp"
 #include "ferrokin/ttt.hpp"
 
 namespace ferrokin {
@@ -32,6 +34,11 @@ struct CctRequest {
   FractionOf fraction_of = FractionOf::specimen;
   Search search = Search::converged;
   double max_step = kCctMaxStep;  // K, the largest temperature change of a step
+  // Phases::all: beside the bainite of the steel's own austenite (the columns
+  // of Phases::bainite, unchanged), every product of each cooling through the
+  // ProductModel, its hardness and the products' critical coolings.
+  Phases phases = Phases::all;
+  Ae3Form ae3 = kDefaultAe3Form;  // with Phases::all
 };
 
 // Where a cooling first holds a fraction of bainite.
@@ -77,6 +84,8 @@ struct CctRun {
   // False for a steel beyond the kinetic law's carbon range (kinetics_in_range):
   // every fraction is then unresolved.
   bool kinetics_in_range = true;
+  // With Phases::all: every product the cooling leaves, in the diagram's steps.
+  std::optional<CoolingProducts> products;
 
   std::size_t end_step() const { return table.residual_ms.size() - 1; }
   double end_fraction() const { return trace.fraction[end_step()]; }
@@ -108,6 +117,10 @@ struct CctDiagram {
   BainiteStart bs;                              // Bs of the steel, as the TTT diagram finds it
   std::vector<CctRun> runs;                     // in the order of the request's cooling times
   CriticalCooling critical;
+  // With Phases::all: the steel's Ae3 and Ae1, and the critical coolings of
+  // the products in the order of kProductCriteria.
+  std::optional<CriticalTemperatures> critical_temperatures;
+  std::vector<ProductCritical> product_criticals;
 };
 
 // Steps of a cooling from start to finish (C): the smallest whole number of
@@ -138,7 +151,14 @@ FERROKIN_API CctRun cct_run(const Steel& steel, double start, double finish, dou
 // be valid (a steel without fault, start above finish within the accepted
 // temperatures, 1 to kMaxCoolingTimes distinct cooling times above 0,
 // fractions inside (0, 1), a finite max_step of 0.01 K or more); otherwise Error.
+// With Phases::all each cooling's products and the critical coolings are
+// added (add_cct_products) after the bainite's.
 FERROKIN_API CctDiagram cct(const CctRequest& request, std::int32_t threads = 0);
+
+// The products of every cooling of `diagram` (made with Phases::all), the
+// steel's critical temperatures and the products' critical coolings, on up
+// to `threads` threads; the result does not depend on the thread count.
+FERROKIN_API void add_cct_products(CctDiagram& diagram, std::int32_t threads = 0);
 
 // Throws the Error cct throws for a request it does not accept, before any of
 // it is computed; returns for one it accepts.

@@ -40,6 +40,8 @@ FERROKIN_API std::string_view reaching_name(Reaching reaching);
 
 // Column name of a fraction's time, e.g. "t_0.01_s".
 FERROKIN_API std::string time_column(double fraction);
+// "t_ferrite_0.01_s": the column of a product reaction's time to a fraction.
+FERROKIN_API std::string reaction_time_column(std::string_view reaction, double fraction);
 
 // temperature_C, xbar, xto, xto400, dg_max_J_per_mol, vmax and one time column
 // per fraction, then status (ttt_status_text); vmax and the times empty where no
@@ -72,8 +74,14 @@ FERROKIN_API Table cct_table(const CctDiagram& diagram);
 // Bs_difference_C (computed minus measured; empty where either is missing);
 // status (ok, no_nose, no_bainite, no_result). Ms_status beside Ms_C says
 // how Ms stands (result, or why the model gives none: Ms_C is then empty).
+// With options.phases all, after the status: Ae3_C, Ae1_C; per criterion
+// (ferrite_1, martensite_50, martensite_90) critical_<name>_kind,
+// critical_<name>_time_s, critical_<name>_rate_K_per_s,
+// critical_<name>_t8_5_s; per hardness time HV_<t>_s, HRC_<t>_s (empty where
+// not computed or outside 20-68 HRC).
 FERROKIN_API Table batch_table(const std::vector<BatchSteel>& steels,
-                               const std::vector<BatchResult>& results, bool measured);
+                               const std::vector<BatchResult>& results, bool measured,
+                               const BatchOptions& options = {});
 
 // The long table of thermal histories, one row per history and input row:
 // history (its name), time_s, temperature_C, bainite_fraction, vmax,

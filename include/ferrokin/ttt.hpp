@@ -8,7 +8,9 @@
 #include "ferrokin/composition.hpp"
 #include "ferrokin/export.hpp"
 #include "ferrokin/limits.hpp"
+#include "ferrokin/thermal_history.hpp"
 #include "ferrokin/thermo.hpp"
+#include "ferrokin/ttt_products.hpp"
 #include "ferrokin/value_status.hpp"
 
 namespace ferrokin {
@@ -53,6 +55,11 @@ struct TttRequest {
   // 0 < f < 1, of what fraction_of says.
   std::vector<double> fractions{kTttFractions.begin(), kTttFractions.end()};
   FractionOf fraction_of = FractionOf::attainable;
+  // Phases::all: beside the bainite (the rows of Phases::bainite, unchanged),
+  // the ferrite and pearlite times of every row, the Ae3 and Ae1, and a
+  // default grid that reaches up to Ae3.
+  Phases phases = Phases::all;
+  Ae3Form ae3 = kDefaultAe3Form;  // with Phases::all
 };
 
 // Why a row's cells are empty or not to be trusted; a row may have several.
@@ -168,6 +175,13 @@ struct TttDiagram {
   // `shortest` says where the shortest time lies.
   std::optional<Nose> nose;
   std::optional<Nose> shortest;
+  // With Phases::all: the steel's Ae3 and Ae1, the ferrite and pearlite of
+  // each row (in the order of rows), and the rows of their shortest times to
+  // the first fraction (none where the reaction forms nowhere on the grid).
+  std::optional<CriticalTemperatures> critical_temperatures;
+  std::vector<TttProductRow> product_rows;
+  std::optional<Nose> ferrite_nose;
+  std::optional<Nose> pearlite_nose;
 
   // Times where bainite forms that a log time axis cannot show: not positive
   // or not finite.
@@ -179,9 +193,18 @@ struct TttDiagram {
 // must be valid; otherwise Error.
 FERROKIN_API TemperatureGrid ttt_grid(const TttRequest& request);
 
-// The TTT diagram of bainite. The request must be valid: a steel without
+// The TTT diagram of bainite, and with Phases::all of ferrite and pearlite
+// (add_ttt_products). The request must be valid: a steel without
 // fault, a grid of 1 to kMaxGridTemperatures temperatures within the accepted
 // temperatures, fractions inside (0, 1); otherwise Error.
 FERROKIN_API TttDiagram ttt(const TttRequest& request);
+
+// The ferrite and pearlite rows of a diagram made with Phases::all, its
+// critical temperatures and the shortest times.
+FERROKIN_API void add_ttt_products(TttDiagram& diagram);
+
+// The top of a default grid that reaches up to Ae3 (C): Ae3 rounded up to
+// the step, for a grid whose top was not given.
+FERROKIN_API TemperatureGrid reach_ae3(const TttRequest& request, const TemperatureGrid& grid);
 
 }  // namespace ferrokin

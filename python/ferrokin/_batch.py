@@ -7,6 +7,7 @@ import numpy as np
 import pandas as pd
 
 from . import _core
+from ._arguments import Phases
 from ._frames import frame
 from ._steel import ELEMENTS
 
@@ -60,7 +61,7 @@ def _numbers(series):
     return values, ~missing & ~np.isfinite(values), missing
 
 
-def compute(steels, threads):
+def compute(steels, threads, phases="all"):
     """The result DataFrame of a batch and the number of rows refused."""
     if not isinstance(steels, pd.DataFrame):
         raise TypeError(f"steels: a pandas DataFrame, not {type(steels).__name__}")
@@ -97,12 +98,13 @@ def compute(steels, threads):
         values[:, VALUES.index(name)] = numbers
 
     measured = any(name in steels.columns for name in MEASURED)
-    columns, refused = _core.batch(ids, values, faults, measured, threads)
+    columns, refused = _core.batch(ids, values, faults, measured, threads, phases)
     return frame(columns, index=steels.index), refused
 
 
-def batch(steels: pd.DataFrame, *, threads: int = 0) -> pd.DataFrame:
-    """Ms, Bs and the nose of the TTT diagram for every steel of a DataFrame.
+def batch(steels: pd.DataFrame, *, threads: int = 0, phases: Phases = "all") -> pd.DataFrame:
+    """Ms, Bs and the nose of the TTT diagram for every steel of a DataFrame,
+    and with phases="all" its Ae3, Ae1, critical coolings and hardness.
 
     Parameters
     ----------
@@ -113,6 +115,12 @@ def batch(steels: pd.DataFrame, *, threads: int = 0) -> pd.DataFrame:
     threads : int, default 0
         The steels are computed on this many threads (0: one per core) with
         the GIL released.
+    phases : {"all", "bainite"}, default "all"
+        "all": also Ae3_C and Ae1_C (C), the critical coolings of the products
+        (critical_<name>_kind, _time_s in s, _rate_K_per_s in K/s, _t8_5_s in
+        s, for ferrite_1, martensite_50 and martensite_90) and the hardness
+        HV_<t>_s, HRC_<t>_s after linear coolings from 850 to 20 C in 10, 100
+        and 1000 s; "bainite": the bainite's columns alone.
 
     Returns
     -------
@@ -139,7 +147,7 @@ def batch(steels: pd.DataFrame, *, threads: int = 0) -> pd.DataFrame:
     TypeError
         steels not a DataFrame.
     """
-    result, refused = compute(steels, threads)
+    result, refused = compute(steels, threads, phases)
     if refused:
         warnings.warn(f"ferrokin.batch: {refused} of {len(result)} rows refused "
                       "(the status column says why)", BatchWarning, stacklevel=2)

@@ -288,8 +288,9 @@ class Steel:
     @named_options
     def ttt(self, *, from_C: Optional[float] = None, to_C: Optional[float] = None,
             step_C: float = 5.0, fractions: Reals = (0.01, 0.5, 0.99),
-            fraction_of: FractionOf = "attainable") -> pd.DataFrame:
-        """The TTT diagram of bainite: the table of `ferrokin ttt`.
+            fraction_of: FractionOf = "attainable", phases: Phases = "all",
+            ae3: Ae3Form = "andrews_extended") -> pd.DataFrame:
+        """The TTT diagram: the table of `ferrokin ttt`.
 
         Parameters
         ----------
@@ -297,7 +298,8 @@ class Steel:
             The coldest temperature of the grid, C; None: Ms rounded down to
             step_C.
         to_C : float or None, default None
-            The hottest temperature of the grid, C; None: 50 K above Bs.
+            The hottest temperature of the grid, C; None: 50 K above Bs, or
+            with phases="all" Ae3 where that is higher.
         step_C : float, default 5.0
             The step between the grid's temperatures, C (the same in K).
         fractions : sequence of float, default (0.01, 0.5, 0.99)
@@ -305,6 +307,12 @@ class Steel:
             bainite (of vmax), or of the specimen, as fraction_of says.
         fraction_of : {"attainable", "specimen"}, default "attainable"
             What the fractions are fractions of.
+        phases : {"all", "bainite"}, default "all"
+            "all": beside the bainite, the ferrite and pearlite times of Li et
+            al. (1998) at every temperature (docs/phases.md); "bainite": the
+            bainite alone, as before the other products were modelled.
+        ae3 : {"andrews_extended", "andrews_short", "paraequilibrium"}, default "andrews_extended"
+            The Ae3 below which ferrite forms, with phases="all".
 
         Returns
         -------
@@ -314,7 +322,12 @@ class Steel:
             fraction (NaN where no bainite forms or the time is not positive
             and finite) and the row's status (where the model gives no result
             for a value of the row, e.g. xto below -70 C, that value is NaN
-            and the status names why, e.g. lost_in_rounding).
+            and the status names why, e.g. lost_in_rounding). With
+            phases="all" also ferrite_share (the ferrite's equilibrium share
+            of the specimen at the temperature) and per fraction
+            t_ferrite_<f>_s and t_pearlite_<f>_s (s), each of its own reaction
+            (or, with fraction_of="specimen", of the specimen); NaN where it
+            does not form.
 
             df.attrs: Ms_C (None where the model gives no Ms), Ms_status
             (result, or why not, e.g. below_absolute_zero) and its fit window
@@ -326,7 +339,11 @@ class Steel:
             shortest_t_s (where the shortest time to the first fraction above
             Ms lies); the grid used, times_outside_plot, kinetics_in_range
             (False beyond the kinetic law's carbon range), u_floor_C,
-            fraction_of, the request and the summary line.
+            fraction_of, the request and the summary line; with
+            phases="all" Ae3_C, Ae3_form, Ae1_C (C), ferrite_time_columns,
+            pearlite_time_columns, and ferrite_nose_C, ferrite_nose_t_s,
+            pearlite_nose_C, pearlite_nose_t_s (C and s: the shortest time
+            to the first fraction of each, None where it forms nowhere).
 
         Raises
         ------
@@ -336,7 +353,8 @@ class Steel:
             An option of the wrong type, or a name that is none of the choices.
         """
         columns, attrs = _core.ttt(self._core, from_C=from_C, to_C=to_C, step_C=step_C,
-                                   fractions=fractions, fraction_of=fraction_of)
+                                   fractions=fractions, fraction_of=fraction_of, phases=phases,
+                                   ae3=ae3)
         return frame(columns, attrs=attrs)
 
     @named_options
@@ -344,8 +362,9 @@ class Steel:
             cooling_times_s: Reals = (10.0, 30.0, 100.0, 300.0, 1000.0, 3000.0, 10000.0,
                                       30000.0),
             fractions: Reals = (0.01, 0.1, 0.5), fraction_of: FractionOf = "specimen",
-            search: Search = "converged", max_step_K: float = 2.0) -> pd.DataFrame:
-        """The CCT diagram of bainite: the table of `ferrokin cct`.
+            search: Search = "converged", max_step_K: float = 2.0, phases: Phases = "all",
+            ae3: Ae3Form = "andrews_extended") -> pd.DataFrame:
+        """The CCT diagram: the table of `ferrokin cct`.
 
         Parameters
         ----------
@@ -366,6 +385,14 @@ class Steel:
             programs' searches.
         max_step_K : float, default 2.0
             The largest temperature change of a step, K.
+        phases : {"all", "bainite"}, default "all"
+            "all": beside the bainite alone, every product of each cooling
+            (ferrite, pearlite, bainite, martensite, retained austenite) with
+            its hardness (Maynier et al. 1978; docs/phases.md) and the critical
+            coolings of the products; "bainite": the bainite alone, as before
+            the other products were modelled.
+        ae3 : {"andrews_extended", "andrews_short", "paraequilibrium"}, default "andrews_extended"
+            The Ae3 below which ferrite forms, with phases="all".
 
         Returns
         -------
@@ -378,13 +405,26 @@ class Steel:
             result, or why not, e.g. below_absolute_zero), how it ends, the two estimates of martensite and
             retained austenite, its status, stepping_uncertainty, resolution
             (exact searches), cooling_rate_K_per_s (K/s) and t8_5_s (s).
+            With phases="all" also the products at the end of the cooling,
+            final_ferrite, final_pearlite, final_bainite, final_martensite and
+            final_retained_austenite (of the specimen), HV, HRC (empty outside
+            20-68 HRC), hardness_status, hardness_flags, product_flags, and the
+            start and finish of each product, <product>_start_s,
+            <product>_start_C, <product>_finish_s, <product>_finish_C (s and
+            C: where it first makes up 1 % of the specimen, and where it comes
+            within 1 % of its final amount).
 
             df.attrs: Ms_C, Ms_status, Ms_fit_K, Bs_C, Bs_status, Bs_range_C
             (the TTT diagram's, C and K); the critical cooling (none, bracketed,
             longest, unresolved), its critical_cooling_time_s (s) and
             critical_row; reaching, per row how each fraction stands
             (reached, not_reached, unresolved); kinetics_in_range,
-            fraction_of, the request and the summary line.
+            fraction_of, the request and the summary line; with phases="all"
+            Ae3_C, Ae3_form, Ae1_C (C) and product_criticals: for ferrite_1,
+            martensite_50 and martensite_90 the longest cooling that keeps
+            the ferrite below 1 % or still gives 50 % or 90 % martensite, a
+            dict of kind (found, shorter_than_listed, longer_than_listed),
+            cooling_time_s (s), cooling_rate_K_per_s (K/s) and t8_5_s (s).
 
         Raises
         ------
@@ -395,7 +435,8 @@ class Steel:
         """
         columns, attrs = _core.cct(self._core, start_C=start_C, finish_C=finish_C,
                                    cooling_times_s=cooling_times_s, fractions=fractions,
-                                   fraction_of=fraction_of, search=search, max_step_K=max_step_K)
+                                   fraction_of=fraction_of, search=search, max_step_K=max_step_K,
+                                   phases=phases, ae3=ae3)
         return frame(columns, attrs=attrs)
 
     @named_options

@@ -15,25 +15,26 @@ import dask.dataframe as dd
 import pandas as pd
 
 from . import _batch
+from ._arguments import Phases
 
 # A steel the library accepts, to find the columns and types of the results.
 _SAMPLE = {"id": "sample", "C": 0.4, "grain_size": 50.0}
 
 
-def _partition(steels, threads):
-    result, _ = _batch.compute(steels, threads)
+def _partition(steels, threads, phases):
+    result, _ = _batch.compute(steels, threads, phases)
     return result
 
 
-def _meta(columns, index):
+def _meta(columns, index, phases):
     sample = pd.DataFrame({name: [_SAMPLE.get(name, 0.0)] for name in map(str, columns)})
-    result, _ = _batch.compute(sample, 1)
+    result, _ = _batch.compute(sample, 1, phases)
     meta = result.iloc[:0]
     meta.index = index
     return meta
 
 
-def batch(steels: dd.DataFrame, *, threads: int = 1) -> dd.DataFrame:
+def batch(steels: dd.DataFrame, *, threads: int = 1, phases: Phases = "all") -> dd.DataFrame:
     """ferrokin.batch over a dask DataFrame, partition by partition where the
     scheduler puts them (the workers of a distributed.Client, if one is
     active).
@@ -49,6 +50,8 @@ def batch(steels: dd.DataFrame, *, threads: int = 1) -> dd.DataFrame:
         core of the worker's machine). With 1, a worker computes as many
         partitions at once as it has threads (`dask worker --nthreads`): the
         GIL is released while they compute.
+    phases : {"all", "bainite"}, default "all"
+        As ferrokin.batch takes it.
 
     Returns
     -------
@@ -63,5 +66,5 @@ def batch(steels: dd.DataFrame, *, threads: int = 1) -> dd.DataFrame:
         raise TypeError(f"steels: a dask DataFrame, not {type(steels).__name__}")
     threads = _batch.check_threads(threads)
     _batch.check_columns(steels.columns)
-    meta = _meta(steels.columns, steels._meta.index)
-    return steels.map_partitions(_partition, threads, meta=meta, token="ferrokin-batch")
+    meta = _meta(steels.columns, steels._meta.index, phases)
+    return steels.map_partitions(_partition, threads, phases, meta=meta, token="ferrokin-batch")

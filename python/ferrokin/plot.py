@@ -134,6 +134,18 @@ def _heading(attrs):
 
 NOT_MODELLED = ("Only bainite (and martensite below Ms) is modelled: ferrite and pearlite, which "
                 "dominate slow coolings of many steels, are not, and neither is hardness.")
+PRODUCTS_NOTE = ("Ferrite and pearlite by Li et al. (1998), each reaction timed on its own in the "
+                 "TTT diagram and all together along a cooling; hardness as quenched by Maynier "
+                 "et al. (1978). Not modelled: tempering, carbides other than pearlite's, "
+                 "segregation and proeutectoid cementite.")
+# The products' colours, as the SVG plots have them.
+PRODUCT_STYLES = {
+    "ferrite": {"color": "#1b9e77", "lw": 2.0},
+    "pearlite": {"color": "#d95f02", "lw": 2.0},
+    "bainite": {"color": "#7570b3", "lw": 2.0, "ls": (0, (3, 1.5))},
+    "martensite": {"color": "#e7298a", "lw": 2.0, "ls": (0, (1, 1.5))},
+}
+AE_STYLE = {"color": "#555555", "lw": 1.0, "ls": (0, (8, 5))}
 
 
 def _count(n, one, many):
@@ -378,7 +390,7 @@ def _keep_labels_apart(ax):
             label.set_horizontalalignment("right" if right else "left")
 
 
-def _finish(ax, title, heading, legend, notes):
+def _finish(ax, title, heading, legend, notes, products=False):
     ax.set_xlabel("Time (s)")
     ax.set_ylabel("Temperature (\u00b0C)")
     width = (1.0 - ax.get_position().x0) * ax.figure.get_figwidth() * 72.0 - 12.0
@@ -387,7 +399,7 @@ def _finish(ax, title, heading, legend, notes):
     ax.legend(legend.handles, legend.labels, title=_wrap(heading, LEGEND_WIDTH),
               loc="upper left", bbox_to_anchor=(1.02, 1.0), fontsize=FONT_SIZE,
               title_fontsize=FONT_SIZE, frameon=False, alignment="left", handlelength=3.0)
-    notes.add(NOT_MODELLED)
+    notes.add(PRODUCTS_NOTE if products else NOT_MODELLED)
     notes.draw(ax)
     return ax
 
@@ -401,7 +413,10 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     positive and finite (dashed beyond the kinetic law's carbon range), the
     Ms of the steel with the shade below it, Bs, the u floor at 300 C, the
     nose where the diagram has one and else where the shortest time lies:
-    temperature (C) against a log time axis (s).
+    temperature (C) against a log time axis (s). A frame of phases="all"
+    also has its ferrite and pearlite curves (the first fraction full, the
+    others dashed) and the Ae3 and Ae1 lines drawn, and the note says what is
+    still not modelled.
 
     Parameters
     ----------
@@ -500,6 +515,9 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
         legend.note(f"The whole grid lies below {_celsius(floor)}, where the kinetic law's "
                     "temperature factor is held at its floor 0.3: the curves' shape follows the "
                     "floor, not the steel.")
+    products = "Ae3_C" in attrs
+    if products:
+        _ttt_products(ax, df, attrs, legend)
     _draw_measured(ax, points, legend, notes)
     if any("beyond_vmax" in str(status).split(";") for status in df["status"]):
         legend.note("A fraction of the specimen above vmax is never reached: its curve stops "
@@ -512,8 +530,34 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
         notes.add("This steel's carbon lies beyond the kinetic law's range (about 0.7 wt% C): "
                   "its times are outside the law's range of validity and not to be trusted; the "
                   "curves are dashed.", emphasis=True)
-    return _finish(ax, f"TTT diagram of bainite: {attrs['steel']}", _heading(attrs), legend,
-                   notes)
+    name = "TTT diagram" if products else "TTT diagram of bainite"
+    return _finish(ax, f"{name}: {attrs['steel']}", _heading(attrs), legend, notes, products)
+
+
+def _ttt_products(ax, df, attrs, legend):
+    """The ferrite and pearlite curves of each fraction, the Ae3 and Ae1."""
+    fractions = attrs["fractions"]
+    temperatures = df["temperature_C"].to_numpy(dtype=float)
+    legend.gap()
+    legend.note("Ferrite and pearlite, each reaction on its own")
+    for reaction in ("ferrite", "pearlite"):
+        style = PRODUCT_STYLES[reaction]
+        for i, column in enumerate(attrs[f"{reaction}_time_columns"]):
+            ax.plot(_plottable(df[column]), temperatures, color=style["color"],
+                    lw=2.0 if i == 0 else 1.2, ls="-" if i == 0 else (0, (5, 3)),
+                    gid=f"{reaction}-curve")
+        legend.line(f"{reaction}: {_core.shortest_text(fractions[0])} (full) to "
+                    f"{_core.shortest_text(fractions[-1])} of its reaction", **style)
+    low, high = ax.get_ylim()
+    ae3, ae1 = attrs["Ae3_C"], attrs["Ae1_C"]
+    ae3_style = {"color": PRODUCT_STYLES["ferrite"]["color"], "lw": 1.3, "ls": (0, (8, 5))}
+    ae1_style = {"color": PRODUCT_STYLES["pearlite"]["color"], "lw": 1.3, "ls": (0, (8, 5))}
+    if low <= ae3 <= high:
+        _line(ax, ae3, f"Ae3 {_celsius(ae3)}", "ae3-line", ae3_style)
+    if low <= ae1 <= high:
+        _line(ax, ae1, f"Ae1 {_celsius(ae1)}", "ae1-line", ae1_style)
+    legend.line(f"Ae3 {_celsius(ae3)} ({attrs['Ae3_form']})", **ae3_style)
+    legend.line(f"Ae1 {_celsius(ae1)} (Andrews' Ac1)", **ae1_style)
 
 
 # ---- The CCT diagram
@@ -530,6 +574,58 @@ def _percent(share):
 def _percent_range(name, a, b):
     low, high = _percent(min(a, b)), _percent(max(a, b))
     return f"{name} {low} %" if low == high else f"{name} {low}-{high} %"
+
+
+def _products_end_text(row):
+    """What the cooling leaves with every product: F, P, B, M and the hardness."""
+    text = (f"{_core.shortest_text(row['cooling_time_s'])} s: "
+            f"F {_percent(row['final_ferrite'])}, P {_percent(row['final_pearlite'])}, "
+            f"B {_percent(row['final_bainite'])}, M {_percent(row['final_martensite'])} %")
+    if not pd.isna(row["HV"]):
+        text += f", {_core.fixed_text(row['HV'], 0)} HV"
+        if not pd.isna(row["HRC"]):
+            text += f" ({_core.fixed_text(row['HRC'], 1)} HRC)"
+    return text
+
+
+def _critical_product_text(name, critical):
+    words = {"ferrite_1": "below 1 % ferrite", "martensite_50": "50 % martensite",
+             "martensite_90": "90 % martensite"}[name]
+    time = critical["cooling_time_s"]
+    if critical["kind"] == "shorter_than_listed":
+        told = f"below {_core.shortest_text(time)} s"
+    elif critical["kind"] == "longer_than_listed":
+        told = f"up to {_core.shortest_text(time)} s and beyond"
+    else:
+        told = (f"up to {_core.significant_text(time, 3)} s "
+                f"({_core.significant_text(critical['cooling_rate_K_per_s'], 3)} K/s")
+        if critical["t8_5_s"] is not None:
+            told += f", t8/5 {_core.significant_text(critical['t8_5_s'], 3)} s"
+        told += ")"
+    return f"Critical cooling, {words}: {told}."
+
+
+def _cct_products(ax, df, attrs, legend, order):
+    """The start line of each product over the coolings, the Ae3 and Ae1."""
+    legend.gap()
+    legend.note("Every product, all reactions together")
+    rows = df.iloc[order]
+    for product, style in PRODUCT_STYLES.items():
+        ax.plot(_plottable(rows[f"{product}_start_s"]),
+                rows[f"{product}_start_C"].to_numpy(dtype=float), gid=f"{product}-start",
+                **style)
+        legend.line(f"{product} starts (1 % of the specimen)", **style)
+    low, high = ax.get_ylim()
+    for name in ("Ae3", "Ae1"):
+        value = attrs[f"{name}_C"]
+        if low <= value <= high:
+            _line(ax, value, f"{name} {_celsius(value)}", f"{name.lower()}-line", AE_STYLE,
+                  right=False)
+    legend.line(f"Ae3 and Ae1 ({attrs['Ae3_form']}; Andrews' Ac1)", **AE_STYLE)
+    legend.note("Cooling curves end with F ferrite, P pearlite, B bainite, M martensite and the "
+                "hardness as quenched.")
+    for name, critical in attrs["product_criticals"].items():
+        legend.note(_critical_product_text(name, critical))
 
 
 def _end_text(row):
@@ -587,7 +683,10 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     rate and t8/5 in the legend; per fraction the points where the coolings
     reach it, those the numerics cannot tell left out and counted in a note;
     the Ms of the steel and the TTT diagram's Bs: temperature (C) against a
-    log time axis (s).
+    log time axis (s). A frame of phases="all" also has each product's start
+    line (1 % of the specimen), the Ae3 and Ae1, each cooling's end labelled
+    with F, P, B, M (% of the specimen) and its hardness, and the products'
+    critical coolings in the legend.
 
     Parameters
     ----------
@@ -640,7 +739,8 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
                     gid="critical-cooling")
         else:
             ax.plot(times, temperatures, color=COOLING_COLOUR, lw=1, gid="cooling")
-        ax.annotate(_end_text(row), (cooling_time, finish), xytext=END_OFFSET,
+        ax.annotate(_products_end_text(row) if "Ae3_C" in attrs else _end_text(row),
+                    (cooling_time, finish), xytext=END_OFFSET,
                     textcoords="offset points", fontsize=8, color=LABEL_COLOUR, rotation=90,
                     ha="left", va="bottom", gid="end")
     fractions = []
@@ -684,6 +784,9 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
         legend.line(f"{_bs_text(attrs)} of the TTT diagram (isothermal)", **BS_STYLE)
     else:
         legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
+    products = "Ae3_C" in attrs
+    if products:
+        _cct_products(ax, df, attrs, legend, order)
     _draw_measured(ax, points, legend, notes)
 
     if not attrs["kinetics_in_range"]:
@@ -704,8 +807,9 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
                   "coolings; a fraction must be exceeded by more than that to count as reached.")
     if attrs["Bs_status"] == "refined":
         notes.add(_bs_note(df, attrs))
-    ax = _finish(ax, f"CCT diagram of bainite: {attrs['steel']}, cooled from "
+    name = "CCT diagram" if products else "CCT diagram of bainite"
+    ax = _finish(ax, f"{name}: {attrs['steel']}, cooled from "
                  f"{_core.shortest_text(start)} to {_core.shortest_text(finish)} \u00b0C",
-                 _heading(attrs), legend, notes)
+                 _heading(attrs), legend, notes, products)
     _keep_labels_apart(ax)
     return ax

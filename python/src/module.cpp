@@ -187,6 +187,8 @@ const std::vector<Field<TttRequest>>& ttt_fields() {
       field("step_C", &TttRequest::grid, &TemperatureGrid::step),
       field("fractions", &TttRequest::fractions),
       field("fraction_of", &TttRequest::fraction_of),
+      field("phases", &TttRequest::phases),
+      field("ae3", &TttRequest::ae3),
   };
   return fields;
 }
@@ -200,6 +202,8 @@ const std::vector<Field<CctRequest>>& cct_fields() {
       field("fraction_of", &CctRequest::fraction_of),
       field("search", &CctRequest::search),
       field("max_step_K", &CctRequest::max_step),
+      field("phases", &CctRequest::phases),
+      field("ae3", &CctRequest::ae3),
   };
   return fields;
 }
@@ -275,6 +279,23 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
     time_columns.append(time_column(f));
   }
   attrs["time_columns"] = time_columns;
+  if (diagram.critical_temperatures) {
+    attrs["Ae3_C"] = diagram.critical_temperatures->ae3_C;
+    attrs["Ae3_form"] = std::string(ae3_form_name(diagram.critical_temperatures->form));
+    attrs["Ae1_C"] = diagram.critical_temperatures->ae1_C;
+    for (const auto& [name, nose] : {std::pair{"ferrite", &diagram.ferrite_nose},
+                                     std::pair{"pearlite", &diagram.pearlite_nose}}) {
+      py::list columns;
+      for (const double f : diagram.request.fractions) {
+        columns.append(reaction_time_column(name, f));
+      }
+      const std::string reaction(name);
+      attrs[(reaction + "_time_columns").c_str()] = columns;
+      // The shortest time to the first fraction of the reaction, and where.
+      attrs[(reaction + "_nose_C").c_str()] = optional_of(*nose, &Nose::celsius);
+      attrs[(reaction + "_nose_t_s").c_str()] = optional_of(*nose, &Nose::time);
+    }
+  }
   attrs["summary"] = ttt_summary(diagram);
   return py::make_tuple(table_columns(ttt_table(diagram)), attrs);
 }
@@ -308,6 +329,23 @@ py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
   }
   attrs["reaching"] = reaching;
   attrs["kinetics_in_range"] = in_range;
+  if (diagram.critical_temperatures) {
+    attrs["Ae3_C"] = diagram.critical_temperatures->ae3_C;
+    attrs["Ae3_form"] = std::string(ae3_form_name(diagram.critical_temperatures->form));
+    attrs["Ae1_C"] = diagram.critical_temperatures->ae1_C;
+    // Per criterion (ferrite_1, martensite_50, martensite_90): how the
+    // critical cooling was found, its time (s), rate (K/s) and t8/5 (s).
+    py::dict criticals;
+    for (const ProductCritical& c : diagram.product_criticals) {
+      py::dict one;
+      one["kind"] = std::string(product_critical_kind_name(c.kind));
+      one["cooling_time_s"] = c.cooling_time;
+      one["cooling_rate_K_per_s"] = c.cooling_rate;
+      one["t8_5_s"] = optional_real(c.t8_5.has_value(), c.t8_5.value_or(0.0));
+      criticals[product_criterion_name(c.criterion)] = one;
+    }
+    attrs["product_criticals"] = criticals;
+  }
   attrs["summary"] = cct_summary(diagram);
   return py::make_tuple(table_columns(cct_table(diagram)), attrs);
 }
@@ -446,7 +484,7 @@ Table with_refused_rows(Table computed, const std::vector<std::string>& ids,
 py::tuple batch_frame(const std::vector<std::string>& ids,
                       const py::array_t<double, py::array::c_style | py::array::forcecast>& values,
                       const std::vector<std::optional<std::string>>& faults, bool measured,
-                      std::int32_t threads) {
+                      std::int32_t threads, const std::string& phases) {
   if (values.ndim() != 2 || values.shape(1) != kBatchValues ||
       static_cast<std::size_t>(values.shape(0)) != ids.size() || faults.size() != ids.size()) {
     throw py::value_error("batch: ids, values and faults do not fit together");
@@ -455,13 +493,19 @@ py::tuple batch_frame(const std::vector<std::string>& ids,
     throw py::value_error("threads: " + std::to_string(threads) +
                           " is not a whole number from 0 to " + std::to_string(kMaxThreads));
   }
+  if (phases != "all" && phases != "bainite") {
+    throw py::value_error("phases: '" + phases + "' is neither all nor bainite");
+  }
+  BatchOptions options;
+  options.phases = phases == "all" ? Phases::all : Phases::bainite;
   Table table;
   std::size_t refused = 0;
   {
     py::gil_scoped_release release;
     const BatchRows rows = batch_rows(ids, values.data(), faults);
-    const std::vector<BatchResult> results = batch(rows.steels, threads);
-    table = with_refused_rows(batch_table(rows.steels, results, measured), ids, rows.faults);
+    const std::vector<BatchResult> results = batch(rows.steels, threads, options);
+    table =
+        with_refused_rows(batch_table(rows.steels, results, measured, options), ids, rows.faults);
     refused = ids.size() - rows.steels.size();
   }
   return py::make_tuple(table_columns(table), refused);
@@ -555,7 +599,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("ttt", &ttt_frame, "steel"_a);
   m.def("cct", &cct_frame, "steel"_a);
   m.def("path", &history_frame, "steel"_a, "times_s"_a, "temperatures_C"_a, "name"_a);
-  m.def("batch", &batch_frame, "ids"_a, "values"_a, "faults"_a, "measured"_a, "threads"_a);
+  m.def("batch", &batch_frame, "ids"_a, "values"_a, "faults"_a, "measured"_a, "threads"_a,
+        "phases"_a = "all");
   // The numbers as the summaries and the SVG plots write them, for the plots' words.
   m.def("shortest_text", &shortest_text, "value"_a);
   m.def("significant_text", &significant_text, "value"_a, "digits"_a);

@@ -95,9 +95,10 @@ def test_ten_thousand_steels_on_two_workers(client):
     steels.index = np.random.default_rng(3).permutation(len(steels)) + 1000
     steels.loc[steels.index[[5, 5000, 9999]], "C"] = 3.0
     with pytest.warns(ferrokin.BatchWarning, match="3 of 10000 rows"):
-        expected = ferrokin.batch(steels)
+        expected = ferrokin.batch(steels, phases="bainite")
 
-    lazy = ferrokin.dask.batch(dd.from_pandas(steels, npartitions=16, sort=False))
+    lazy = ferrokin.dask.batch(dd.from_pandas(steels, npartitions=16, sort=False),
+                               phases="bainite")
     assert list(lazy.columns) == list(expected.columns)
     result = client.compute(lazy).result(timeout=TIMEOUT)
     same_frames(result, expected)

@@ -97,7 +97,7 @@ MS_2MN = "Ms of the steel 298.4 \u00b0C (fit 413 to 773 K)"
      {"u-floor-line"}),
 ])
 def test_ttt(steel_name, options, entries, shown):
-    df = diagram("ttt", steel_name, options)
+    df = diagram("ttt", steel_name, dict(options, phases="bainite"))
     ax = ferrokin.plot.ttt(df)
     assert ax.get_xscale() == "log"
     assert title(ax) == f"TTT diagram of bainite: {df.attrs['steel']}"
@@ -174,7 +174,7 @@ def test_no_ttt_curve_passes_through_a_bad_time(steel_name):
      [BS_WHY]),
 ])
 def test_cct(steel_name, options, critical, notes):
-    df = diagram("cct", steel_name, options)
+    df = diagram("cct", steel_name, dict(options, phases="bainite"))
     _, ax = plt.subplots()
     assert ferrokin.plot.cct(df, ax=ax) is ax
     assert ax.get_xscale() == "log"
@@ -207,7 +207,7 @@ def test_cct(steel_name, options, critical, notes):
 
 
 def test_cct_draws_only_what_is_told_and_what_each_cooling_leaves():
-    df = diagram("cct", "0.4C-2Mn", dict(search="exact"))
+    df = diagram("cct", "0.4C-2Mn", dict(search="exact", phases="bainite"))
     ax = ferrokin.plot.cct(df)
     reached = artists(ax, "reached")
     assert len(reached) == len(df.attrs["fractions"])
@@ -219,7 +219,7 @@ def test_cct_draws_only_what_is_told_and_what_each_cooling_leaves():
         "300 s: B 2.0 %, M 71-93 %", "1000 s: B 11 %, M 62-83 %", "3000 s: B 74 %, RA 26 %",
         "10000 s: B 74 %, RA 26 %", "30000 s: B 74 %, RA 26 %"]
     # Beyond the kinetic law's range nothing is told: no fraction, no B.
-    ax = ferrokin.plot.cct(diagram("cct", "1.2C-MnNiCr"))
+    ax = ferrokin.plot.cct(diagram("cct", "1.2C-MnNiCr", dict(phases="bainite")))
     assert all(np.isnan(np.asarray(line.get_xdata(), dtype=float)).all()
                for line in artists(ax, "reached"))
     assert texts(ax, "end")[0] == "10 s"
@@ -349,12 +349,32 @@ def test_a_cct_frame_with_rows_left_out_is_refused():
         ferrokin.plot.cct(df.iloc[:3])
 
 
+@pytest.mark.parametrize("kind", ["ttt", "cct"])
+def test_every_product_is_drawn(kind):
+    """With every product: the ferrite and pearlite (and on a cooling the
+    bainite and martensite) lines, the Ae3 and Ae1, the note of what is not
+    modelled, and each cooling's end with its products and hardness."""
+    df = diagram(kind, "0.4C-NiCrMo")
+    ax = getattr(ferrokin.plot, kind)(df)
+    assert title(ax).startswith(f"{kind.upper()} diagram: ")
+    curves = ({"ferrite-curve", "pearlite-curve"} if kind == "ttt" else
+              {"ferrite-start", "pearlite-start", "bainite-start", "martensite-start"})
+    assert all(artists(ax, gid) for gid in curves)
+    assert texts(ax, "note")[-1] == ferrokin.plot.PRODUCTS_NOTE
+    if kind == "cct":
+        ends = texts(ax, "end")
+        assert len(ends) == len(df)
+        assert all(" HV" in end and "F " in end and "M " in end for end in ends)
+        assert any(text.startswith("Critical cooling, below 1 % ferrite")
+                   for text in legend_texts(ax))
+
+
 def test_labels_keep_off_each_other_and_the_frame():
     """As in the SVG: an end label that would reach the frame goes left of its
     cooling's end, a line's label crossed by end labels goes to the plot's
     other end, and the legend tells Ms (dashed) from Bs (dotted)."""
     steel = ferrokin.Steel(C=0.4, Mn=2.0, grain_size=50)
-    ax = ferrokin.plot.cct(steel.cct(cooling_times_s=[10, 100, 1000, 10000]))
+    ax = ferrokin.plot.cct(steel.cct(cooling_times_s=[10, 100, 1000, 10000], phases="bainite"))
     ax.figure.draw_without_rendering()
     frame = ax.get_window_extent()
     ends = [t.get_window_extent() for t in ax.texts if t.get_gid() == "end"]

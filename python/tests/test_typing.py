@@ -203,7 +203,7 @@ def test_options_named_with_the_library_defaults(call, defaults):
 @pytest.mark.parametrize("call, message", [
     (lambda: STEEL.cct(maxstep_K=1.0), "Steel.cct() got an unexpected keyword argument "
      "'maxstep_K' (its options are start_C, finish_C, cooling_times_s, fractions, "
-     "fraction_of, search, max_step_K)"),
+     "fraction_of, search, max_step_K, phases, ae3)"),
     (lambda: STEEL.path([0], [800], phase="bainite"), "Steel.path() got an unexpected keyword "
      "argument 'phase' (its options are name, search, max_step_K, substeps, phases, ae3)"),
     (lambda: ferrokin.path(STEEL, [0], [800], steps=2), "path() got an unexpected keyword "

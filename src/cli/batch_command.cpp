@@ -13,19 +13,43 @@ namespace ferrokin::cli {
 
 void add_batch(CLI::App& app, BatchOptions& options) {
   CLI::App* command = app.add_subcommand(
-      "batch", "Ms, Bs and the nose of the TTT diagram for every steel of a CSV file");
+      "batch",
+      "Ms, Bs and the nose of the TTT diagram for every steel of a CSV file, and (--phases all) "
+      "its Ae3, Ae1, critical coolings and hardness after given coolings");
   command->allow_extras();
   command
       ->add_option("FILE", options.file,
                    "CSV with the columns id, C, grain_size and optionally Si, Mn, Ni, Mo, Cr, V "
                    "(0 wt% where a column or a cell is left out), measured_Ms_C, measured_Bs_C")
       ->required();
+  add_phases_options(*command, options.phases, options.ae3);
+  command
+      ->add_option("--hardness-times", options.hardness_times,
+                   with_default("with --phases all: linear coolings from " +
+                                    shortest_text(kCctStart) + " to " + shortest_text(kCctFinish) +
+                                    " C in these times (s), each giving its hardness",
+                                options.hardness_times))
+      ->type_name("S,S,...");
   add_threads_option(*command, options.threads);
   add_output_options(*command, options.output, false);
 }
 
 int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err, bool terminal) {
   const std::int32_t threads = threads_option(options.threads);
+  ferrokin::BatchOptions batch_options;
+  batch_options.phases = phases_option(options.phases);
+  batch_options.ae3 = ae3_option(options.ae3);
+  batch_options.hardness_times = list_option("--hardness-times", options.hardness_times);
+  if (batch_options.hardness_times.empty() ||
+      batch_options.hardness_times.size() > kMaxCoolingTimes) {
+    throw UsageError{"--hardness-times: 1 to " + std::to_string(kMaxCoolingTimes) +
+                     " cooling times are needed"};
+  }
+  for (const double t : batch_options.hardness_times) {
+    if (!(t > 0.0)) {
+      throw UsageError{"--hardness-times: " + shortest_text(t) + " s is not above 0"};
+    }
+  }
   const Targets targets = check_outputs(options.output);
   if (lands_in(targets.csv, options.file)) {
     throw UsageError{"--csv: " + in_quotes(options.output.csv) + " is the input file"};
@@ -52,7 +76,8 @@ int run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err,
       [&](const BatchTotals& so_far) {
         progress.update(std::to_string(so_far.steels) + " steels in " +
                         std::to_string(static_cast<long>(progress.seconds())) + " s");
-      });
+      },
+      batch_options);
   if (totals.steels == 0 && totals.faults > 0 && targets.csv.kind == OutputTarget::Kind::file) {
     // Every row refused: a table of a header alone would only destroy what
     // the file held.

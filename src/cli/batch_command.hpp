@@ -3,6 +3,9 @@
 #include <ostream>
 #include <string>
 
+#include <ferrokin/batch.hpp>
+#include <ferrokin/text.hpp>
+
 #include "cli/command_line.hpp"
 
 namespace ferrokin::cli {
@@ -11,6 +14,9 @@ namespace ferrokin::cli {
 struct BatchOptions {
   std::string file;
   std::string threads = "0";
+  std::string phases = "all";
+  std::string ae3 = "andrews_extended";
+  std::string hardness_times = list_text(kBatchHardnessTimes);
   OutputOptions output;
 };
 

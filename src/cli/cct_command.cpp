@@ -50,6 +50,8 @@ CctRequest cct_request(const CctOptions& options) {
   request.fraction_of = fraction_of_option(options.fraction_of);
   request.search = search_option(options.search);
   request.max_step = number_option("--max-step-K", options.max_step);
+  request.phases = phases_option(options.phases);
+  request.ae3 = ae3_option(options.ae3);
   return request;
 }
 
@@ -57,7 +59,9 @@ CctRequest cct_request(const CctOptions& options) {
 
 void add_cct(CLI::App& app, CctOptions& options) {
   CLI::App* command = app.add_subcommand(
-      "cct", "CCT diagram of bainite: linear coolings from start to finish in the given times");
+      "cct",
+      "CCT diagram: linear coolings from start to finish in the given times, the bainite alone and "
+      "(--phases all) every product with its hardness");
   command->allow_extras();
   add_steel_options(*command, options.steel);
   command
@@ -90,6 +94,7 @@ void add_cct(CLI::App& app, CctOptions& options) {
           "--max-step-K", options.max_step,
           with_default("largest temperature change of a cooling step in K", options.max_step))
       ->type_name("K");
+  add_phases_options(*command, options.phases, options.ae3);
   add_threads_option(*command, options.threads);
   add_unit_option(*command, options.unit);
   add_output_options(*command, options.output, true);

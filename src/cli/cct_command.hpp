@@ -24,6 +24,8 @@ struct CctOptions {
   std::string fraction_of = "specimen";
   std::string search = "converged";
   std::string max_step = shortest_text(kCctMaxStep);
+  std::string phases = "all";
+  std::string ae3 = "andrews_extended";
   std::string threads = "0";
   std::string unit = "C";  // of --start, --finish and the closing line's temperatures
   OutputOptions output;

@@ -139,6 +139,45 @@ void add_search_option(CLI::App& command, std::string& search) {
       ->type_name("HOW");
 }
 
+// --phases: every product, or the bainite alone as before the others were modelled.
+Phases phases_option(const std::string& text) {
+  if (text == "all") {
+    return Phases::all;
+  }
+  if (text == "bainite") {
+    return Phases::bainite;
+  }
+  throw UsageError{"--phases: " + in_quotes(text) + " is neither all nor bainite"};
+}
+
+Ae3Form ae3_option(const std::string& text) {
+  for (const Ae3Form form :
+       {Ae3Form::andrews_extended, Ae3Form::andrews_short, Ae3Form::paraequilibrium}) {
+    if (text == ae3_form_name(form)) {
+      return form;
+    }
+  }
+  throw UsageError{"--ae3: " + in_quotes(text) +
+                   " is none of andrews_extended, andrews_short, paraequilibrium"};
+}
+
+void add_phases_options(CLI::App& command, std::string& phases, std::string& ae3) {
+  command
+      .add_option("--phases", phases,
+                  with_default("the products: all (ferrite, pearlite, bainite, martensite, "
+                               "retained austenite and the hardness of each, beside the bainite "
+                               "alone), or bainite (alone, then martensite, as before the others "
+                               "were modelled)",
+                               phases))
+      ->type_name("WHICH");
+  command
+      .add_option("--ae3", ae3,
+                  with_default("the Ae3 of the ferrite with --phases all: andrews_extended, "
+                               "andrews_short or paraequilibrium (the model's own)",
+                               ae3))
+      ->type_name("FORM");
+}
+
 void add_steel_options(CLI::App& command, SteelOptions& options) {
   for (std::size_t i = 0; i < kCompositionLimits.size(); ++i) {
     const CompositionLimit& limit = kCompositionLimits[i];

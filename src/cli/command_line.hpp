@@ -18,8 +18,10 @@
 
 #include <ferrokin/composition.hpp>
 #include <ferrokin/cooling.hpp>
+#include <ferrokin/critical_temperatures.hpp>
 #include <ferrokin/error.hpp>
 #include <ferrokin/svg.hpp>
+#include <ferrokin/thermal_history.hpp>
 #include <ferrokin/ttt.hpp>
 
 #include "files/output_file.hpp"
@@ -78,6 +80,12 @@ void add_fraction_of_option(CLI::App& command, std::string& fraction_of);
 // --search: "converged" or "exact".
 Search search_option(const std::string& text);
 void add_search_option(CLI::App& command, std::string& search);
+
+// --phases: "all" or "bainite"; --ae3: an Ae3 form by its name.
+Phases phases_option(const std::string& text);
+Ae3Form ae3_option(const std::string& text);
+// --phases and --ae3 of a diagram or a batch: every product, or the bainite alone.
+void add_phases_options(CLI::App& command, std::string& phases, std::string& ae3);
 
 // The steel options as typed.
 struct SteelOptions {

@@ -24,28 +24,6 @@ namespace {
 // get one line of the spans over all (the --summary file has each).
 constexpr std::size_t kMostSummaryLines = 10;
 
-// --phases: every product, or the bainite alone as before the others were modelled.
-Phases phases_option(const std::string& text) {
-  if (text == "all") {
-    return Phases::all;
-  }
-  if (text == "bainite") {
-    return Phases::bainite;
-  }
-  throw UsageError{"--phases: " + in_quotes(text) + " is neither all nor bainite"};
-}
-
-Ae3Form ae3_option(const std::string& text) {
-  for (const Ae3Form form :
-       {Ae3Form::andrews_extended, Ae3Form::andrews_short, Ae3Form::paraequilibrium}) {
-    if (text == ae3_form_name(form)) {
-      return form;
-    }
-  }
-  throw UsageError{"--ae3: " + in_quotes(text) +
-                   " is none of andrews_extended, andrews_short, paraequilibrium"};
-}
-
 HistoryOptions stepping(const PathOptions& options) {
   HistoryOptions stepping;
   stepping.search = search_option(options.search);

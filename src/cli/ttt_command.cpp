@@ -15,7 +15,8 @@ TttRequest ttt_request(const TttOptions& options) {
   TttRequest request;
   request.steel = steel_from(options.steel);
   const TemperatureUnit unit = unit_option(options.unit);
-  // A bound not given is the steel's: Ms below, 50 K above Bs at the top.
+  // A bound not given is the steel's: Ms below, 50 K above Bs at the top (or
+  // Ae3 with every product, where higher).
   if (!options.from.empty()) {
     request.grid.from = temperature_option("--from", options.from, unit);
   }
@@ -28,13 +29,18 @@ TttRequest ttt_request(const TttOptions& options) {
   }
   request.fractions = fractions_option(options.fractions);
   request.fraction_of = fraction_of_option(options.fraction_of);
+  request.phases = phases_option(options.phases);
+  request.ae3 = ae3_option(options.ae3);
 
   const TemperatureGrid grid = ttt_grid(request);
   if (*grid.from > *grid.to) {
     // Say which bound is the steel's when one is.
     const std::string to = options.to.empty()
                                ? "the top of the grid, " + shortest_text(*grid.to) + " C (" +
-                                     shortest_text(kTttAboveBs) + " K above Bs; give --to)"
+                                     (request.phases == Phases::all ? "Ae3 or " : "") +
+                                     shortest_text(kTttAboveBs) + " K above Bs" +
+                                     (request.phases == Phases::all ? ", the higher" : "") +
+                                     "; give --to)"
                                : "--to " + shortest_text(*grid.to) + " C";
     const std::string from =
         options.from.empty()
@@ -55,7 +61,9 @@ TttRequest ttt_request(const TttOptions& options) {
 
 void add_ttt(CLI::App& app, TttOptions& options) {
   CLI::App* command = app.add_subcommand(
-      "ttt", "TTT diagram of bainite: isothermal times to fractions of the attainable bainite");
+      "ttt",
+      "TTT diagram: isothermal times to fractions of the attainable bainite and (--phases all) "
+      "of the ferrite and pearlite reactions");
   command->allow_extras();
   add_steel_options(*command, options.steel);
   command
@@ -74,6 +82,7 @@ void add_ttt(CLI::App& app, TttOptions& options) {
                    with_default("fractions, 0 < f < 1", options.fractions))
       ->type_name("F,F,...");
   add_fraction_of_option(*command, options.fraction_of);
+  add_phases_options(*command, options.phases, options.ae3);
   add_unit_option(*command, options.unit);
   add_output_options(*command, options.output, true);
 }

@@ -302,6 +302,9 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
         diagram_run(request, times[i], substeps, std::move(cooled[at]), cooled[at + 1], floor));
   }
   diagram.critical = critical_cooling(diagram.runs);
+  if (request.phases == Phases::all) {
+    add_cct_products(diagram, threads);
+  }
   return diagram;
 }
 

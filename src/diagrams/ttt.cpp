@@ -196,7 +196,8 @@ std::int64_t TttDiagram::times_outside_plot() const {
 TemperatureGrid ttt_grid(const TttRequest& request) {
   validate(request.steel);
   const AlloyComposition& composition = request.steel.composition;
-  return resolve(request.grid, steel_ms(composition), bainite_start(composition));
+  return reach_ae3(request,
+                   resolve(request.grid, steel_ms(composition), bainite_start(composition)));
 }
 
 TttDiagram ttt(const TttRequest& request) {
@@ -213,7 +214,7 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
   diagram.ms_celsius = ms.ms;
   diagram.ms_status = ms.status;
   diagram.bs = bainite_start(composition);
-  diagram.grid = resolve(request.grid, ms, diagram.bs);
+  diagram.grid = reach_ae3(request, resolve(request.grid, ms, diagram.bs));
   check_grid(diagram.grid);
 
   const std::vector<double> temperatures = grid_temperatures(diagram.grid);
@@ -261,6 +262,9 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
     diagram.rows.push_back(std::move(row));
   }
   find_nose(diagram);
+  if (request.phases == Phases::all) {
+    add_ttt_products(diagram);
+  }
   return diagram;
 }
 

@@ -279,9 +279,9 @@ BatchInput read_batch(std::string_view text) {
 }
 
 void write_batch_csv(std::ostream& out, const BatchInput& input,
-                     const std::vector<BatchResult>& results) {
-  write_csv(out,
-            batch_table(input.steels, results, input.has_measured_ms || input.has_measured_bs));
+                     const std::vector<BatchResult>& results, const BatchOptions& options) {
+  write_csv(out, batch_table(input.steels, results, input.has_measured_ms || input.has_measured_bs,
+                             options));
 }
 
 std::optional<std::string> batch_summary(const BatchInput& input,
@@ -295,9 +295,10 @@ std::optional<std::string> batch_summary(const BatchInput& input,
 BatchTotals stream_batch(BatchReader& reader, std::int32_t threads, std::ostream& out,
                          const std::function<void(const BatchFault&)>& on_fault,
                          std::size_t chunk_rows,
-                         const std::function<void(const BatchTotals&)>& on_chunk) {
+                         const std::function<void(const BatchTotals&)>& on_chunk,
+                         const BatchOptions& options) {
   const bool measured = reader.has_measured_ms() || reader.has_measured_bs();
-  write_csv(out, batch_table({}, {}, measured));  // the header alone
+  write_csv(out, batch_table({}, {}, measured, options));  // the header alone
   BatchTotals totals;
   MeasuredSummary summary;
   BatchChunk chunk;
@@ -305,8 +306,8 @@ BatchTotals stream_batch(BatchReader& reader, std::int32_t threads, std::ostream
     for (const BatchFault& fault : chunk.faults) {
       on_fault(fault);
     }
-    const std::vector<BatchResult> results = batch(chunk.steels, threads);
-    write_csv_rows(out, batch_table(chunk.steels, results, measured));
+    const std::vector<BatchResult> results = batch(chunk.steels, threads, options);
+    write_csv_rows(out, batch_table(chunk.steels, results, measured, options));
     summary.add(chunk.steels, results);
     totals.steels += static_cast<std::int64_t>(chunk.steels.size());
     totals.faults += static_cast<std::int64_t>(chunk.faults.size());

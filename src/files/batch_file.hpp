@@ -95,7 +95,7 @@ BatchInput read_batch(std::string_view text);
 // The result table (batch_table) as CSV, with the measured columns where the
 // file has either.
 void write_batch_csv(std::ostream& out, const BatchInput& input,
-                     const std::vector<BatchResult>& results);
+                     const std::vector<BatchResult>& results, const BatchOptions& options = {});
 
 // With measured columns in the input, one line without its line feed: for Ms
 // and for Bs the count compared, the mean difference, the mean and the largest
@@ -114,11 +114,13 @@ struct BatchTotals {
 // computes each chunk on up to `threads` threads (0: one per core) and writes
 // it to `out`: the same bytes as write_batch_csv of the whole file, whatever
 // the thread count and the chunk size. `on_fault` is told of each bad row as it
-// is met. Stops reading once `out` has failed.
-// After each chunk, `on_chunk` (if any) is told the totals so far.
+// is met. Stops reading once `out` has failed. After each chunk, `on_chunk`
+// (if any) is told the totals so far. `options` says what is computed beside
+// the bainite.
 BatchTotals stream_batch(BatchReader& reader, std::int32_t threads, std::ostream& out,
                          const std::function<void(const BatchFault&)>& on_fault,
                          std::size_t chunk_rows = kBatchChunkRows,
-                         const std::function<void(const BatchTotals&)>& on_chunk = {});
+                         const std::function<void(const BatchTotals&)>& on_chunk = {},
+                         const BatchOptions& options = {});
 
 }  // namespace ferrokin

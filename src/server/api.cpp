@@ -163,6 +163,24 @@ constexpr std::array<std::pair<std::string_view, Search>, 2> kSearch{{
     {"converged", Search::converged},
     {"exact", Search::exact},
 }};
+constexpr std::array<std::pair<std::string_view, Phases>, 2> kPhases{{
+    {"all", Phases::all},
+    {"bainite", Phases::bainite},
+}};
+constexpr std::array<std::pair<std::string_view, Ae3Form>, 3> kAe3Forms{{
+    {"andrews_extended", Ae3Form::andrews_extended},
+    {"andrews_short", Ae3Form::andrews_short},
+    {"paraequilibrium", Ae3Form::paraequilibrium},
+}};
+
+// With every product: the Ae3 and Ae1 (C), or null for each.
+void write_critical_temperatures(JsonWriter& json, const std::optional<CriticalTemperatures>& ct) {
+  if (ct) {
+    json.member("Ae3_C", ct->ae3_C).member("Ae1_C", ct->ae1_C);
+  } else {
+    json.key("Ae3_C").null().key("Ae1_C").null();
+  }
+}
 
 // A list as "0.01,0.5,0.99"; sets `target` where it is given.
 void read_list(Query& query, std::string_view name, std::vector<double>& target) {
@@ -580,6 +598,8 @@ Reply ttt_reply(const Parameters& parameters) {
     read_number(query, "step", request.grid.step);
     read_list(query, "fractions", request.fractions);
     read_choice(query, "fraction_of", kFractionOf, request.fraction_of);
+    read_choice(query, "phases", kPhases, request.phases);
+    read_choice(query, "ae3", kAe3Forms, request.ae3);
     const Output output = read_output(query, {Format::json, Format::csv, Format::svg});
     query.finish();
     const TttDiagram diagram = ttt(request);
@@ -601,6 +621,7 @@ Reply ttt_reply(const Parameters& parameters) {
             json.key("nose_C").null().key("nose_time_s").null();
           }
           json.key("times_outside_plot").integer(diagram.times_outside_plot());
+          write_critical_temperatures(json, diagram.critical_temperatures);
         });
   });
 }
@@ -629,6 +650,8 @@ Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
     read_choice(query, "fraction_of", kFractionOf, request.fraction_of);
     read_choice(query, "search", kSearch, request.search);
     read_number(query, "max_step_K", request.max_step);
+    read_choice(query, "phases", kPhases, request.phases);
+    read_choice(query, "ae3", kAe3Forms, request.ae3);
     const Output output = read_output(query, {Format::json, Format::csv, Format::svg});
     query.finish();
     // Weighed before any of it is computed, once the library accepts it.
@@ -650,6 +673,24 @@ Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
             json.number(diagram.critical.cooling_time);
           }
           json.member("critical_kind", critical_kind_name(diagram.critical.kind));
+          write_critical_temperatures(json, diagram.critical_temperatures);
+          // The products' critical coolings: time (s), rate (K/s), t8/5 (s).
+          json.key("product_criticals").begin_array();
+          for (const ProductCritical& c : diagram.product_criticals) {
+            json.begin_object()
+                .member("criterion", product_criterion_name(c.criterion))
+                .member("kind", product_critical_kind_name(c.kind))
+                .member("cooling_time_s", c.cooling_time)
+                .member("cooling_rate_K_per_s", c.cooling_rate)
+                .key("t8_5_s");
+            if (c.t8_5) {
+              json.number(*c.t8_5);
+            } else {
+              json.null();
+            }
+            json.end_object();
+          }
+          json.end_array();
         });
   });
 }

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 #include <ferrokin/svg.hpp>
 #include <ferrokin/text.hpp>
 #include "writers/plot_notes.hpp"
+#include "writers/products_svg.hpp"
 #include "writers/svg_plot.hpp"
 
 namespace ferrokin {
@@ -119,8 +121,10 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
                diagram.runs[order.back()].cooling_time, request.finish, request.start};
   e.hold(measured);
   TimeTemperaturePlot plot(e.shortest, e.longest, e.lowest, e.highest);
-  plot.begin("CCT diagram of bainite: " + describe(request.steel) + ", cooled from " +
-                 shortest_text(request.start) + " to " + shortest_text(request.finish) + " \u00b0C",
+  const bool products = diagram.critical_temperatures.has_value();
+  plot.begin(std::string(products ? "CCT diagram: " : "CCT diagram of bainite: ") +
+                 describe(request.steel) + ", cooled from " + shortest_text(request.start) +
+                 " to " + shortest_text(request.finish) + " \u00b0C",
              "Time (s)", "Temperature (\u00b0C)");
 
   const CriticalCooling& critical = diagram.critical;
@@ -140,7 +144,8 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
     if (!highlighted || i != critical.run) {
       plot.curve(cooling_points(run), kCoolingColour, "cooling", kCoolingLine.width);
     }
-    plot.tag(Point{run.cooling_time, request.finish}, end_text(run));
+    plot.tag(Point{run.cooling_time, request.finish},
+             products ? cct_products_end_text(run) : end_text(run));
   }
   // The critical cooling over the others.
   if (highlighted) {
@@ -170,6 +175,16 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
   const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
   if (bs_shown) {
     plot.horizontal_line(bs.celsius, plot_bs_text(bs) + " (TTT)", "bs-line", kBsLineStyle);
+  }
+  if (products) {
+    const CriticalTemperatures& ct = *diagram.critical_temperatures;
+    for (const auto& [celsius, name, css] :
+         {std::tuple{ct.ae3_C, "Ae3", "ae3-line"}, std::tuple{ct.ae1_C, "Ae1", "ae1-line"}}) {
+      if (plot.shows_temperature(celsius)) {
+        plot.horizontal_line(celsius, std::string(name) + " " + celsius_text(celsius), css,
+                             {"#555555", 1.0, "8 5"}, TimeTemperaturePlot::Side::left);
+      }
+    }
   }
   draw_measured(plot, measured);
 
@@ -204,6 +219,19 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
     plot.legend_note(plot_bs_text(bs) +
                      (bs.kind == BainiteStart::Kind::none ? "" : ", off the plot"));
   }
+  if (products) {
+    plot.legend_gap();
+    plot.legend_heading("Every product, all reactions together");
+    draw_cct_products(plot, diagram, order);
+    plot.legend_line("Ae3 and Ae1 (" +
+                         std::string(ae3_form_name(diagram.critical_temperatures->form)) +
+                         "; Andrews' Ac1)",
+                     {"#555555", 1.0, "8 5"});
+    plot.legend_note(
+        "Cooling curves end with F ferrite, P pearlite, B bainite, M martensite "
+        "and the hardness as quenched.");
+    legend_product_criticals(plot, diagram);
+  }
   legend_measured(plot, measured);
 
   const bool in_range = std::all_of(diagram.runs.begin(), diagram.runs.end(),
@@ -235,7 +263,7 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
   if (bs.kind == BainiteStart::Kind::refined) {
     plot.note(bs_note(diagram));
   }
-  plot.note(not_modelled_note());
+  plot.note(products ? products_note() : not_modelled_note());
   return plot.finish();
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "writers/cct_products_text.hpp"
 #include "writers/diagram_text.hpp"
 
 namespace ferrokin {
@@ -64,6 +65,10 @@ Table cct_table(const CctDiagram& diagram) {
         "resolution", "cooling_rate_K_per_s", "t8_5_s"}) {
     table.columns.emplace_back(name);
   }
+  const bool products = diagram.critical_temperatures.has_value();
+  if (products) {
+    add_product_columns(table);
+  }
 
   for (const CctRun& run : diagram.runs) {
     std::vector<Table::Cell> cells;
@@ -110,6 +115,9 @@ Table cct_table(const CctDiagram& diagram) {
     cells.emplace_back(run.cooling_rate(request.start, request.finish));
     const std::optional<double> t85 = t8_5(request.start, request.finish, run.cooling_time);
     cells.push_back(t85 ? Table::Cell(*t85) : Table::Cell());
+    if (products) {
+      add_product_cells(cells, run);
+    }
     table.rows.push_back(std::move(cells));
   }
   return table;
@@ -145,6 +153,9 @@ std::string cct_summary(const CctDiagram& diagram) {
   if (!diagram.runs.empty() && diagram.runs.front().floor) {
     line += ", resolution " + significant_text(*diagram.runs.front().floor, 2) +
             " (the bainite of the same steps in no time)";
+  }
+  if (diagram.critical_temperatures) {
+    line += "; " + product_summary(diagram);
   }
   return line;
 }

@@ -5,6 +5,7 @@
 #include <ferrokin/table.hpp>
 #include <ferrokin/text.hpp>
 #include "writers/plot_notes.hpp"
+#include "writers/products_svg.hpp"
 #include "writers/svg_plot.hpp"
 
 namespace ferrokin {
@@ -45,6 +46,16 @@ PlotExtent extent(const TttDiagram& diagram, const std::vector<MeasuredPoint>& m
       }
     }
   }
+  for (const TttProductRow& row : diagram.product_rows) {
+    for (const std::vector<double>* times : {&row.ferrite_times, &row.pearlite_times}) {
+      for (const double t : *times) {
+        if (plottable(t)) {
+          e.shortest = e.shortest == 0.0 ? t : std::min(e.shortest, t);
+          e.longest = std::max(e.longest, t);
+        }
+      }
+    }
+  }
   if (e.shortest == 0.0) {
     e.shortest = kEmptyShortest;
     e.longest = kEmptyLongest;
@@ -63,8 +74,11 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
   const std::vector<double>& fractions = diagram.request.fractions;
   const PlotExtent e = extent(diagram, measured);
   TimeTemperaturePlot plot(e.shortest, e.longest, e.lowest, e.highest);
-  plot.begin("TTT diagram of bainite: " + describe(diagram.request.steel), "Time (s)",
-             "Temperature (\u00b0C)");
+  const bool products = diagram.critical_temperatures.has_value() &&
+                        diagram.product_rows.size() == diagram.rows.size();
+  plot.begin(
+      (products ? "TTT diagram: " : "TTT diagram of bainite: ") + describe(diagram.request.steel),
+      "Time (s)", "Temperature (\u00b0C)");
 
   const double ms = diagram.ms_celsius;
   const bool ms_known = is_result(diagram.ms_status);
@@ -155,6 +169,12 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
                      ", where the kinetic law's temperature factor is held at its floor 0.3: "
                      "the curves' shape follows the floor, not the steel.");
   }
+  if (products) {
+    plot.legend_gap();
+    plot.legend_heading("Ferrite and pearlite, each reaction on its own");
+    draw_ttt_products(plot, diagram);
+    draw_critical_temperatures(plot, *diagram.critical_temperatures);
+  }
   legend_measured(plot, measured);
   if (any_row(diagram, kRowBeyondVmax)) {
     plot.legend_note(
@@ -174,7 +194,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
         "are dashed.",
         true);
   }
-  plot.note(not_modelled_note());
+  plot.note(products ? products_note() : not_modelled_note());
   return plot.finish();
 }
 

@@ -2,6 +2,7 @@
 #include <ferrokin/text.hpp>
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "writers/diagram_text.hpp"
@@ -19,13 +20,28 @@ std::string time_column(double fraction) {
   return "t_" + shortest_text(fraction) + "_s";
 }
 
+std::string reaction_time_column(std::string_view reaction, double fraction) {
+  return "t_" + std::string(reaction) + "_" + shortest_text(fraction) + "_s";
+}
+
 Table ttt_table(const TttDiagram& diagram) {
   Table table;
   table.columns = {"temperature_C", "xbar", "xto", "xto400", "dg_max_J_per_mol", "vmax"};
   for (const double f : diagram.request.fractions) {
     table.columns.push_back(time_column(f));
   }
+  const std::size_t status_column = table.columns.size();
   table.columns.emplace_back("status");
+  const bool products = diagram.product_rows.size() == diagram.rows.size() &&
+                        diagram.critical_temperatures.has_value();
+  if (products) {
+    table.columns.emplace_back("ferrite_share");
+    for (const char* reaction : {"ferrite", "pearlite"}) {
+      for (const double f : diagram.request.fractions) {
+        table.columns.push_back(reaction_time_column(reaction, f));
+      }
+    }
+  }
   table.rows.reserve(diagram.rows.size());
   for (const TttRow& row : diagram.rows) {
     std::vector<Table::Cell> cells;
@@ -54,8 +70,21 @@ Table ttt_table(const TttDiagram& diagram) {
         }
       }
     }
-    cells.resize(table.columns.size() - 1);  // empty where no bainite forms
+    cells.resize(status_column);  // empty where no bainite forms
     cells.emplace_back(ttt_status_text(row.status));
+    if (products) {
+      const TttProductRow& p = diagram.product_rows[table.rows.size()];
+      cells.emplace_back(p.ferrite_share);
+      for (const std::vector<double>* times : {&p.ferrite_times, &p.pearlite_times}) {
+        for (const double t : *times) {
+          if (usable(t)) {
+            cells.emplace_back(t);
+          } else {
+            cells.emplace_back();
+          }
+        }
+      }
+    }
     table.rows.push_back(std::move(cells));
   }
   return table;
@@ -97,6 +126,19 @@ std::string ttt_summary(const TttDiagram& diagram) {
   if (outside > 0) {
     line += ", " + std::to_string(outside) + (outside == 1 ? " time" : " times") +
             " not positive or not finite (left empty)";
+  }
+  if (diagram.critical_temperatures) {
+    const CriticalTemperatures& ct = *diagram.critical_temperatures;
+    line += "; Ae3 " + fixed_text(ct.ae3_C, 1) + " C (" + std::string(ae3_form_name(ct.form)) +
+            "), Ae1 " + fixed_text(ct.ae1_C, 1) + " C";
+    const std::string f = shortest_text(diagram.request.fractions.front());
+    for (const auto& [name, nose] : {std::pair{"ferrite", &diagram.ferrite_nose},
+                                     std::pair{"pearlite", &diagram.pearlite_nose}}) {
+      line += std::string(", ") + name;
+      line += *nose ? " " + f + " soonest at " + fixed_text((*nose)->celsius, 1) + " C after " +
+                          significant_text((*nose)->time, 4) + " s"
+                    : " nowhere on the grid";
+    }
   }
   return line;
 }

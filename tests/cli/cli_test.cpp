@@ -13,11 +13,13 @@
 #include <vector>
 
 #include <ferrokin/csv.hpp>
+#include <ferrokin/limits.hpp>
 #include <ferrokin/svg.hpp>
 #include <ferrokin/text.hpp>
 #include <ferrokin/ttt.hpp>
 
 #include "cli/ferrokin_run.hpp"
+#include "diagrams/csv_cells.hpp"
 #include "files/batch_file.hpp"
 #include "support/case_names.hpp"
 #include "support/run_folder.hpp"
@@ -122,9 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{With(kTtt, {"--from", "800", "--to", "700"}),
                        "ferrokin ttt: --from 800 C lies above --to 700 C\n", 2},
         // The top of the grid is the steel's unless given: 50 K above Bs.
-        BadCommandLine{With(kTtt, {"--from", "800"}),
+        BadCommandLine{With(kTtt, {"--from", "800", "--phases", "bainite"}),
                        "ferrokin ttt: --from 800 C lies above the top of the grid, 515 C (50 K "
                        "above Bs; give --to)\n",
+                       2},
+        // With every product, Ae3 where it lies higher.
+        BadCommandLine{With(kTtt, {"--from", "800"}),
+                       "ferrokin ttt: --from 800 C lies above the top of the grid, 725 C (Ae3 or "
+                       "50 K above Bs, the higher; give --to)\n",
+                       2},
+        BadCommandLine{With(kTtt, {"--phases", "ferrite"}),
+                       "ferrokin ttt: --phases: 'ferrite' is neither all nor bainite\n", 2},
+        BadCommandLine{With(kTtt, {"--ae3", "kirkaldy"}),
+                       "ferrokin ttt: --ae3: 'kirkaldy' is none of andrews_extended, "
+                       "andrews_short, paraequilibrium\n",
                        2},
         BadCommandLine{With(kTtt, {"--to", "100"}),
                        "ferrokin ttt: the bottom of the grid, 295 C (Ms; give --from) lies above "
@@ -272,8 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Ferrokin, TttWritesTheLibrarysTableAndPlotAndASummaryLine) {
   RunFolder folder;
   const std::string dir = folder.path().string();
-  const Outcome outcome = RunFerrokin({"ttt", "--C", "0.4", "--Mn", "2", "--grain-size", "50",
-                                       "--csv", dir + "/out.csv", "--svg", dir + "/out.svg"});
+  const Outcome outcome =
+      RunFerrokin({"ttt", "--C", "0.4", "--Mn", "2", "--grain-size", "50", "--phases", "bainite",
+                   "--csv", dir + "/out.csv", "--svg", dir + "/out.svg"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,
@@ -283,6 +297,7 @@ TEST(Ferrokin, TttWritesTheLibrarysTableAndPlotAndASummaryLine) {
 
   TttRequest request;
   request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+  request.phases = Phases::bainite;
   const TttDiagram diagram = ttt(request);
   std::ostringstream csv;
   write_ttt_csv(csv, diagram);
@@ -293,7 +308,7 @@ TEST(Ferrokin, TttWritesTheLibrarysTableAndPlotAndASummaryLine) {
 
 TEST(Ferrokin, StandardOutputTakesTheCsvOrThePlot) {
   const Outcome csv = RunFerrokin({"ttt", "--C", "0.4", "--grain-size", "50", "--from", "400",
-                                   "--to", "420", "--fractions", "0.5"});
+                                   "--to", "420", "--fractions", "0.5", "--phases", "bainite"});
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.out.substr(0, csv.out.find('\n') + 1),
             "temperature_C,xbar,xto,xto400,dg_max_J_per_mol,vmax,t_0.5_s,status\r\n");
@@ -309,9 +324,9 @@ TEST(Ferrokin, StandardOutputTakesTheCsvOrThePlot) {
 
 TEST(Ferrokin, CctWritesItsTableAndNamesTheCriticalCoolingTime) {
   RunFolder folder;
-  const Outcome outcome =
-      RunFerrokin({"cct", "--C", "0.4", "--Mn", "2", "--grain-size", "50", "--times", "10,1000",
-                   "--fractions", "0.05", "--svg", (folder.path() / "c.svg").string()});
+  const Outcome outcome = RunFerrokin({"cct", "--C", "0.4", "--Mn", "2", "--grain-size", "50",
+                                       "--times", "10,1000", "--fractions", "0.05", "--phases",
+                                       "bainite", "--svg", (folder.path() / "c.svg").string()});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err,
             "ferrokin cct: Ms of the steel 298.4 C (fit 413 to 773 K), Bs 462.3 C, critical "
@@ -324,7 +339,7 @@ TEST(Ferrokin, CctWritesItsTableAndNamesTheCriticalCoolingTime) {
   for (const char* threads : {"1", "3"}) {
     const Outcome on =
         RunFerrokin({"cct", "--C", "0.4", "--Mn", "2", "--grain-size", "50", "--times", "10,1000",
-                     "--fractions", "0.05", "--threads", threads});
+                     "--fractions", "0.05", "--phases", "bainite", "--threads", threads});
     EXPECT_EQ(on.status, 0);
     EXPECT_EQ(on.out, outcome.out) << threads;
     EXPECT_EQ(on.err, outcome.err) << threads;
@@ -371,8 +386,8 @@ TEST(Ferrokin, ABatchOfHighCarbonSteelsGivesStatusesNotNumbers) {
              "c16,1.6,0,0,0,0,0,0,50,100\n"
              "c18,1.8,0,0,0,0,0,0,50,100\n"
              "c20,2.0,0,0,0,0,0,0,50,100\n");
-  const Outcome outcome =
-      RunFerrokin({"batch", (folder.path() / "steels.csv").string(), "--csv", "-"});
+  const Outcome outcome = RunFerrokin(
+      {"batch", (folder.path() / "steels.csv").string(), "--csv", "-", "--phases", "bainite"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out,
             "id,Ms_C,Ms_status,Bs_C,Bs_status,nose_C,nose_t_0.01_s,nose_xto,nose_xto400,"
@@ -466,8 +481,9 @@ TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {
              "c,0.2,1.5,1.5,0,0.3,0,0,30,\n"
              "d,0.4,0,2,0,0,0,9,50,\n");
   const std::string input = (folder.path() / "steels.csv").string();
-  const Outcome outcome = RunFerrokin(
-      {"batch", input, "--csv", (folder.path() / "out.csv").string(), "--threads", "2"});
+  const Outcome outcome =
+      RunFerrokin({"batch", input, "--csv", (folder.path() / "out.csv").string(), "--threads", "2",
+                   "--phases", "bainite"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "ferrokin batch: " + input +
                              ":3: Mn: 'x' is not a number (row skipped)\n"
@@ -486,7 +502,8 @@ TEST(Ferrokin, BatchSkipsBadRowsByLineWritesTheGoodOnesAndFails) {
   folder.lay("good.csv",
              "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\n"
              "a,0.4,0,2,0,0,0,0,50\n");
-  const Outcome good = RunFerrokin({"batch", (folder.path() / "good.csv").string()});
+  const Outcome good =
+      RunFerrokin({"batch", (folder.path() / "good.csv").string(), "--phases", "bainite"});
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.err, "");
   EXPECT_EQ(
@@ -558,6 +575,61 @@ TEST(Ferrokin, HelpAndVersion) {
   const Outcome help = RunFerrokin({"--help"});
   EXPECT_NE(help.out.find("ttt"), std::string::npos);
   EXPECT_NE(help.out.find("batch"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ferrokin::cli
+
+namespace ferrokin::cli {
+namespace {
+
+// The column `name` of the CSV `text`, one cell per row.
+std::vector<std::string> Column(const std::string& text, const std::string& name) {
+  const auto cells = ferrokin::testing::csv_cells(text);
+  const auto at = std::find(cells.front().begin(), cells.front().end(), name);
+  EXPECT_NE(at, cells.front().end()) << name;
+  std::vector<std::string> column;
+  for (std::size_t r = 1; r < cells.size(); ++r) {
+    column.push_back(cells[r][static_cast<std::size_t>(at - cells.front().begin())]);
+  }
+  return column;
+}
+
+TEST(Ferrokin, CctOfAPlainSteelEndsFerritePearliteWhenSlowAndMartensiteWhenFast) {
+  const Outcome outcome = RunFerrokin({"cct", "--C", "0.4", "--Mn", "0.8", "--grain-size", "30"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.err.find("; Ae3 757.6 C (andrews_extended), Ae1 714.4 C; critical coolings: "
+                             "below 1 % ferrite up to "),
+            std::string::npos)
+      << outcome.err;
+  const auto number = [](const std::string& cell) { return std::stod(cell); };
+  const std::vector<std::string> hv = Column(outcome.out, "HV");
+  ASSERT_EQ(hv.size(), kCctCoolingTimes.size());
+  for (const std::string& cell : hv) {
+    EXPECT_FALSE(cell.empty());  // every cooling has its hardness
+  }
+  const std::size_t slowest = hv.size() - 1;
+  EXPECT_GT(number(Column(outcome.out, "final_ferrite")[slowest]) +
+                number(Column(outcome.out, "final_pearlite")[slowest]),
+            0.99);
+  EXPECT_GT(number(Column(outcome.out, "final_martensite")[0]), 0.5);
+  EXPECT_GT(number(hv[0]), 2.0 * number(hv[slowest]));
+  EXPECT_FALSE(Column(outcome.out, "HRC")[0].empty());
+}
+
+TEST(Ferrokin, TttCsvHasTheFerriteAndPearliteStartTimes) {
+  const Outcome outcome = RunFerrokin({"ttt", "--C", "0.4", "--Mn", "0.8", "--grain-size", "30"});
+  EXPECT_EQ(outcome.status, 0);
+  const std::vector<std::string> ferrite = Column(outcome.out, "t_ferrite_0.01_s");
+  const std::vector<std::string> pearlite = Column(outcome.out, "t_pearlite_0.01_s");
+  const std::vector<std::string> celsius = Column(outcome.out, "temperature_C");
+  // Ferrite starts up to Ae3 (757.6 C), pearlite up to Ae1 (714.4 C).
+  for (std::size_t r = 0; r < celsius.size(); ++r) {
+    const double t = std::stod(celsius[r]);
+    EXPECT_EQ(ferrite[r].empty(), t >= 757.6) << t;
+    EXPECT_EQ(pearlite[r].empty(), t >= 714.4) << t;
+  }
+  EXPECT_GE(std::stod(celsius.back()), 757.6);  // the grid reaches Ae3
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Batch files: good rows computed in input order whatever the thread count,
 // bad rows named by their line and skipped, whole files refused when their
 // header is not one.
+#include <ferrokin/cct.hpp>
+#include <ferrokin/error.hpp>
+#include <ferrokin/table.hpp>
 #include <ferrokin/text.hpp>
 
 #include "files/batch_file.hpp"
@@ -24,9 +27,12 @@ using testing::csv_cells;
 
 const std::string kHeader = "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\n";
 
+// The bainite's columns alone, as before the other products were modelled.
+const BatchOptions kBainiteAlone{Phases::bainite};
+
 std::string BatchCsv(const BatchInput& input, std::int32_t threads) {
   std::ostringstream out;
-  write_batch_csv(out, input, batch(input.steels, threads));
+  write_batch_csv(out, input, batch(input.steels, threads, kBainiteAlone), kBainiteAlone);
   return out.str();
 }
 
@@ -216,6 +222,7 @@ TEST(Batch, WhatItLeavesOutChangesNoBitOfWhatItReports) {
   for (const Steel& steel : steels) {
     TttRequest request;
     request.steel = steel;
+    request.phases = Phases::bainite;  // as the batch asks
     request.fractions = {0.01};
     const TttDiagram whole = ttt(request);
     const TttDiagram lean = ttt(request, RowThermo::where_bainite_forms);
@@ -282,6 +289,41 @@ TEST(Batch, MeasuredValuesGiveDifferencesAndTheirSummary) {
             "absolute difference 20.0 C; Bs: 1 compared, mean difference 4.0 C, mean absolute "
             "difference 4.0 C, largest absolute difference 4.0 C");
   EXPECT_FALSE(batch_summary(read_batch(kHeader), {}));
+}
+
+}  // namespace
+}  // namespace ferrokin
+
+namespace ferrokin {
+namespace {
+
+TEST(BatchProducts, CriticalTemperaturesCoolingsAndHardnessAsTheCctDiagramHasThem) {
+  const Steel steel{{0.4, 0, 0.8, 0, 0, 0, 0}, 30};
+  BatchOptions options;
+  options.hardness_times = {10, 55};
+  const BatchResult result = batch_one(steel, options);
+  ASSERT_TRUE(result.products);
+  const ProductModel model(steel);
+  EXPECT_EQ(result.products->critical.ae3_C, model.critical().ae3_C);
+  CctRequest request;
+  request.steel = steel;
+  const CctDiagram diagram = cct(request, 1);
+  ASSERT_EQ(result.products->criticals.size(), diagram.product_criticals.size());
+  for (std::size_t c = 0; c < diagram.product_criticals.size(); ++c) {
+    EXPECT_EQ(result.products->criticals[c].cooling_time,
+              diagram.product_criticals[c].cooling_time);
+  }
+  const std::int32_t substeps = cooling_substeps(kCctStart, kCctFinish);
+  ASSERT_EQ(result.products->hardness.size(), 2u);
+  EXPECT_EQ(result.products->hardness[0].hv, diagram.runs[0].products->hardness.hv);
+  EXPECT_EQ(result.products->hardness[1].hv,
+            cooling_products(model, kCctStart, kCctFinish, 55, substeps).hardness.hv);
+  const Table table = batch_table({BatchSteel{0, "s", steel, {}, {}}}, {result}, false, options);
+  EXPECT_EQ(table.columns.back(), "HRC_55_s");
+  EXPECT_EQ(table.columns.size(), table.rows.front().size());
+  EXPECT_FALSE(batch_one(steel, BatchOptions{Phases::bainite}).products);
+  options.hardness_times = {0};
+  EXPECT_THROW(batch({BatchSteel{0, "s", steel, {}, {}}}, 1, options), Error);
 }
 
 }  // namespace

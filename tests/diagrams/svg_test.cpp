@@ -35,12 +35,14 @@ const Steel kSteel{{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
 
 TttDiagram DefaultTtt(const Steel& steel = kSteel) {
   TttRequest request;
+  request.phases = Phases::bainite;
   request.steel = steel;
   return ttt(request);
 }
 
 CctDiagram DefaultCct(const Steel& steel = kSteel) {
   CctRequest request;
+  request.phases = Phases::bainite;
   request.steel = steel;
   return cct(request);
 }
@@ -156,6 +158,7 @@ TEST(TttSvg, IsWellFormedWithOneCurvePerFractionAndTheMarkedTemperatures) {
 
 TEST(TttSvg, AGridWithoutBainiteHasEmptyCurvesAndNoBsLine) {
   TttRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.grid = {500, 700, 10};
   request.fractions = {0.1, 0.9};
@@ -178,6 +181,7 @@ TEST(TttSvg, AGridWithoutBainiteHasEmptyCurvesAndNoBsLine) {
 
 TEST(TttSvg, TimesOffTheLogAxisBreakTheCurvesAndAreNamed) {
   TttRequest request;
+  request.phases = Phases::bainite;
   request.steel = {{1.2, 0, 0, 0, 0, 0, 0}, 20};
   const TttDiagram diagram = ttt(request);
   ASSERT_GT(diagram.times_outside_plot(), 0);
@@ -198,6 +202,7 @@ TEST(TttSvg, TimesOffTheLogAxisBreakTheCurvesAndAreNamed) {
 
 TEST(TttSvg, RowsBelowMsAppearShadedUpToMsWhenAskedFor) {
   TttRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.grid.from = 200.0;
   const TttDiagram diagram = ttt(request);
@@ -389,6 +394,7 @@ TEST(TttSvg, TheNoseSteelHasItsNoseMarked) {
 
 TEST(CctSvg, CoolingCurvesFractionCurvesMsAndWhatEachCoolingLeaves) {
   CctRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.cooling_times = {10, 1000, 30000};
   request.fractions = {0.05, 0.5};
@@ -455,6 +461,7 @@ TEST(CctSvg, LabelsKeepOffEachOtherAndTheFrame) {
 
 TEST(CctSvg, TheSlowestCoolingIsHighlightedWhenNoneReachesTheFirstFraction) {
   CctRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.cooling_times = {30, 10};
   const CctDiagram diagram = cct(request);
@@ -491,6 +498,7 @@ TEST(CctSvg, BsIsDrawnWithWhyCoolingFormsBainiteAboveIt) {
 
 TEST(CctSvg, TheExactSearchesNameTheirResolutionAndUnresolvedFractions) {
   CctRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.search = Search::exact;
   request.cooling_times = {10, 10000};
@@ -509,8 +517,10 @@ TEST(CctSvg, TheExactSearchesNameTheirResolutionAndUnresolvedFractions) {
 
 TEST(Svg, TheLegendSaysWhatTheFractionsAreOf) {
   TttRequest ttt_request;
+  ttt_request.phases = Phases::bainite;
   ttt_request.steel = kSteel;
   CctRequest cct_request;
+  cct_request.phases = Phases::bainite;
   cct_request.steel = kSteel;
   cct_request.cooling_times = {1000};
   for (const FractionOf of : {FractionOf::attainable, FractionOf::specimen}) {
@@ -535,6 +545,7 @@ TEST(MeasuredPoints, DrawnAsMarkersWithTheirLabelsOnBothDiagrams) {
   const std::vector<MeasuredPoint> measured{
       {400, 50, "dilatometer A"}, {350, 1e6, "held & slow"}, {500, 2, ""}};
   CctRequest request;
+  request.phases = Phases::bainite;
   request.steel = kSteel;
   request.cooling_times = {10, 1000};
   const TttDiagram ttt_diagram = DefaultTtt();

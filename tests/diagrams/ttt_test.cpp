@@ -55,6 +55,7 @@ class EverySteel : public ::testing::TestWithParam<SteelCase> {
     request.steel = {GetParam().composition, GetParam().grain_size};
     request.grid = grid;
     request.fractions = {0.01, 0.25, 0.5, 0.99};
+    request.phases = Phases::bainite;
     return request;
   }
 };
@@ -233,6 +234,7 @@ class TypicalSteel : public ::testing::TestWithParam<SteelCase> {
   TttDiagram Default() const {
     TttRequest request;
     request.steel = {GetParam().composition, GetParam().grain_size};
+    request.phases = Phases::bainite;
     return ttt(request);
   }
 };
@@ -368,6 +370,9 @@ TEST(TttDiagram, ValuesThatAreNoResultAreEmptyCellsWithTheirReason) {
   EXPECT_EQ(csv.find("nan"), std::string::npos);
   const auto cells = csv_cells(csv);
   ASSERT_EQ(cells.size(), diagram.rows.size() + 1);
+  const auto status_column = std::find(cells[0].begin(), cells[0].end(), "status");
+  ASSERT_NE(status_column, cells[0].end());
+  const auto status_at = static_cast<std::size_t>(status_column - cells[0].begin());
   for (std::size_t r = 0; r < diagram.rows.size(); ++r) {
     const TttRow& row = diagram.rows[r];
     const std::vector<std::string>& line = cells[r + 1];
@@ -375,14 +380,15 @@ TEST(TttDiagram, ValuesThatAreNoResultAreEmptyCellsWithTheirReason) {
     EXPECT_EQ(row.thermo.xto400_status, lost ? ValueStatus::lost_in_rounding : ValueStatus::result)
         << row.celsius;
     EXPECT_EQ(line[2] == "" && line[3] == "", lost) << row.celsius;  // xto, xto400
-    EXPECT_EQ(line.back().find("lost_in_rounding") != std::string::npos, lost) << line.back();
+    EXPECT_EQ(line[status_at].find("lost_in_rounding") != std::string::npos, lost)
+        << line[status_at];
     if (lost) {
       EXPECT_FALSE(row.bainite) << row.celsius;
       EXPECT_EQ(line[5], "") << row.celsius;  // no vmax
     }
   }
   EXPECT_EQ(cells[1][4], "");  // -200 C: the driving force is not-a-number
-  EXPECT_EQ(cells[1].back(), "below_ms;not_a_number;lost_in_rounding");
+  EXPECT_EQ(cells[1][status_at], "below_ms;not_a_number;lost_in_rounding");
 }
 
 TEST(TttDiagram, RefusesRequestsOutsideItsRange) {

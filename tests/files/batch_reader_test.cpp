@@ -121,9 +121,11 @@ TEST(StreamBatch, ChunksGiveTheBytesFaultsAndSummaryOfTheWholeFile) {
   const std::string file = MixedFile();
   const BatchInput whole = read_batch(file);
   ASSERT_FALSE(whole.refused);
-  const std::vector<BatchResult> results = batch(whole.steels, 1);
+  // The bainite alone keeps the test quick; the products pass through the same chunks.
+  const BatchOptions bainite{Phases::bainite};
+  const std::vector<BatchResult> results = batch(whole.steels, 1, bainite);
   std::ostringstream expected;
-  write_batch_csv(expected, whole, results);
+  write_batch_csv(expected, whole, results, bainite);
 
   for (const std::size_t chunk_rows : {std::size_t{1}, std::size_t{7}, kBatchChunkRows}) {
     for (const std::int32_t threads : {1, 4}) {
@@ -132,7 +134,8 @@ TEST(StreamBatch, ChunksGiveTheBytesFaultsAndSummaryOfTheWholeFile) {
       std::ostringstream out;
       std::vector<BatchFault> faults;
       const BatchTotals totals = stream_batch(
-          reader, threads, out, [&](const BatchFault& f) { faults.push_back(f); }, chunk_rows);
+          reader, threads, out, [&](const BatchFault& f) { faults.push_back(f); }, chunk_rows, {},
+          bainite);
       EXPECT_EQ(out.str(), expected.str()) << chunk_rows << " rows, " << threads << " threads";
       ASSERT_EQ(faults.size(), whole.faults.size());
       for (std::size_t i = 0; i < faults.size(); ++i) {

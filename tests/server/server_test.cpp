@@ -426,6 +426,17 @@ TEST(Endpoints, TheDiagramsOptionsAreTheCommandLines) {
       CommandLine(With({"ttt"}, With(kSteelOptions, {"--fraction-of", "specimen"})));
   EXPECT_EQ(Get(server, "/api/ttt?" + kSteelQuery + "&fraction_of=specimen&format=csv").body,
             ttt_csv);
+  // Every product, or the bainite alone, with the Ae3 asked for.
+  for (const char* phases : {"all", "bainite"}) {
+    const std::string csv = CommandLine(With(
+        {"cct"},
+        With(kSteelOptions, {"--times", "30,3000", "--phases", phases, "--ae3", "andrews_short"})));
+    EXPECT_EQ(Get(server, "/api/cct?" + kSteelQuery + "&times=30,3000&phases=" + phases +
+                              "&ae3=andrews_short&format=csv")
+                  .body,
+              csv)
+        << phases;
+  }
 }
 
 // Coolings by their mean rates are those of `ferrokin cct --rates`; times and
@@ -718,7 +729,9 @@ TEST(Errors, EachFaultHasItsStatusAndMessage) {
        "the cooling must start above its finish, within -200 to 1500 C", "out_of_range"},
       {"GET", ttt + "&c=1", 400,
        "unknown parameter 'c' (this request takes C, Si, Mn, Ni, Mo, Cr, V, grain_size, from, "
-       "to, step, fractions, fraction_of, format, svg)",
+       "to, step, fractions, fraction_of, phases, ae3, format, svg)",
+       "invalid_argument"},
+      {"GET", cct + "&phases=ferrite", 400, "phases: 'ferrite' is not all or bainite",
        "invalid_argument"},
       {"GET", ttt + "&fraction_of=austenite", 400,
        "fraction_of: 'austenite' is not attainable or specimen", "invalid_argument"},

@@ -459,7 +459,54 @@
       summarise('nose', ok ? noseText(answer.body) : '–');
     } else {
       summarise('critical', ok ? criticalText(answer.body) : '–');
+      summarise('critical-temperatures', ok ? criticalTemperaturesText(answer.body) : '–');
+      summarise('product-criticals', ok ? productCriticalsText(answer.body) : '–');
+      summarise('hardness', ok ? hardnessText(answer.body) : '–');
     }
+  }
+
+  function criticalTemperaturesText(body) {
+    return body.Ae3_C === null ? '–' : `${celsius(body.Ae3_C)}, ${celsius(body.Ae1_C)}`;
+  }
+
+  // The longest cooling that keeps the ferrite below 1 % or still gives 50 %
+  // or 90 % martensite, with its rate and t8/5.
+  function productCriticalsText(body) {
+    const names = {
+      ferrite_1: 'below 1 % ferrite',
+      martensite_50: '50 % martensite',
+      martensite_90: '90 % martensite',
+    };
+    const parts = (body.product_criticals || []).map((c) => {
+      const name = names[c.criterion];
+      if (c.kind === 'shorter_than_listed') {
+        return `${name}: below ${seconds(c.cooling_time_s)}`;
+      }
+      if (c.kind === 'longer_than_listed') {
+        return `${name}: ${seconds(c.cooling_time_s)} and beyond`;
+      }
+      const t85 = c.t8_5_s === null ? '' : `, t8/5 ${seconds(c.t8_5_s)}`;
+      return `${name}: up to ${seconds(c.cooling_time_s)} (${c.cooling_rate_K_per_s.toPrecision(3)} K/s${t85})`;
+    });
+    return parts.length ? parts.join('; ') : '–';
+  }
+
+  // Each cooling's hardness as quenched: HV, and HRC where within its scale.
+  function hardnessText(body) {
+    const columns = body.table.columns;
+    const time = columns.indexOf('cooling_time_s');
+    const hv = columns.indexOf('HV');
+    const hrc = columns.indexOf('HRC');
+    if (hv < 0) {
+      return '–';
+    }
+    return body.table.rows
+      .map((row) => {
+        const value = row[hv] === null ? 'no hardness' : `${Math.round(row[hv])} HV`;
+        const rockwell = row[hrc] === null ? '' : ` (${row[hrc].toFixed(1)} HRC)`;
+        return `${seconds(row[time])}: ${value}${rockwell}`;
+      })
+      .join(', ');
   }
 
   function summarise(id, text) {

@@ -1,0 +1,122 @@
+#include "writers/products_svg.hpp"
+
+#include <ferrokin/text.hpp>
+
+#include <cmath>
+
+#include "writers/cct_products_text.hpp"
+#include "writers/plot_notes.hpp"
+
+namespace ferrokin {
+namespace {
+
+using Point = TimeTemperaturePlot::Point;
+
+struct ProductStyle {
+  const char* name;
+  const char* letter;
+  const char* css;
+  PlotLineStyle line;
+};
+
+// One colour per product, apart from the bainite fractions' palette.
+constexpr ProductStyle kFerrite{"ferrite", "F", "ferrite-curve", {"#1b9e77", 2.0, ""}};
+constexpr ProductStyle kPearlite{"pearlite", "P", "pearlite-curve", {"#d95f02", 2.0, ""}};
+constexpr ProductStyle kBainite{"bainite", "B", "bainite-start", {"#7570b3", 2.0, "6 3"}};
+constexpr ProductStyle kMartensite{"martensite", "M", "martensite-start", {"#e7298a", 2.0, "2 3"}};
+
+constexpr PlotLineStyle kAe3Line{"#1b9e77", 1.3, "8 5"};
+constexpr PlotLineStyle kAe1Line{"#d95f02", 1.3, "8 5"};
+
+std::optional<Point> point_of(double seconds, double celsius) {
+  if (!(seconds > 0.0) || !std::isfinite(seconds)) {
+    return std::nullopt;
+  }
+  return Point{seconds, celsius};
+}
+
+}  // namespace
+
+std::string products_note() {
+  return "Ferrite and pearlite by Li et al. (1998), each reaction timed on its own in the TTT "
+         "diagram and all together along a cooling; hardness as quenched by Maynier et al. "
+         "(1978). Not modelled: tempering, carbides other than pearlite's, segregation and "
+         "proeutectoid cementite.";
+}
+
+void draw_critical_temperatures(TimeTemperaturePlot& plot, const CriticalTemperatures& ct) {
+  if (ct.ferrite_possible && plot.shows_temperature(ct.ae3_C)) {
+    plot.horizontal_line(ct.ae3_C, "Ae3 " + celsius_text(ct.ae3_C), "ae3-line", kAe3Line);
+  }
+  if (plot.shows_temperature(ct.ae1_C)) {
+    plot.horizontal_line(ct.ae1_C, "Ae1 " + celsius_text(ct.ae1_C), "ae1-line", kAe1Line);
+  }
+  plot.legend_line(
+      "Ae3 " + celsius_text(ct.ae3_C) + " (" + std::string(ae3_form_name(ct.form)) + ")", kAe3Line);
+  plot.legend_line("Ae1 " + celsius_text(ct.ae1_C) + " (Andrews' Ac1)", kAe1Line);
+}
+
+void draw_ttt_products(TimeTemperaturePlot& plot, const TttDiagram& diagram) {
+  const std::vector<double>& fractions = diagram.request.fractions;
+  for (const ProductStyle* style : {&kFerrite, &kPearlite}) {
+    const auto times =
+        style == &kFerrite ? &TttProductRow::ferrite_times : &TttProductRow::pearlite_times;
+    for (std::size_t f = 0; f < fractions.size(); ++f) {
+      std::vector<std::optional<Point>> points;
+      for (std::size_t r = 0; r < diagram.rows.size(); ++r) {
+        points.push_back(point_of((diagram.product_rows[r].*times)[f], diagram.rows[r].celsius));
+      }
+      // The first fraction's curve is the start, drawn full; the others thinner.
+      plot.curve(points, style->line.colour, style->css, f == 0 ? 2.0 : 1.2, f == 0 ? "" : "5 3");
+    }
+    plot.legend_line(std::string(style->name) + ": " + shortest_text(fractions.front()) +
+                         " (full) to " + shortest_text(fractions.back()) + " of its reaction",
+                     style->line);
+  }
+}
+
+void draw_cct_products(TimeTemperaturePlot& plot, const CctDiagram& diagram,
+                       const std::vector<std::size_t>& order) {
+  for (const ProductStyle* style : {&kFerrite, &kPearlite, &kBainite, &kMartensite}) {
+    const ProductLine CoolingProducts::*line = style == &kFerrite    ? &CoolingProducts::ferrite
+                                               : style == &kPearlite ? &CoolingProducts::pearlite
+                                               : style == &kBainite  ? &CoolingProducts::bainite
+                                                                     : &CoolingProducts::martensite;
+    std::vector<std::optional<Point>> points;
+    for (const std::size_t i : order) {
+      const CctRun& run = diagram.runs[i];
+      const auto& start = run.products ? ((*run.products).*line).start : std::nullopt;
+      points.push_back(start ? point_of(start->time, start->celsius) : std::nullopt);
+    }
+    plot.curve(points, style->line.colour, style->css, style->line.width, style->line.dash);
+    plot.legend_line(std::string(style->name) + " starts (1 % of the specimen)", style->line);
+  }
+}
+
+std::string cct_products_end_text(const CctRun& run) {
+  std::string text = shortest_text(run.cooling_time) + " s";
+  if (!run.products) {
+    return text;
+  }
+  const ProductFractions& f = run.products->fractions;
+  text += ": F " + percent_number(f.ferrite) + ", P " + percent_number(f.pearlite) + ", B " +
+          percent_number(f.bainite) + ", M " + percent_number(f.martensite) + " %";
+  const Hardness& h = run.products->hardness;
+  if (h.status == HardnessStatus::computed) {
+    text += ", " + fixed_text(h.hv, 0) + " HV";
+    if (std::isfinite(h.hrc)) {
+      text += " (" + fixed_text(h.hrc, 1) + " HRC)";
+    }
+  }
+  return text;
+}
+
+void legend_product_criticals(TimeTemperaturePlot& plot, const CctDiagram& diagram) {
+  for (const ProductCritical& c : diagram.product_criticals) {
+    plot.legend_note("Critical cooling, " +
+                     std::string(c.criterion == ProductCriterion::ferrite_below_1 ? "below " : "") +
+                     product_criterion_text(c.criterion) + ": " + product_critical_text(c) + ".");
+  }
+}
+
+}  // namespace ferrokin

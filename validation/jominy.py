@@ -27,7 +27,6 @@ docs/heat-flow.md and docs/hardenability.md without them.
 
 import argparse
 import csv
-import io
 import math
 import sys
 from pathlib import Path
@@ -40,7 +39,7 @@ DOCUMENT = ROOT / "docs" / "validation.md"
 try:
     import ferrokin
     # The committed results are compared and replaced as validate.py does it.
-    from validate import Fault as BlockFault, compare_csv, with_blocks, write_file
+    from validate import Fault as BlockFault, compare_csv, csv_text, with_blocks, write_file
 except ImportError as error:
     sys.exit(f"jominy.py: {error}; run it with Debian's /usr/bin/python3 and the built "
              "module on the path: PYTHONPATH=<build>/python")
@@ -205,21 +204,6 @@ def summarise(rows):
                "compared_HV": len(hv), "MAE_HV": mean([abs(e) for e in hv]),
                "limit_below_scale": sum(r["compared"] == "limit_below_scale" for r in rows)}
     return per_band, per_distance, overall
-
-
-def cell(value):
-    if isinstance(value, float):
-        return "" if math.isnan(value) else repr(value)
-    return str(value)
-
-
-def csv_text(columns, lines):
-    out = io.StringIO()
-    writer = csv.writer(out, lineterminator="\n")
-    writer.writerow(columns)
-    for line in lines:
-        writer.writerow([cell(line[c]) for c in columns])
-    return out.getvalue()
 
 
 def fixed(value, decimals=1):

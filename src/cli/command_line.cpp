@@ -102,13 +102,8 @@ std::vector<double> fractions_option(const std::string& text) {
 }
 
 FractionOf fraction_of_option(const std::string& text) {
-  if (text == "attainable") {
-    return FractionOf::attainable;
-  }
-  if (text == "specimen") {
-    return FractionOf::specimen;
-  }
-  throw UsageError{"--fraction-of: " + in_quotes(text) + " is neither attainable nor specimen"};
+  return either_option("--fraction-of", text, "attainable", FractionOf::attainable, "specimen",
+                       FractionOf::specimen);
 }
 
 void add_fraction_of_option(CLI::App& command, std::string& fraction_of) {
@@ -121,13 +116,7 @@ void add_fraction_of_option(CLI::App& command, std::string& fraction_of) {
 }
 
 Search search_option(const std::string& text) {
-  if (text == "converged") {
-    return Search::converged;
-  }
-  if (text == "exact") {
-    return Search::exact;
-  }
-  throw UsageError{"--search: " + in_quotes(text) + " is neither converged nor exact"};
+  return either_option("--search", text, "converged", Search::converged, "exact", Search::exact);
 }
 
 void add_search_option(CLI::App& command, std::string& search) {
@@ -141,13 +130,7 @@ void add_search_option(CLI::App& command, std::string& search) {
 
 // --phases: every product, or the bainite alone as before the others were modelled.
 Phases phases_option(const std::string& text) {
-  if (text == "all") {
-    return Phases::all;
-  }
-  if (text == "bainite") {
-    return Phases::bainite;
-  }
-  throw UsageError{"--phases: " + in_quotes(text) + " is neither all nor bainite"};
+  return either_option("--phases", text, "all", Phases::all, "bainite", Phases::bainite);
 }
 
 Ae3Form ae3_option(const std::string& text) {

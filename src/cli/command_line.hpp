@@ -49,6 +49,21 @@ struct FileError {
 
 std::string in_quotes(std::string_view text);
 
+// An option that names one of two choices: the value of the one `text` names,
+// or UsageError "OPTION: 'TEXT' is neither FIRST nor SECOND".
+template <typename Choice>
+Choice either_option(std::string_view option, const std::string& text, std::string_view first,
+                     Choice first_choice, std::string_view second, Choice second_choice) {
+  if (text == first) {
+    return first_choice;
+  }
+  if (text == second) {
+    return second_choice;
+  }
+  throw UsageError{std::string(option) + ": " + in_quotes(text) + " is neither " +
+                   std::string(first) + " nor " + std::string(second)};
+}
+
 // A finite number, or UsageError naming the option.
 double number_option(std::string_view option, const std::string& text);
 

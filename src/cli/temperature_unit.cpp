@@ -21,13 +21,8 @@ double celsius_of(double value, TemperatureUnit unit) {
 }  // namespace
 
 TemperatureUnit unit_option(const std::string& text) {
-  if (text == "C") {
-    return TemperatureUnit::celsius;
-  }
-  if (text == "F") {
-    return TemperatureUnit::fahrenheit;
-  }
-  throw UsageError{"--unit: " + in_quotes(text) + " is neither C nor F"};
+  return either_option("--unit", text, "C", TemperatureUnit::celsius, "F",
+                       TemperatureUnit::fahrenheit);
 }
 
 void add_unit_option(CLI::App& command, std::string& unit) {

@@ -200,7 +200,7 @@ typedef struct ferrokin_hardness {
 /* The message of the calling thread's last failure, "" if none. */
 FERROKIN_API const char* ferrokin_last_error(void);
 
-/* The library's version, e.g. "4.0". */
+/* The library's version, e.g. "5.0". */
 FERROKIN_API const char* ferrokin_version(void);
 
 /* Fills *steel from the seven contents (wt%, in the order C, Si, Mn, Ni, Mo,

@@ -283,7 +283,7 @@ TEST(CInterface, CompilesAndLinksAsC) {
   }
   EXPECT_TRUE(SameBits(c_interface_hold(3, 10.0), point.fraction));
   EXPECT_GT(c_interface_products(1.0), 0.9);  // a water quench
-  EXPECT_STREQ(ferrokin_version(), "4.0");
+  EXPECT_STREQ(ferrokin_version(), "5.0");
 }
 
 }  // namespace

@@ -566,7 +566,7 @@ TEST(Ferrokin, MeasuredPointsAreDrawnOnThePlotOrTheFileIsRefusedWhole) {
 TEST(Ferrokin, HelpAndVersion) {
   const Outcome version = RunFerrokin({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "ferrokin 4.0\n");
+  EXPECT_EQ(version.out, "ferrokin 5.0\n");
   for (const char* command : {"ttt", "cct", "batch", "path"}) {
     const Outcome help = RunFerrokin({command, "--help"});
     EXPECT_EQ(help.status, 0) << command;

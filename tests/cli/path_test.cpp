@@ -309,7 +309,7 @@ TEST(Path, TheThreadCountChangesNoByteAndEachHistoryIsWhatItIsAlone) {
   }
   EXPECT_EQ(expected_err.substr(0, expected_err.find('\n')),
             "ferrokin path: 0.4 C, 2 Mn (wt%), grain size 50 \u00b5m; steps of at most 2 K, "
-            "converged searches; every product, Ae3 andrews_extended; ferrokin 4.0");
+            "converged searches; every product, Ae3 andrews_extended; ferrokin 5.0");
   EXPECT_EQ(std::count(expected_err.begin(), expected_err.end(), '\n'), 2);  // the compact form
 }
 

@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include <ferrokin/batch.hpp>
-#include <ferrokin/cct.hpp>
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/parallel.hpp>
-#include <ferrokin/ttt.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/batch.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/units.hpp>
+#include "shared/parallel.hpp"
 
 namespace {
 

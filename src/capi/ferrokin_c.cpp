@@ -1,17 +1,17 @@
 // The C interface over the C++ one: plain structures in and out, error codes
 // instead of exceptions, the last message kept per thread.
 #include <ferrokin/ferrokin.h>
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardness.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/thermo.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
+#include <ferrokin/model/products/hardness.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/thermo.hpp>
+#include <ferrokin/model/units.hpp>
 #include <ferrokin/version.hpp>
 
 #include <algorithm>

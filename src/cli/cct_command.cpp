@@ -1,9 +1,9 @@
 #include "cli/cct_command.hpp"
 
-#include <ferrokin/budget.hpp>
-#include <ferrokin/csv.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
+#include <ferrokin/diagrams/budget.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
 
 #include "cli/progress.hpp"
 #include "cli/temperature_unit.hpp"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/measured_file.hpp"
 #include "io/file_error.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "cli/batch_command.hpp"
 #include "cli/cct_command.hpp"

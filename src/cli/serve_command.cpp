@@ -13,8 +13,8 @@
 #include <optional>
 #include <thread>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "server/server.hpp"
 

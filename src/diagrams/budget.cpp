@@ -1,5 +1,5 @@
-#include <ferrokin/budget.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/budget.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include <ferrokin/cct.hpp>
-#include <ferrokin/cct_products.hpp>
-#include <ferrokin/parallel.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/cct_products.hpp>
+#include <ferrokin/model/units.hpp>
+#include "shared/parallel.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "diagrams/quench_products.hpp"
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <cmath>
 

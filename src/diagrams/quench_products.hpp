@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/heat_flow.hpp>
-#include <ferrokin/product_point.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
+#include <ferrokin/model/products/product_point.hpp>
 
 namespace ferrokin {
 

@@ -1,9 +1,9 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/ttt.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <cmath>
 

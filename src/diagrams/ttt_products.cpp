@@ -1,8 +1,8 @@
-#include <ferrokin/ferrite_pearlite.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/ttt.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/products/ferrite_pearlite.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 #include "records/record_layout.hpp"
 
 namespace ferrokin {

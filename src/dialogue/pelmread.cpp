@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "dialogue/console_reading.hpp"
 #include "dialogue/fit_record.hpp"

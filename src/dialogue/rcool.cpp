@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "dialogue/free_form_reader.hpp"
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <unordered_set>
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/csv_reader.hpp"
 

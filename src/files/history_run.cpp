@@ -4,9 +4,9 @@
 #include <memory>
 #include <sstream>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/parallel.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/model/error.hpp>
+#include "shared/parallel.hpp"
 
 namespace ferrokin {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/csv_reader.hpp"
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "io/descriptor_buffer.hpp"
 #include "io/file_error.hpp"

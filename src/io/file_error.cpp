@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "io/descriptor_buffer.hpp"
 #include "io/file_error.hpp"

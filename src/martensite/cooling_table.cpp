@@ -1,6 +1,6 @@
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "martensite/table_rows.hpp"
 #include "transform/residual_ms.hpp"

@@ -1,8 +1,8 @@
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/parallel.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/units.hpp>
+#include "shared/parallel.hpp"
 
 #include <algorithm>
 #include <bit>

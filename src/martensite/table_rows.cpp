@@ -1,7 +1,7 @@
 #include "martensite/table_rows.hpp"
 
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <bit>
 #include <cmath>

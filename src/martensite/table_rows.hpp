@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "common/exact_memo.hpp"
 #include "transform/mstart.hpp"

@@ -1,6 +1,6 @@
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <cmath>
 #include <limits>

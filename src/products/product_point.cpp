@@ -1,11 +1,11 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/ferrite_pearlite.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/products/ferrite_pearlite.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <array>
 #include <bit>

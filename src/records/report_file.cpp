@@ -12,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 namespace {

@@ -1,6 +1,6 @@
 #include "records/stream_sink.hpp"
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 

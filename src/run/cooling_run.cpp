@@ -1,8 +1,8 @@
 #include "run/cooling_run.hpp"
 
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "dialogue/aread.hpp"
 #include "dialogue/rcool.hpp"

@@ -1,7 +1,7 @@
 #include "run/isothermal_run.hpp"
 
-#include <ferrokin/martensite.hpp>
-#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/model/martensite.hpp>
+#include <ferrokin/model/martensite_start.hpp>
 
 namespace ferrokin {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/units.hpp>
 
 namespace ferrokin {
 namespace {

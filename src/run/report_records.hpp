@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/martensite.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/martensite.hpp>
 
 #include "dialogue/pelmread.hpp"
 #include "editions/edition.hpp"

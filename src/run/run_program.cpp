@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/kinetics.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/kinetics.hpp>
 
 #include "dialogue/console.hpp"
 #include "dialogue/console_reading.hpp"

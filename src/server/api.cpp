@@ -10,19 +10,19 @@
 #include <optional>
 #include <sstream>
 
-#include <ferrokin/batch.hpp>
-#include <ferrokin/budget.hpp>
-#include <ferrokin/cct.hpp>
-#include <ferrokin/csv.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/hardenability_table.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/batch.hpp>
+#include <ferrokin/diagrams/budget.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/batch_file.hpp"
 #include "server/capacity.hpp"

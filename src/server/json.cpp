@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <variant>
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 namespace ferrokin::server {
 namespace {

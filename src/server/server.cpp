@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "server/session.hpp"
 

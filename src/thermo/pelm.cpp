@@ -1,6 +1,6 @@
 #include "thermo/pelm.hpp"
 
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <cmath>
 

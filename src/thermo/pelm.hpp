@@ -1,7 +1,7 @@
 #pragma once
 
-#include <ferrokin/composition.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/composition.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "thermo/solute_state.hpp"
 

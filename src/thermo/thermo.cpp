@@ -1,4 +1,4 @@
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"

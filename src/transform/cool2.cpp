@@ -1,10 +1,10 @@
 #include "transform/cool2.hpp"
 #include "transform/cooling_steps.hpp"
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/parallel.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
+#include "shared/parallel.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ferrokin/composition.hpp>
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/kinetics.hpp>
+#include <ferrokin/model/composition.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/kinetics.hpp>
 
 namespace ferrokin {
 

@@ -1,5 +1,5 @@
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/units.hpp>
 
 namespace ferrokin {
 

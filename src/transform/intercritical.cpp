@@ -1,6 +1,6 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/intercritical.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/intercritical.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "common/numerics.hpp"
 #include "transform/xalph.hpp"

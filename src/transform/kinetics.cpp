@@ -1,4 +1,4 @@
-#include <ferrokin/kinetics.hpp>
+#include <ferrokin/model/kinetics.hpp>
 
 #include "transform/mv.hpp"
 #include "transform/xalph.hpp"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "common/exact_memo.hpp"
 #include "transform/mstart.hpp"

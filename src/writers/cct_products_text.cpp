@@ -1,6 +1,6 @@
 #include "writers/cct_products_text.hpp"
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include <numeric>
 #include <tuple>
 
-#include <ferrokin/svg.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/model/text.hpp>
 #include "writers/plot_notes.hpp"
 #include "writers/products_svg.hpp"
 #include "writers/svg_plot.hpp"

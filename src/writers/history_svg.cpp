@@ -2,9 +2,9 @@
 #include <array>
 #include <cmath>
 
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
+#include <ferrokin/model/text.hpp>
 #include "writers/linear_plot.hpp"
 #include "writers/plot_notes.hpp"
 #include "writers/svg_plot.hpp"

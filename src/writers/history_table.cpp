@@ -1,8 +1,8 @@
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/text.hpp>
 #include <ferrokin/version.hpp>
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "writers/diagram_text.hpp"
 

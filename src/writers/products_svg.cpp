@@ -1,6 +1,6 @@
 #include "writers/products_svg.hpp"
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/text.hpp>
 #include "writers/plot_notes.hpp"
 #include "writers/products_svg.hpp"
 #include "writers/svg_plot.hpp"

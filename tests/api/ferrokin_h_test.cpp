@@ -11,12 +11,12 @@
 #include <string>
 #include <thread>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/martensite.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/martensite.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 extern "C" double c_interface_hold(int steps, double seconds);
 extern "C" double c_interface_products(double seconds);

@@ -1,16 +1,16 @@
 // Coolings followed together (cool_all) and their tables made together
 // (cooling_tables) against each cooling followed one advance at a time and
 // its table one residual_ms at a time: the sharing changes no bit.
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/cooling_table.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/cooling_table.hpp>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include <ferrokin/thermo.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/thermo.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "support/error_check.hpp"
 #include "support/step_by_step.hpp"

@@ -1,6 +1,6 @@
-// The texts of <ferrokin/text.hpp>: numbers written and read back, and text
+// The texts of <ferrokin/model/text.hpp>: numbers written and read back, and text
 // made safe for the documents it goes into.
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <gtest/gtest.h>
 

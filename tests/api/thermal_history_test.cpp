@@ -1,6 +1,6 @@
 // A thermal history followed row by row, against the cooling of heat
 // treatment 4 and the cooling table.
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <variant>
 #include <vector>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/martensite.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/table.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/martensite.hpp>
+#include <ferrokin/model/martensite_start.hpp>
 
 #include "support/error_check.hpp"
 #include "support/random_schedule.hpp"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "cli/ferrokin_run.hpp"
 #include "diagrams/csv_cells.hpp"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/csv.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "cli/ferrokin_run.hpp"
 #include "diagrams/svg_document.hpp"

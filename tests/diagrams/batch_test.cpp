@@ -1,10 +1,10 @@
 // Batch files: good rows computed in input order whatever the thread count,
 // bad rows named by their line and skipped, whole files refused when their
 // header is not one.
-#include <ferrokin/cct.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/batch_file.hpp"
 

@@ -2,7 +2,7 @@
 // it follows, counted past 32 bits, and the refusal beyond the budget naming
 // the estimate and the limit.
 #include <gtest/gtest.h>
-#include <ferrokin/budget.hpp>
+#include <ferrokin/diagrams/budget.hpp>
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 // Every product of the coolings of a CCT diagram: the same steps as a thermal
 // history of the cooling's two rows, the hardness of each, the critical
 // coolings of the products, and the bainite alone left as it was.
-#include <ferrokin/cct.hpp>
-#include <ferrokin/cct_products.hpp>
-#include <ferrokin/csv.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/cct_products.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/table.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The CCT diagram: each cooling is the continuous-cooling calculation of heat
 // treatment 4 on the linear schedule, followed by the cooling run's table.
-#include <ferrokin/cct.hpp>
-#include <ferrokin/error.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "diagrams/csv_cells.hpp"
 #include "support/step_by_step.hpp"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/limits.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
 
 namespace ferrokin {
 namespace {

@@ -15,9 +15,9 @@
 #include <iostream>
 #include <optional>
 
-#include <ferrokin/cct.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/svg.hpp>
 
 #include "diagrams/plot_cases.hpp"
 #include "diagrams/svg_document.hpp"

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <sstream>
 
-#include <ferrokin/cct.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "diagrams/plot_cases.hpp"
 #include "diagrams/svg_document.hpp"

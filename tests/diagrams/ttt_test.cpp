@@ -1,8 +1,8 @@
 // The TTT diagram against the model's own routines: the times are the
 // isothermal kinetics to the bit through the CSV, the no-bainite rows follow
 // the isothermal run's header tests, Ms is the dialogue's, Bs and the nose.
-#include <ferrokin/error.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/table.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/kinetics.hpp>
 
 #include "diagrams/csv_cells.hpp"
 #include "dialogue/console.hpp"

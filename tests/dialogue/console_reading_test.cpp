@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 #include "support/string_sink.hpp"
 
 namespace ferrokin {

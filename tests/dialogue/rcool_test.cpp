@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 namespace {

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "io/input_file.hpp"
 #include "support/file_nodes.hpp"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 #include "dialogue/console.hpp"
 #include "dialogue/console_reading.hpp"
 #include "dialogue/free_form_reader.hpp"

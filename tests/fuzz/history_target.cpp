@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "files/history_file.hpp"
 #include "fuzz/fuzz_targets.hpp"

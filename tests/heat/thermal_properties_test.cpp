@@ -1,5 +1,5 @@
-#include <ferrokin/heat_flow.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include <gtest/gtest.h>
 

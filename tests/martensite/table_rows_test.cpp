@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <random>
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "thermo/fto1.hpp"
 #include "transform/mstart.hpp"

@@ -1,5 +1,5 @@
 // Every product along a path: the checks a wrong model fails.
-#include <ferrokin/product_point.hpp>
+#include <ferrokin/model/products/product_point.hpp>
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/thermal_history.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/units.hpp>
 
 namespace ferrokin {
 namespace {

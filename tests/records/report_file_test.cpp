@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 namespace {

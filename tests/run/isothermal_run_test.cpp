@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/model/martensite_start.hpp>
 #include "records/record_sink.hpp"
 #include "support/run_folder.hpp"
 #include "support/string_sink.hpp"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include <ferrokin/parallel.hpp>
+#include "shared/parallel.hpp"
 
 #include "server/allowed_cores.hpp"
 

@@ -29,16 +29,16 @@
 #include <utility>
 #include <vector>
 
-#include <ferrokin/budget.hpp>
-#include <ferrokin/cct.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/hardenability_table.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/budget.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite_start.hpp>
 
 #include "diagrams/csv_cells.hpp"
 #include "server/api.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin::testing {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "common/numerics.hpp"
 #include "thermo/energy.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "common/numerics.hpp"
 #include "dialogue/fit_record.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ferrokin/composition.hpp"
 #include "ferrokin/export.hpp"
+#include "ferrokin/model/composition.hpp"
 
 namespace ferrokin {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ferrokin/composition.hpp"
 #include "ferrokin/export.hpp"
+#include "ferrokin/model/composition.hpp"
 
 namespace ferrokin {
 

@@ -4,11 +4,11 @@
 #include <span>
 #include <vector>
 
-#include "ferrokin/composition.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/kinetics.hpp"
-#include "ferrokin/thermo.hpp"
-#include "ferrokin/value_status.hpp"
+#include "ferrokin/model/composition.hpp"
+#include "ferrokin/model/kinetics.hpp"
+#include "ferrokin/model/thermo.hpp"
+#include "ferrokin/model/value_status.hpp"
 
 namespace ferrokin {
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "ferrokin/composition.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/thermo.hpp"
-#include "ferrokin/value_status.hpp"
+#include "ferrokin/model/composition.hpp"
+#include "ferrokin/model/thermo.hpp"
+#include "ferrokin/model/value_status.hpp"
 
 namespace ferrokin {
 

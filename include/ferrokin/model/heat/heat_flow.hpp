@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ferrokin/export.hpp"
-#include "ferrokin/thermo.hpp"
+#include "ferrokin/model/thermo.hpp"
 
 namespace ferrokin {
 

@@ -4,14 +4,14 @@
 #include <optional>
 #include <vector>
 
-#include "ferrokin/cct_products.hpp"
-#include "ferrokin/composition.hpp"
-#include "ferrokin/cooling.hpp"
-#include "ferrokin/cooling_table.hpp"
+#include "ferrokin/diagrams/cct_products.hpp"
+#include "ferrokin/diagrams/thermal_history.hpp"
+#include "ferrokin/diagrams/ttt.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/limits.hpp"
-#include "ferrokin/thermal_history.hpp"
-#include "ferrokin/ttt.hpp"
+#include "ferrokin/model/composition.hpp"
+#include "ferrokin/model/cooling.hpp"
+#include "ferrokin/model/cooling_table.hpp"
+#include "ferrokin/model/limits.hpp"
 
 namespace ferrokin {
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "ferrokin/diagrams/hardenability.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/hardenability.hpp"
-#include "ferrokin/heat_flow.hpp"
-#include "ferrokin/table.hpp"
+#include "ferrokin/formats/table.hpp"
+#include "ferrokin/model/heat/heat_flow.hpp"
 
 namespace ferrokin {
 
 // The tables, summaries and plots of end-quench curves, bands and quenched
-// sections (<ferrokin/hardenability.hpp>).
+// sections (<ferrokin/diagrams/hardenability.hpp>).
 
 // A sixteenth of an inch, m: the end-quench grid of ASTM A255.
 inline constexpr double kSixteenthInch_m = 0.0015875;

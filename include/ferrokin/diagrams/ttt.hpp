@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ferrokin/composition.hpp"
+#include "ferrokin/diagrams/thermal_history.hpp"
+#include "ferrokin/diagrams/ttt_products.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/limits.hpp"
-#include "ferrokin/thermal_history.hpp"
-#include "ferrokin/thermo.hpp"
-#include "ferrokin/ttt_products.hpp"
-#include "ferrokin/value_status.hpp"
+#include "ferrokin/model/composition.hpp"
+#include "ferrokin/model/limits.hpp"
+#include "ferrokin/model/thermo.hpp"
+#include "ferrokin/model/value_status.hpp"
 
 namespace ferrokin {
 

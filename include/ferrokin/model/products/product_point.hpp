@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "ferrokin/composition.hpp"
-#include "ferrokin/cooling.hpp"
-#include "ferrokin/critical_temperatures.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/hardness.hpp"
-#include "ferrokin/thermo.hpp"
-#include "ferrokin/value_status.hpp"
+#include "ferrokin/model/composition.hpp"
+#include "ferrokin/model/cooling.hpp"
+#include "ferrokin/model/products/critical_temperatures.hpp"
+#include "ferrokin/model/products/hardness.hpp"
+#include "ferrokin/model/thermo.hpp"
+#include "ferrokin/model/value_status.hpp"
 
 namespace ferrokin {
 

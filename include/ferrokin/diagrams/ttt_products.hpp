@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "ferrokin/critical_temperatures.hpp"
 #include "ferrokin/export.hpp"
+#include "ferrokin/model/products/critical_temperatures.hpp"
 
 namespace ferrokin {
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string_view>
 
-#include "ferrokin/composition.hpp"
-#include "ferrokin/cooling.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/hardness.hpp"
-#include "ferrokin/product_point.hpp"
-#include "ferrokin/thermo.hpp"
-#include "ferrokin/value_status.hpp"
+#include "ferrokin/model/composition.hpp"
+#include "ferrokin/model/cooling.hpp"
+#include "ferrokin/model/products/hardness.hpp"
+#include "ferrokin/model/products/product_point.hpp"
+#include "ferrokin/model/thermo.hpp"
+#include "ferrokin/model/value_status.hpp"
 
 namespace ferrokin {
 
@@ -33,7 +33,7 @@ inline constexpr std::int32_t kMostHistorySubsteps = 1000000;  // steps to one i
 
 // Which products a history follows.
 enum class Phases {
-  // Every product (<ferrokin/product_point.hpp>): ferrite, pearlite, the
+  // Every product (<ferrokin/model/products/product_point.hpp>): ferrite, pearlite, the
   // bainite of the austenite they leave, martensite and retained austenite.
   all,
   // The bainite of the steel's own austenite, then martensite and retained

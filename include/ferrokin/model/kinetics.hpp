@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ferrokin/export.hpp"
-#include "ferrokin/thermo.hpp"
+#include "ferrokin/model/thermo.hpp"
 
 namespace ferrokin {
 

@@ -7,11 +7,11 @@
 #include <variant>
 #include <vector>
 
-#include "ferrokin/batch.hpp"
-#include "ferrokin/cct.hpp"
+#include "ferrokin/diagrams/batch.hpp"
+#include "ferrokin/diagrams/cct.hpp"
+#include "ferrokin/diagrams/thermal_history.hpp"
+#include "ferrokin/diagrams/ttt.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/thermal_history.hpp"
-#include "ferrokin/ttt.hpp"
 
 namespace ferrokin {
 

@@ -3,11 +3,11 @@
 #include <span>
 #include <vector>
 
-#include "ferrokin/cooling.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/martensite.hpp"
-#include "ferrokin/thermo.hpp"
-#include "ferrokin/value_status.hpp"
+#include "ferrokin/model/cooling.hpp"
+#include "ferrokin/model/martensite.hpp"
+#include "ferrokin/model/thermo.hpp"
+#include "ferrokin/model/value_status.hpp"
 
 namespace ferrokin {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ferrokin/composition.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/value_status.hpp"
+#include "ferrokin/model/composition.hpp"
+#include "ferrokin/model/value_status.hpp"
 
 namespace ferrokin {
 

@@ -18,8 +18,8 @@ namespace ferrokin {
 // JSON null, each with a status beside it that names the reason. The
 // dialogue programs print the values as the model computes them, whatever
 // their status. For a steel as a whole: steel_ms_status
-// (<ferrokin/martensite_start.hpp>), bainite_start_status and
-// ms_or_bs_no_result (<ferrokin/ttt.hpp>).
+// (<ferrokin/model/martensite_start.hpp>), bainite_start_status and
+// ms_or_bs_no_result (<ferrokin/diagrams/ttt.hpp>).
 enum class ValueStatus : std::uint8_t {
   result = 0,  // a value of the model
   // The routine that makes the value gave not-a-number: a T0 solve whose

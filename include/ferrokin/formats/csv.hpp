@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "ferrokin/export.hpp"
-#include "ferrokin/table.hpp"
+#include "ferrokin/formats/table.hpp"
 
 namespace ferrokin {
 

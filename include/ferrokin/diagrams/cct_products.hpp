@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "ferrokin/cooling.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/hardness.hpp"
-#include "ferrokin/product_point.hpp"
+#include "ferrokin/model/cooling.hpp"
+#include "ferrokin/model/products/hardness.hpp"
+#include "ferrokin/model/products/product_point.hpp"
 
 namespace ferrokin {
 

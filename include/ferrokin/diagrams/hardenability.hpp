@@ -3,18 +3,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "ferrokin/composition.hpp"
-#include "ferrokin/critical_temperatures.hpp"
+#include "ferrokin/diagrams/thermal_history.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/hardness.hpp"
-#include "ferrokin/heat_flow.hpp"
-#include "ferrokin/thermal_history.hpp"
+#include "ferrokin/model/composition.hpp"
+#include "ferrokin/model/heat/heat_flow.hpp"
+#include "ferrokin/model/products/critical_temperatures.hpp"
+#include "ferrokin/model/products/hardness.hpp"
 
 namespace ferrokin {
 
 // Hardenability: the end-quench curve, a grade's band and the section of a
-// quenched bar or plate, from the heat flow of <ferrokin/heat_flow.hpp> with
-// every product of <ferrokin/product_point.hpp> formed along it, each
+// quenched bar or plate, from the heat flow of <ferrokin/model/heat/heat_flow.hpp> with
+// every product of <ferrokin/model/products/product_point.hpp> formed along it, each
 // releasing its heat as it forms. docs/hardenability.md sets out the choices.
 
 // How the products follow the heat flow.

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "ferrokin/cct_products.hpp"
-#include "ferrokin/composition.hpp"
-#include "ferrokin/critical_temperatures.hpp"
+#include "ferrokin/diagrams/cct_products.hpp"
+#include "ferrokin/diagrams/thermal_history.hpp"
+#include "ferrokin/diagrams/ttt.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/limits.hpp"
-#include "ferrokin/thermal_history.hpp"
-#include "ferrokin/ttt.hpp"
+#include "ferrokin/model/composition.hpp"
+#include "ferrokin/model/limits.hpp"
+#include "ferrokin/model/products/critical_temperatures.hpp"
 
 namespace ferrokin {
 

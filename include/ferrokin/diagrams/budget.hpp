@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "ferrokin/cct.hpp"
+#include "ferrokin/diagrams/cct.hpp"
+#include "ferrokin/diagrams/hardenability.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/hardenability.hpp"
 
 namespace ferrokin {
 

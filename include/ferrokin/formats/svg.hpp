@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ferrokin/cct.hpp"
-#include "ferrokin/composition.hpp"
+#include "ferrokin/diagrams/cct.hpp"
+#include "ferrokin/diagrams/thermal_history.hpp"
+#include "ferrokin/diagrams/ttt.hpp"
 #include "ferrokin/export.hpp"
-#include "ferrokin/thermal_history.hpp"
-#include "ferrokin/ttt.hpp"
+#include "ferrokin/model/composition.hpp"
 
 namespace ferrokin {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "ferrokin/composition.hpp"
 #include "ferrokin/export.hpp"
+#include "ferrokin/model/composition.hpp"
 
 namespace ferrokin {
 

@@ -7,6 +7,7 @@
 #include <ferrokin/model/martensite_start.hpp>
 #include <ferrokin/model/thermo.hpp>
 
+#include "shared/dialogue_ms_window.hpp"
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"
 #include "transform/cool2.hpp"

@@ -11,6 +11,7 @@
 #include "files/measured_file.hpp"
 #include "io/file_error.hpp"
 #include "io/input_file.hpp"
+#include "shared/number_reading.hpp"
 
 namespace ferrokin::cli {
 

@@ -16,6 +16,7 @@
 #include "files/spool_file.hpp"
 #include "io/file_error.hpp"
 #include "io/input_file.hpp"
+#include "shared/history_summary.hpp"
 
 namespace ferrokin::cli {
 namespace {

@@ -17,6 +17,7 @@
 #include <ferrokin/model/text.hpp>
 
 #include "server/server.hpp"
+#include "shared/number_reading.hpp"
 
 namespace ferrokin::cli {
 namespace {

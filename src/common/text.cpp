@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "shared/number_reading.hpp"
+#include "shared/utf8.hpp"
+
 namespace ferrokin {
 namespace {
 

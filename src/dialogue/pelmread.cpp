@@ -9,6 +9,7 @@
 #include "dialogue/console_reading.hpp"
 #include "dialogue/fit_record.hpp"
 #include "dialogue/intan.hpp"
+#include "shared/dialogue_ms_window.hpp"
 
 namespace ferrokin {
 namespace {

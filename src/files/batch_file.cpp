@@ -9,6 +9,8 @@
 #include <ferrokin/model/text.hpp>
 
 #include "files/csv_reader.hpp"
+#include "shared/measured_summary.hpp"
+#include "shared/number_reading.hpp"
 
 namespace ferrokin {
 namespace {

@@ -6,6 +6,7 @@
 
 #include <ferrokin/formats/csv.hpp>
 #include <ferrokin/model/error.hpp>
+#include "shared/history_sampler.hpp"
 #include "shared/parallel.hpp"
 
 namespace ferrokin {

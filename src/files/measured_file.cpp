@@ -7,6 +7,7 @@
 #include <ferrokin/model/text.hpp>
 
 #include "files/csv_reader.hpp"
+#include "shared/number_reading.hpp"
 
 namespace ferrokin {
 namespace {

@@ -8,6 +8,7 @@
 #include "dialogue/rcool.hpp"
 #include "io/input_file.hpp"
 #include "records/record_layout.hpp"
+#include "shared/no_result_steps.hpp"
 
 namespace ferrokin {
 namespace {

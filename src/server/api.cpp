@@ -27,6 +27,8 @@
 #include "files/batch_file.hpp"
 #include "server/capacity.hpp"
 #include "server/json.hpp"
+#include "shared/number_reading.hpp"
+#include "shared/program_errors.hpp"
 
 namespace ferrokin::server {
 namespace {
@@ -321,7 +323,7 @@ Reply refusal_reply(std::int32_t status, ErrorKind kind, std::string_view routin
   JsonWriter json;
   json.begin_object()
       .member("error", message)
-      .member("kind", kind_name(kind))
+      .member("kind", error_kind_name(kind))
       .member("routine", routine)
       .end_object();
   return {status, kJson, json.text()};
@@ -805,7 +807,7 @@ Reply batch_reply(const Parameters& parameters, std::string_view body, Capacity&
     if (input.refused) {
       // Not thrown: the message may quote the file, NUL bytes and all.
       return refusal_reply(
-          400, ErrorKind::bad_request, "read_batch",
+          400, program_error::bad_request, "read_batch",
           "line " + std::to_string(input.refused->line) + ": " + input.refused->message);
     }
     const Capacity::Share share =

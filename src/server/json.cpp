@@ -1,4 +1,5 @@
 #include "server/json.hpp"
+#include "shared/utf8.hpp"
 
 #include <cmath>
 #include <type_traits>

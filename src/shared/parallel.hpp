@@ -12,9 +12,9 @@
 #include <vector>
 
 // How the library spreads independent work over threads (the coolings of a
-// CCT diagram, the steels of a batch), open to programs that follow many
-// material points with it, so that they too get the same bits for every
-// thread count.
+// CCT diagram, the steels of a batch) and its programs theirs (the histories
+// of a path, the server's workers), so that every thread count gives the same
+// bits. Not installed: the public calls take a thread count, not a pool.
 
 namespace ferrokin {
 

@@ -597,6 +597,13 @@ std::vector<CoolingTrace> follow_steps(const CoolingSteps& steps, double austeni
 
 StepResult advance(MaterialPoint& point, const AlloyComposition& composition, double grain_size,
                    double temperature_k, double duration, Search search,
+                   const ModelConstants& constants) {
+  return advance(point, composition, grain_size, temperature_k, duration, search, constants,
+                 NoResultSteps::hold);
+}
+
+StepResult advance(MaterialPoint& point, const AlloyComposition& composition, double grain_size,
+                   double temperature_k, double duration, Search search,
                    const ModelConstants& constants, NoResultSteps no_result) {
   SoluteState state;
   return advance_with_terms(point, pelm_terms(state, composition), grain_size, temperature_k,
@@ -631,10 +638,23 @@ CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
 }
 
 CoolingTrace cool(const AlloyComposition& composition, double grain_size, double austenite_fraction,
+                  const CoolingPath& path, Search search, const ModelConstants& constants) {
+  return cool(composition, grain_size, austenite_fraction, path, search, constants,
+              NoResultSteps::hold);
+}
+
+CoolingTrace cool(const AlloyComposition& composition, double grain_size, double austenite_fraction,
                   const CoolingPath& path, Search search, const ModelConstants& constants,
                   NoResultSteps no_result) {
   return follow_cooling<SplitKinetics>(composition, grain_size, constants, austenite_fraction, path,
                                        search, no_result);
+}
+
+std::vector<CoolingTrace> cool_all(const AlloyComposition& composition, double grain_size,
+                                   double austenite_fraction, std::span<const CoolingPath> paths,
+                                   Search search, const ModelConstants& constants) {
+  return cool_all(composition, grain_size, austenite_fraction, paths, search, constants,
+                  NoResultSteps::hold);
 }
 
 std::vector<CoolingTrace> cool_all(const AlloyComposition& composition, double grain_size,

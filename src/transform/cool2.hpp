@@ -4,6 +4,8 @@
 #include <ferrokin/model/cooling.hpp>
 #include <ferrokin/model/kinetics.hpp>
 
+#include "shared/no_result_steps.hpp"
+
 namespace ferrokin {
 
 // Follows the bainite reaction along the path as a sequence of isothermal

@@ -11,6 +11,8 @@
 #include <ferrokin/model/cooling.hpp>
 #include <ferrokin/model/kinetics.hpp>
 
+#include "shared/no_result_steps.hpp"
+
 namespace ferrokin {
 
 // What every temperature of a set of paths gives the material points that

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/numerics.hpp"
+#include "shared/dialogue_ms_window.hpp"
 #include "transform/mstart.hpp"
 #include "transform/residual_ms.hpp"
 #include "transform/xalph.hpp"

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "shared/measured_summary.hpp"
+
 namespace ferrokin {
 namespace {
 

@@ -5,6 +5,8 @@
 #include <ferrokin/formats/svg.hpp>
 #include <ferrokin/model/products/critical_temperatures.hpp>
 #include <ferrokin/model/text.hpp>
+#include "shared/history_sampler.hpp"
+#include "shared/utf8.hpp"
 #include "writers/linear_plot.hpp"
 #include "writers/plot_notes.hpp"
 #include "writers/svg_plot.hpp"

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/history_summary.hpp"
+
 namespace ferrokin {
 
 std::vector<std::string> history_columns() {

@@ -1,4 +1,5 @@
 #include "writers/svg_plot.hpp"
+#include "shared/utf8.hpp"
 
 #include <algorithm>
 #include <array>

@@ -2,6 +2,8 @@
 // shared state, so eight threads calling all of them together get the bits
 // one thread gets.
 #include <ferrokin/ferrokin.hpp>
+#include "shared/dialogue_ms_window.hpp"
+#include "shared/number_reading.hpp"
 
 #include <gtest/gtest.h>
 

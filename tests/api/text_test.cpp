@@ -1,4 +1,4 @@
-// The texts of <ferrokin/model/text.hpp>: numbers written and read back, and text
+// The texts of <ferrokin/model/text.hpp> and shared/: numbers written and read back, and text
 // made safe for the documents it goes into.
 #include <ferrokin/model/text.hpp>
 
@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "shared/number_reading.hpp"
+#include "shared/utf8.hpp"
 
 namespace ferrokin {
 namespace {

@@ -21,6 +21,9 @@
 
 #include "cli/ferrokin_run.hpp"
 #include "diagrams/svg_document.hpp"
+#include "shared/history_sampler.hpp"
+#include "shared/history_summary.hpp"
+#include "shared/no_result_steps.hpp"
 #include "support/random_schedule.hpp"
 #include "support/run_folder.hpp"
 

@@ -1,4 +1,5 @@
 #include "dialogue/rcool.hpp"
+#include "shared/program_errors.hpp"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST(Rcool, ReadingStopsAfterOneHundredRows) {
     FAIL() << "100 rows accepted";
   } catch (const Error& error) {
     // Refused for its size, not for the line after the hundredth row.
-    EXPECT_EQ(error.kind(), ErrorKind::bad_request);
+    EXPECT_EQ(error.kind(), program_error::bad_request);
     EXPECT_STREQ(error.what(),
                  "cooling schedule file \"cooling\": 100 rows need 1981 points; at most 1000 "
                  "points (50 rows) fit");

@@ -45,6 +45,7 @@
 #include "server/json_reader.hpp"
 #include "server/page.hpp"
 #include "server/request_origin.hpp"
+#include "shared/program_errors.hpp"
 #include "support/command_line.hpp"
 #include "support/error_check.hpp"
 #include "support/run_folder.hpp"
@@ -1126,7 +1127,7 @@ TEST(Lifetime, StopBeforeRunAndAPortInUse) {
   ServerOptions same = RunningServer::Loopback();
   same.port = port;
   Server second(same);
-  testing::ExpectError([&] { second.bind(); }, ErrorKind::file_error, "serve",
+  testing::ExpectError([&] { second.bind(); }, program_error::file_error, "serve",
                        "cannot listen on 127.0.0.1 port " + std::to_string(port) +
                            " (in use, or not an address of this machine)");
 }

@@ -50,7 +50,7 @@ struct HistoryOptions {
   // changes the temperature by more than this (K).
   double max_step = kDefaultMaxStep;
   // Above 0: each interval between two rows is split into this many equal
-  // steps instead, exactly as heat treatment 4 splits its schedule.
+  // steps instead, exactly as the dialogue programs split a schedule.
   std::int32_t substeps = 0;
   Phases phases = Phases::all;
   Ae3Form ae3 = kDefaultAe3Form;  // with Phases::all

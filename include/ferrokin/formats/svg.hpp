@@ -40,23 +40,6 @@ inline constexpr std::size_t kMostHistoriesDrawn = 8;
 // else that many spread evenly over them from the first to the last.
 FERROKIN_API std::vector<std::size_t> drawn_histories(std::size_t count);
 
-// Keeps about `most` rows of a long history for its plot (at least 2), spread
-// evenly over its rows; the last row given is always among them.
-class FERROKIN_API HistorySampler {
- public:
-  explicit HistorySampler(std::size_t most = 2000);
-  void add(const HistoryRow& row);
-  std::int64_t rows() const { return rows_; }  // rows given
-  std::vector<HistoryRow> points() const;      // in the order given
-
- private:
-  std::size_t most_;
-  std::int64_t stride_ = 1;
-  std::int64_t rows_ = 0;
-  std::vector<HistoryRow> kept_;
-  HistoryRow last_;
-};
-
 // One history as its plot draws it.
 struct HistoryCurve {
   std::string name;

@@ -130,13 +130,6 @@ struct HistoryOutcome {
 FERROKIN_API Table history_summary_table(const Steel& steel, const HistoryOptions& options,
                                          const std::vector<HistoryOutcome>& outcomes);
 
-// The summary as lines without their line feeds: first the steel, the
-// stepping and the version; then one line per history up to `most_lines`
-// histories, or beyond that one line of the spans over all of them.
-FERROKIN_API std::vector<std::string> history_summary_lines(
-    const Steel& steel, const HistoryOptions& options, const std::vector<HistoryOutcome>& outcomes,
-    std::size_t most_lines = 10);
-
 // One line without its line feed: Ms, Bs, the nose and the count of times
 // outside the plot.
 FERROKIN_API std::string ttt_summary(const TttDiagram& diagram);
@@ -155,25 +148,5 @@ FERROKIN_API std::string cct_summary(const CctDiagram& diagram);
 // difference; one line without its line feed.
 FERROKIN_API std::string measured_summary(const std::vector<BatchSteel>& steels,
                                           const std::vector<BatchResult>& results);
-
-// measured_summary gathered a part of a batch at a time: after add() of every
-// part in order, text() is what measured_summary gives for all of them at once.
-class FERROKIN_API MeasuredSummary {
- public:
-  void add(const std::vector<BatchSteel>& steels, const std::vector<BatchResult>& results);
-  std::string text() const;
-
-  // The differences of one quantity, computed minus measured.
-  struct Differences {
-    std::int64_t count = 0;
-    double sum = 0.0;
-    double sum_absolute = 0.0;
-    double largest_absolute = 0.0;
-  };
-
- private:
-  Differences ms_;
-  Differences bs_;
-};
 
 }  // namespace ferrokin

@@ -24,7 +24,7 @@ struct PathPoint {
 using CoolingPath = std::vector<PathPoint>;
 
 // A linear cooling from start to finish (K) in cooling_time (s), in `steps`
-// equal steps of temperature counted with both ends (heat treatment 3 takes 21).
+// equal steps of temperature counted with both ends.
 FERROKIN_API CoolingPath linear_cooling(double start, double finish, double cooling_time,
                                         std::int32_t steps);
 
@@ -51,8 +51,8 @@ struct MaterialPoint {
 
 // How a step finds the fraction reached at its time.
 enum class Search {
-  // The searches of heat treatments 3 and 4: trial fractions in steps of 0.01,
-  // then 0.0001, stopping at the first trial whose time exceeds the target. A
+  // Trial fractions in steps of 0.01, then 0.0001, stopping at the first
+  // trial whose time exceeds the target (the dialogue programs' coolings). A
   // step where bainite can grow always overshoots by up to 0.0001, so the
   // result depends on the number of steps as well as on the steel.
   exact,
@@ -65,25 +65,17 @@ enum class Search {
 // Width of the bracket the converged search ends with, as a fraction of the austenite.
 inline constexpr double kConvergedTolerance = 1e-10;
 
-// What a step does where the model gives no result for it: where one of the
-// thermodynamics of its temperature is no result (thermo_status) and XTO400
-// does not already rule bainite out. (A steel beyond the kinetic law's carbon
-// range, kinetics_in_range, is followed: the diagrams flag it as a whole.)
-enum class NoResultSteps {
-  hold,  // nothing forms at such a step: the fraction stays, the step's status says why
-  // The kinetics follow the values as the model computes them, as heat
-  // treatments 3 and 4 always have (the dialogue programs' coolings).
-  follow,
-};
-
 // What one step found.
 struct StepResult {
   ThermoResult thermo;            // at the step's temperature
   bool bainite_possible = false;  // XTO400 not 0 (and, held, a result): the kinetics were evaluated
   double vmax = 0.0;              // maximum fraction of the austenite there (where possible)
   bool maximum_reached = false;   // the search met vmax first; the fraction stayed as it was
-  // Where the model gives no result for the step, why (the thermodynamics'
-  // status); with NoResultSteps::hold nothing formed there.
+  // Where the model gives no result for the step (one of the thermodynamics
+  // of its temperature is no result and XTO400 does not already rule bainite
+  // out), why: the thermodynamics' status. Nothing formed there. (A steel
+  // beyond the kinetic law's carbon range, kinetics_in_range, is followed:
+  // the diagrams flag it as a whole.)
   ValueStatus status = ValueStatus::result;
 };
 
@@ -93,13 +85,12 @@ struct StepResult {
 // is found by `search`. Where XTO400 is 0 no bainite can form: the point is
 // left as it is; so it is, held, where the model gives no result for the step
 // (StepResult::status). The converged search takes only a finite duration of
-// 0 or more (Error invalid_argument otherwise); the exact one takes any, as
-// heat treatment 3 does a negative cooling time.
+// 0 or more (Error invalid_argument otherwise); the exact one takes any, a
+// negative one included.
 FERROKIN_API StepResult advance(MaterialPoint& point, const AlloyComposition& composition,
                                 double grain_size, double temperature_k, double duration,
                                 Search search = Search::exact,
-                                const ModelConstants& constants = kModelConstants,
-                                NoResultSteps no_result = NoResultSteps::hold);
+                                const ModelConstants& constants = kModelConstants);
 
 // A continuous cooling, one entry per path point in every column.
 struct CoolingTrace {
@@ -130,8 +121,7 @@ struct CoolingTrace {
 FERROKIN_API CoolingTrace cool(const AlloyComposition& composition, double grain_size,
                                double austenite_fraction, const CoolingPath& path,
                                Search search = Search::exact,
-                               const ModelConstants& constants = kModelConstants,
-                               NoResultSteps no_result = NoResultSteps::hold);
+                               const ModelConstants& constants = kModelConstants);
 
 // cool along each of `paths`, with the same bits as one call of cool per path.
 // Where points of several paths have the same temperature to the bit (the
@@ -145,7 +135,6 @@ FERROKIN_API std::vector<CoolingTrace> cool_all(const AlloyComposition& composit
                                                 double grain_size, double austenite_fraction,
                                                 std::span<const CoolingPath> paths,
                                                 Search search = Search::exact,
-                                                const ModelConstants& constants = kModelConstants,
-                                                NoResultSteps no_result = NoResultSteps::hold);
+                                                const ModelConstants& constants = kModelConstants);
 
 }  // namespace ferrokin

@@ -17,8 +17,8 @@ enum class CoolingEnding {
   retained_austenite,  // the last row's Ms lies below the finish temperature
   // The row whose Ms would start martensite has an Ms that is no result: the
   // table cannot tell what the austenite becomes (the CCT diagram's runs;
-  // cooling_table itself ends such a row as heat treatments 3 and 4 do, with
-  // martensite_starts).
+  // cooling_table itself ends such a row as the dialogue programs' coolings
+  // do, with martensite_starts).
   ms_no_result,
 };
 

@@ -8,14 +8,10 @@
 
 namespace ferrokin {
 
-// Why a call, or a whole run of one of the programs, could not go on.
+// Why a call could not go on.
 enum class ErrorKind {
   out_of_range,      // a value outside its limits; the message names the value and the limits
   invalid_argument,  // a value that is not a number, or arguments that do not fit together
-  end_of_input,      // an input closed while a value was awaited
-  input_error,       // a malformed value where no re-asking is possible
-  file_error,        // a file that cannot be opened, created, read or written
-  bad_request,       // an answer or a file the program cannot go on with
   // A value asked for alone that the model gives no result for (a ValueStatus
   // other than result); the message names the value and the reason.
   no_result,
@@ -36,7 +32,8 @@ class FERROKIN_API Error : public std::runtime_error {
   std::string routine_;
 };
 
-// The kind's name, e.g. "out_of_range".
+// The kind's name, e.g. "out_of_range"; empty for a kind the library does not
+// raise (its programs raise kinds of their own).
 FERROKIN_API std::string_view kind_name(ErrorKind kind);
 
 }  // namespace ferrokin

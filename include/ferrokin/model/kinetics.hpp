@@ -53,6 +53,24 @@ struct IsoTime {
   double u = 0.0;     // temperature factor of the kinetic law, printed under u
 };
 
+namespace detail {
+
+// What IsothermalKinetics works out at construction; not part of the
+// interface (its members may change with any release).
+struct IsothermalTerms {
+  double u;            // temperature factor
+  double c;            // vmax times the carbon term beta
+  double g;            // reduced activation term G
+  double q;            // G / c
+  double p;            // exp(E) / (a (1 + c)), s
+  double exp_q;        // exp(Q)
+  double exp_minus_g;  // exp(-G)
+  double s_minus_q;    // series at -Q
+  double s_g;          // series at G
+};
+
+}  // namespace detail
+
 // The kinetic law at one temperature, where only the fraction changes: the
 // isothermal time to turn the fraction theta (0 <= theta < 1) of the
 // attainable bainite vmax into bainite. Everything that depends on the
@@ -72,18 +90,10 @@ class FERROKIN_API IsothermalKinetics {
                                        double xbar);
 
   [[gnu::noinline]] double time(double theta) const;  // s
-  double u() const { return u_; }
+  double u() const { return terms_.u; }
 
  private:
-  double u_;            // temperature factor
-  double c_;            // vmax times the carbon term beta
-  double g_;            // reduced activation term G
-  double q_;            // G / c
-  double p_;            // exp(E) / (a (1 + c)), s
-  double exp_q_;        // exp(Q)
-  double exp_minus_g_;  // exp(-G)
-  double s_minus_q_;    // series at -Q
-  double s_g_;          // series at G
+  detail::IsothermalTerms terms_;
 };
 
 // The isothermal time (s) at temperature_k (K) to reach the fraction theta of

@@ -66,10 +66,6 @@ FERROKIN_API MsResult steel_ms(const AlloyComposition& composition);
 // !is_result(steel_ms_status(c)) is "the model gives no Ms for this steel".
 FERROKIN_API ValueStatus steel_ms_status(const AlloyComposition& composition);
 
-// The window of the Ms that the alloy dialogue compares a transformation or
-// start temperature with: 413 K to that temperature, truncated to whole kelvin.
-FERROKIN_API MsWindow dialogue_ms_window(double temperature_k);
-
 // The window of the Ms of the austenite left by an isothermal transformation at
 // temperature_k: 413 to 773 K above 773.15 K (single), else T -/+ 80 K.
 FERROKIN_API MsWindow isothermal_ms_window(double temperature_k);

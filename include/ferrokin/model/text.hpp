@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,16 +26,6 @@ FERROKIN_API std::string significant_text(double value, int digits);
 
 // Fixed-point text with `decimals` digits after the point, e.g. for axis labels.
 FERROKIN_API std::string fixed_text(double value, int decimals);
-
-// A whole field read as a finite double: surrounding blanks are allowed, one
-// leading '+' too; anything else around the number, an empty field, a
-// not-a-number or an infinity is refused.
-FERROKIN_API std::optional<double> parse_finite(std::string_view text);
-
-// The text with every byte that does not belong to a well-formed UTF-8
-// sequence (a stray Latin-1 byte, a cut sequence, an overlong form, a
-// surrogate) replaced by U+FFFD, so that a document holding it stays valid.
-FERROKIN_API std::string valid_utf8(std::string_view text);
 
 // The composition for a title, e.g. "0.4 C, 2 Mn (wt%), grain size 50 um":
 // carbon always, the other elements where present.

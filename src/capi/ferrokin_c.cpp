@@ -251,8 +251,9 @@ ProductPoint from_c(const ferrokin_products& c) {
   p.frozen = s[kFrozen] != 0.0;
   p.terms_carbon_wt = s[kTermsCarbon];
   p.product_carbon = s[kProductCarbon];
-  p.terms = {s[kTerms],     s[kTerms + 1], s[kTerms + 2], s[kTerms + 3],
-             s[kTerms + 4], s[kTerms + 5], s[kTerms + 6], s[kTerms + 7]};
+  // The state keeps the eight slots of the composition terms it held when they
+  // came with the three values of a temperature (always 0 there): slots 1 to 3.
+  p.terms = {s[kTerms], s[kTerms + 4], s[kTerms + 5], s[kTerms + 6], s[kTerms + 7]};
   return p;
 }
 
@@ -277,9 +278,8 @@ void to_c(const ProductPoint& p, ferrokin_products& c) {
   s[kFrozen] = p.frozen ? 1.0 : 0.0;
   s[kTermsCarbon] = p.terms_carbon_wt;
   s[kProductCarbon] = p.product_carbon;
-  const ThermoResult& t = p.terms;
-  const double terms[8] = {t.xbar,        t.xto,         t.xto400, t.dg_max,
-                           t.omega_gamma, t.omega_alpha, t.dt_nm,  t.dt_mag};
+  const CompositionTerms& t = p.terms;
+  const double terms[8] = {t.xbar, 0.0, 0.0, 0.0, t.omega_gamma, t.omega_alpha, t.dt_nm, t.dt_mag};
   std::copy(std::begin(terms), std::end(terms), s + kTerms);
 }
 

@@ -47,7 +47,7 @@ EndQuenchCurve end_quench_curve(const EndQuenchRequest& request) {
   const std::vector<FieldPoint> read = end_quench_read_points(request.test, request.distances_m);
 
   const ProductModel model(request.steel, request.coupling.ae3);
-  const ThermoResult terms = composition_terms(request.steel.composition);
+  const CompositionTerms terms = composition_terms(request.steel.composition);
   const QuenchCoupling& coupling = request.coupling;
   // The standard's last distance at least, so that a point's hardness does
   // not depend on which other distances are asked for (up to 50 mm).

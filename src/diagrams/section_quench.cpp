@@ -46,7 +46,7 @@ QuenchedSection quench_section(const SectionRequest& request) {
       request.coupling.end_C, [](double) {}, histories, kRoutine);
   // Without the release the products follow the nodes' histories.
   std::span<FollowedPoint> points = nodes.points();
-  const ThermoResult terms = composition_terms(request.steel.composition);
+  const CompositionTerms terms = composition_terms(request.steel.composition);
   if (!request.coupling.release) {
     for (std::size_t i = 0; i < cells; ++i) {
       const std::vector<double>& t = histories.temperature_C[i];

@@ -209,7 +209,7 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
   TttDiagram diagram;
   diagram.request = request;
   const AlloyComposition& composition = request.steel.composition;
-  const ThermoResult terms = composition_terms(composition);
+  const CompositionTerms terms = composition_terms(composition);
   const MsResult ms = steel_ms(composition);
   diagram.ms_celsius = ms.ms;
   diagram.ms_status = ms.status;

@@ -8,7 +8,7 @@
 namespace ferrokin {
 namespace {
 
-CoolingTable table_of(const ThermoResult& thermo, double austenite_fraction,
+CoolingTable table_of(const CompositionTerms& thermo, double austenite_fraction,
                       const CoolingTrace& trace, double finish_celsius, ResidualMsMemo& memo) {
   TableRows rows(thermo, austenite_fraction, finish_celsius, memo);
   const auto steps = static_cast<std::size_t>(trace.step_count > 0 ? trace.step_count : 0);
@@ -22,7 +22,7 @@ CoolingTable table_of(const ThermoResult& thermo, double austenite_fraction,
 
 }  // namespace
 
-CoolingTable cooling_table(const ThermoResult& thermo, double austenite_fraction,
+CoolingTable cooling_table(const CompositionTerms& thermo, double austenite_fraction,
                            const CoolingTrace& trace, double finish_celsius) {
   // Rows of the same bainite within the same window (all those above 500 C
   // before any bainite forms) have the same Ms.
@@ -30,7 +30,7 @@ CoolingTable cooling_table(const ThermoResult& thermo, double austenite_fraction
   return table_of(thermo, austenite_fraction, trace, finish_celsius, memo);
 }
 
-std::vector<CoolingTable> cooling_tables(const ThermoResult& thermo, double austenite_fraction,
+std::vector<CoolingTable> cooling_tables(const CompositionTerms& thermo, double austenite_fraction,
                                          std::span<const CoolingTrace> traces,
                                          double finish_celsius) {
   ResidualMsMemo memo;

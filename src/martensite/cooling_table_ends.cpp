@@ -17,7 +17,7 @@ namespace ferrokin {
 std::vector<CooledTable> cool_to_table_ends(const AlloyComposition& composition, double grain_size,
                                             double austenite_fraction,
                                             std::span<const CoolingPath> paths,
-                                            const ThermoResult& thermo, double finish_celsius,
+                                            const CompositionTerms& thermo, double finish_celsius,
                                             Search search, std::int32_t threads) {
   const auto bits = [](double t) { return std::bit_cast<std::uint64_t>(t); };
   for (const CoolingPath& path : paths) {

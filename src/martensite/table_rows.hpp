@@ -47,7 +47,7 @@ class TableRows {
   // fitted: a row before the last whose Ms is shown, from the fits' points at
   // two carbons on either side of the row's, to lie below its temperature and
   // above -273 C holds not-a-number (ms_shown_between). Without, every row's Ms.
-  TableRows(const ThermoResult& thermo, double austenite_fraction, double finish_celsius,
+  TableRows(const CompositionTerms& thermo, double austenite_fraction, double finish_celsius,
             ResidualMsMemo& memo, LadderMemo* ladders = nullptr)
       : thermo_(thermo),
         a_(austenite_fraction),
@@ -66,7 +66,7 @@ class TableRows {
   LadderValues points(double carbon, MsWindow window);
   MsResult own_ms(double v, double t, MsWindow window);
 
-  const ThermoResult& thermo_;
+  const CompositionTerms& thermo_;
   double a_;
   double finish_;
   ResidualMsMemo& memo_;

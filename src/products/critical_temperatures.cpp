@@ -100,7 +100,7 @@ double andrews_ac3_C(const AlloyComposition& c, bool extended) {
 
 double paraequilibrium_ae3_C(const AlloyComposition& composition) {
   SoluteState state;
-  const ThermoResult terms = pelm_terms(state, composition);
+  const CompositionTerms terms = pelm_terms(state, composition);
   const auto force = [&](double celsius) { return pelm_dg_max(terms, kCelsiusOffset + celsius); };
   // dg_max is positive above Ae3 (the austenite is stable) and falls through
   // 0 on cooling; the first crossing met going down is the Ae3.

@@ -104,7 +104,7 @@ bool blocks_bainite(ValueStatus ms_status) {
 
 // The composition terms of the point's austenite, worked out again only
 // where its carbon has changed since.
-const ThermoResult& austenite_terms(const ProductModel& model, ProductPoint& point) {
+const CompositionTerms& austenite_terms(const ProductModel& model, ProductPoint& point) {
   if (point.terms_carbon_wt == 0.0 || std::bit_cast<std::uint64_t>(point.terms_carbon_wt) !=
                                           std::bit_cast<std::uint64_t>(point.austenite_carbon_wt)) {
     AlloyComposition austenite = model.steel().composition;
@@ -195,7 +195,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
   // fraction of the austenite it can form from, the bainite and the
   // austenite left (all of the specimen while no ferrite or pearlite formed).
   const double base = 1.0 - (ferrite + pearlite);
-  const ThermoResult& terms = austenite_terms(model, point);
+  const CompositionTerms& terms = austenite_terms(model, point);
   double d_bainite = 0.0;
   MaterialPoint grown = point.bainite_point;
   ProductStatus status = ProductStatus::transforming;

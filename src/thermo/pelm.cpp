@@ -30,7 +30,7 @@ struct TemperatureTerms {
 };
 
 // The composition terms with the starts of the T0 solves.
-ThermoResult start(const ThermoResult& terms) {
+ThermoResult start(const CompositionTerms& terms) {
   ThermoResult out;
   out.xbar = terms.xbar;
   out.omega_gamma = terms.omega_gamma;
@@ -101,9 +101,9 @@ NucleationForce nucleation_driving_force(const ThermoResult& out, const Temperat
 
 }  // namespace
 
-ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
+CompositionTerms pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
   const OmegaResult solute = omega(state, alloy, 0);
-  ThermoResult terms;
+  CompositionTerms terms;
   terms.xbar = solute.xbar;
   terms.omega_gamma = solute.omega_gamma;
   terms.omega_alpha = kOmegaAlpha;
@@ -112,7 +112,7 @@ ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
   return terms;
 }
 
-ThermoResult pelm_at(const ThermoResult& terms, double t) {
+ThermoResult pelm_at(const CompositionTerms& terms, double t) {
   ThermoResult out = start(terms);
   const TemperatureTerms at = temperature_terms(out, t);
   const NucleationForce force = nucleation_driving_force(out, at, t);
@@ -124,12 +124,12 @@ ThermoResult pelm_at(const ThermoResult& terms, double t) {
   return out;
 }
 
-double pelm_dg_max(const ThermoResult& terms, double t) {
+double pelm_dg_max(const CompositionTerms& terms, double t) {
   const ThermoResult out = start(terms);
   return nucleation_driving_force(out, temperature_terms(out, t), t).value;
 }
 
-ThermoResult pelm_xto400(const ThermoResult& terms, double t) {
+ThermoResult pelm_xto400(const CompositionTerms& terms, double t) {
   ThermoResult out = start(terms);
   const TemperatureTerms at = temperature_terms(out, t);
   solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);

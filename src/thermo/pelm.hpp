@@ -10,19 +10,19 @@ namespace ferrokin {
 // The part of pelm that does not depend on the temperature: xbar, the
 // interaction energies and the temperature-shift sums from the solute
 // conversion of `alloy`, which overwrites `state`.
-ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy);
+CompositionTerms pelm_terms(SoluteState& state, const AlloyComposition& alloy);
 
 // Thermodynamic evaluation at temperature t (K) from the composition terms
 // `terms` (pelm_terms); only those fields of `terms` are read.
-ThermoResult pelm_at(const ThermoResult& terms, double t);
+ThermoResult pelm_at(const CompositionTerms& terms, double t);
 
 // What pelm_at gives of the nucleation driving force alone, dg_max (J/mol),
 // with the same bits.
-double pelm_dg_max(const ThermoResult& terms, double t);
+double pelm_dg_max(const CompositionTerms& terms, double t);
 
 // What pelm_at gives of the T0' solve alone: the composition terms and xto400,
 // with xto and dg_max left at 0.
-ThermoResult pelm_xto400(const ThermoResult& terms, double t);
+ThermoResult pelm_xto400(const CompositionTerms& terms, double t);
 
 // Thermodynamic evaluation of `alloy` at temperature t (K); overwrites `state`.
 ThermoResult pelm(SoluteState& state, const AlloyComposition& alloy, double t);

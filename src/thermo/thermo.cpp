@@ -10,15 +10,15 @@ ThermoResult thermo_at(const AlloyComposition& composition, double temperature_k
   return pelm(state, composition, temperature_k);
 }
 
-ThermoResult thermo_at(const ThermoResult& terms, double temperature_k) {
+ThermoResult thermo_at(const CompositionTerms& terms, double temperature_k) {
   return pelm_at(terms, temperature_k);
 }
 
-ThermoResult t0_prime_at(const ThermoResult& terms, double temperature_k) {
+ThermoResult t0_prime_at(const CompositionTerms& terms, double temperature_k) {
   return pelm_xto400(terms, temperature_k);
 }
 
-ThermoResult composition_terms(const AlloyComposition& composition) {
+CompositionTerms composition_terms(const AlloyComposition& composition) {
   SoluteState state;
   return pelm_terms(state, composition);
 }

@@ -258,8 +258,8 @@ class GridKinetics {
 // thermodynamics, whether bainite can form, vmax and the kinetics there.
 template <typename Kinetics>
 struct StepAt {
-  StepAt(const ThermoResult& terms, double grain_size, double t, const ModelConstants& constants,
-         NoResultSteps no_result)
+  StepAt(const CompositionTerms& terms, double grain_size, double t,
+         const ModelConstants& constants, NoResultSteps no_result)
       : temperature(t), thermo(pelm_at(terms, t)) {
     // An XTO400 of 0 that is a result says no bainite forms, whatever the
     // other values; otherwise any of them that is no result leaves the step
@@ -404,7 +404,7 @@ class StepsAsMet {
   }
 
  private:
-  ThermoResult terms_;
+  CompositionTerms terms_;
   double grain_size_;
   const ModelConstants& constants_;
   NoResultSteps no_result_;
@@ -542,7 +542,7 @@ CoolingSteps::CoolingSteps(const AlloyComposition& composition, double grain_siz
   temperatures.erase(std::unique(temperatures.begin(), temperatures.end(), same_bits),
                      temperatures.end());
   SoluteState state;
-  const ThermoResult terms = pelm_terms(state, composition);
+  const CompositionTerms terms = pelm_terms(state, composition);
   auto table = std::make_unique<Table>();
   table->steps.resize(temperatures.size());
   for_each_index(temperatures.size(), threads, [&](std::size_t i) {
@@ -610,9 +610,10 @@ StepResult advance(MaterialPoint& point, const AlloyComposition& composition, do
                             duration, search, constants, no_result);
 }
 
-StepResult advance_with_terms(MaterialPoint& point, const ThermoResult& terms, double grain_size,
-                              double temperature_k, double duration, Search search,
-                              const ModelConstants& constants, NoResultSteps no_result) {
+StepResult advance_with_terms(MaterialPoint& point, const CompositionTerms& terms,
+                              double grain_size, double temperature_k, double duration,
+                              Search search, const ModelConstants& constants,
+                              NoResultSteps no_result) {
   check_duration(duration, search);
   const StepAt<SplitKinetics> at(terms, grain_size, temperature_k, constants, no_result);
   StepResult result = step_result(at);

@@ -28,7 +28,7 @@ MsWindow around(double t) {
 
 }  // namespace
 
-MsResult martensite_start(const ThermoResult& thermo, MsWindow window,
+MsResult martensite_start(const CompositionTerms& thermo, MsWindow window,
                           double carbon_mole_fraction) {
   return mstart(thermo.dt_nm, thermo.dt_mag, thermo.omega_gamma, thermo.omega_alpha, window.low,
                 window.high, carbon_mole_fraction);
@@ -60,7 +60,7 @@ MsWindow cooling_ms_window(double celsius) {
   return celsius > kCoolingFixedAbove ? kSteelMsWindow : around(celsius + kCelsiusOffset);
 }
 
-double residual_carbon(const ThermoResult& thermo, double austenite_fraction,
+double residual_carbon(const CompositionTerms& thermo, double austenite_fraction,
                        double bainite_fraction, double temperature_k) {
   const double a = austenite_fraction;
   const double v = bainite_fraction;
@@ -73,7 +73,7 @@ namespace {
 // The Ms of the austenite left after `bainite_fraction` of the specimen, from
 // ms_of(carbon mole fraction of that austenite).
 template <typename MsOf>
-MsResult residual_ms_by(const ThermoResult& thermo, double austenite_fraction,
+MsResult residual_ms_by(const CompositionTerms& thermo, double austenite_fraction,
                         double bainite_fraction, double temperature_k, MsOf ms_of) {
   if (bainite_fraction == austenite_fraction) {
     // No austenite left, no martensite start.
@@ -84,21 +84,23 @@ MsResult residual_ms_by(const ThermoResult& thermo, double austenite_fraction,
 
 }  // namespace
 
-MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
-                     double temperature_k, MsWindow window) {
+MsResult residual_ms(const CompositionTerms& thermo, double austenite_fraction,
+                     double bainite_fraction, double temperature_k, MsWindow window) {
   return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_k,
                         [&](double carbon) { return martensite_start(thermo, window, carbon); });
 }
 
-MsResult memo_ms(const ThermoResult& thermo, double carbon, MsWindow window, ResidualMsMemo& memo) {
+MsResult memo_ms(const CompositionTerms& thermo, double carbon, MsWindow window,
+                 ResidualMsMemo& memo) {
   return memo.ms.get({std::bit_cast<std::uint64_t>(carbon), window.low, window.high}, [&] {
     return mstart(thermo.dt_nm, thermo.dt_mag, thermo.omega_gamma, thermo.omega_alpha, window.low,
                   window.high, carbon, &memo.rungs);
   });
 }
 
-MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
-                     double temperature_k, MsWindow window, ResidualMsMemo& memo) {
+MsResult residual_ms(const CompositionTerms& thermo, double austenite_fraction,
+                     double bainite_fraction, double temperature_k, MsWindow window,
+                     ResidualMsMemo& memo) {
   return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_k,
                         [&](double carbon) { return memo_ms(thermo, carbon, window, memo); });
 }

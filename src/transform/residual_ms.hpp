@@ -33,17 +33,19 @@ struct ResidualMsMemo {
 // The carbon mole fraction of the austenite left when `bainite_fraction` of
 // the specimen has formed at temperature_k (K), by the carbon balance that
 // residual_ms takes; not a number where no austenite is left.
-double residual_carbon(const ThermoResult& thermo, double austenite_fraction,
+double residual_carbon(const CompositionTerms& thermo, double austenite_fraction,
                        double bainite_fraction, double temperature_k);
 
 // The Ms (C) of austenite of the given carbon and its status, from the fit
 // over `window` with the composition terms of `thermo`; one the memo has seen
 // is taken from it.
-MsResult memo_ms(const ThermoResult& thermo, double carbon, MsWindow window, ResidualMsMemo& memo);
+MsResult memo_ms(const CompositionTerms& thermo, double carbon, MsWindow window,
+                 ResidualMsMemo& memo);
 
 // residual_ms, the Ms of an austenite whose carbon and window the memo has
 // seen taken from it.
-MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
-                     double temperature_k, MsWindow window, ResidualMsMemo& memo);
+MsResult residual_ms(const CompositionTerms& thermo, double austenite_fraction,
+                     double bainite_fraction, double temperature_k, MsWindow window,
+                     ResidualMsMemo& memo);
 
 }  // namespace ferrokin

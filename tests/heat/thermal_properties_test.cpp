@@ -96,7 +96,7 @@ class TransformationEnthalpy : public ::testing::TestWithParam<EnthalpyCase> {};
 
 TEST_P(TransformationEnthalpy, IsTheHeatOfTheIronFreeEnergy) {
   const EnthalpyCase& c = GetParam();
-  ThermoResult terms;  // pure iron: no shifts
+  CompositionTerms terms;  // pure iron: no shifts
   if (c.composition.carbon > 0.0) {
     terms = composition_terms(c.composition);
   }

@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Fits, MsFromFitTest, ::testing::Values(
 // with it. So no fit at a lower carbon bounds the Ms of a richer austenite,
 // and the cooling table fits the Ms of every row it needs.
 TEST(Mstart, MsCanRiseWithCarbonInAFixedWindow) {
-  const ThermoResult terms = composition_terms({0.4, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0});
+  const CompositionTerms terms = composition_terms({0.4, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0});
   const MsWindow window{686, 846};  // a cooling row at 493 C
   const double below = martensite_start(terms, window, 0.02924).ms;
   const double above = martensite_start(terms, window, 0.02926).ms;

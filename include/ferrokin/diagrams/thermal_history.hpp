@@ -146,7 +146,7 @@ class FERROKIN_API ThermalHistory {
 
   Steel steel_;
   HistoryOptions options_;
-  ThermoResult terms_;  // the steel's composition terms, for the Ms of the austenite left
+  CompositionTerms terms_;  // the steel's composition terms, for the Ms of the austenite left
   MaterialPoint point_;
   StepResult last_step_;
   std::int64_t steps_ = 0;

@@ -36,13 +36,13 @@ struct CoolingTable {
 // at its floor once reached), with the composition terms of `thermo`; the
 // table ends at the first row whose Ms lies above its temperature, or at the
 // last row. finish_celsius is the finish temperature of the cooling, C.
-FERROKIN_API CoolingTable cooling_table(const ThermoResult& thermo, double austenite_fraction,
+FERROKIN_API CoolingTable cooling_table(const CompositionTerms& thermo, double austenite_fraction,
                                         const CoolingTrace& trace, double finish_celsius);
 
 // cooling_table of each trace, with the same bits; an Ms that the rows of one
 // trace or of several need for austenite of the same carbon within the same
 // window is worked out once.
-FERROKIN_API std::vector<CoolingTable> cooling_tables(const ThermoResult& thermo,
+FERROKIN_API std::vector<CoolingTable> cooling_tables(const CompositionTerms& thermo,
                                                       double austenite_fraction,
                                                       std::span<const CoolingTrace> traces,
                                                       double finish_celsius);
@@ -67,7 +67,7 @@ struct CooledTable {
 // the result does not depend on the thread count.
 FERROKIN_API std::vector<CooledTable> cool_to_table_ends(
     const AlloyComposition& composition, double grain_size, double austenite_fraction,
-    std::span<const CoolingPath> paths, const ThermoResult& thermo, double finish_celsius,
+    std::span<const CoolingPath> paths, const CompositionTerms& thermo, double finish_celsius,
     Search search, std::int32_t threads);
 
 }  // namespace ferrokin

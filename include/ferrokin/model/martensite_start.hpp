@@ -50,7 +50,7 @@ inline constexpr MsWindow kSteelMsWindow{kMsWindowLowest, 773};
 // Ms of austenite of the given carbon mole fraction, from a fit over `window`;
 // the composition terms (dt_nm, dt_mag, omega_gamma, omega_alpha) are taken
 // from `thermo`, the evaluation of the steel at any temperature.
-FERROKIN_API MsResult martensite_start(const ThermoResult& thermo, MsWindow window,
+FERROKIN_API MsResult martensite_start(const CompositionTerms& thermo, MsWindow window,
                                        double carbon_mole_fraction);
 
 // Carbon wt% to the carbon mole fraction the Ms search takes.
@@ -79,7 +79,7 @@ FERROKIN_API MsWindow cooling_ms_window(double celsius);
 // balance with the ferrite, then the Ms search over `window` with the steel's
 // composition terms from `thermo`. No austenite left: -273.15 C (single),
 // status no_austenite, and no fit.
-FERROKIN_API MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction,
+FERROKIN_API MsResult residual_ms(const CompositionTerms& thermo, double austenite_fraction,
                                   double bainite_fraction, double temperature_k, MsWindow window);
 
 }  // namespace ferrokin

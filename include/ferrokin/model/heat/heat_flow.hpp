@@ -39,7 +39,7 @@ FERROKIN_API double steel_specific_heat(double temperature_C);
 // 700 K, 99.8 kJ/kg from 700 to 940 K), and falls from 89.0 to 38.3 kJ/kg from
 // 940 K to 1073 K. The carbon's
 // part (cementite, the carbon left in solution) is left out.
-FERROKIN_API double transformation_enthalpy(const ThermoResult& terms, double temperature_K);
+FERROKIN_API double transformation_enthalpy(const CompositionTerms& terms, double temperature_K);
 
 enum class PropertyModel {
   carbon_steel,  // steel_conductivity and steel_specific_heat, the same for every phase

@@ -120,7 +120,7 @@ struct ProductPoint {
   // The composition terms of the last austenite carbon met, kept for the
   // next step (the carbon changes only while ferrite forms).
   double terms_carbon_wt = 0.0;
-  ThermoResult terms;
+  CompositionTerms terms;
 
   // The austenite left; where the products have taken it all, 0 rather than
   // the rounding of their sum a unit of the last place above 1.

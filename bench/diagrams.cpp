@@ -118,8 +118,8 @@ void BM_CctEightCoolingsExact1K(benchmark::State& state) {
     const std::vector<ferrokin::CoolingTrace> traces =
         ferrokin::cool_all(kSteel.composition, kSteel.grain_size, 1.0, paths);
     benchmark::DoNotOptimize(ferrokin::cooling_tables(
-        ferrokin::thermo_at(kSteel.composition, paths.front().front().temperature), 1.0, traces,
-        paths.front().back().temperature - ferrokin::kCelsiusOffset));
+        ferrokin::thermo_at(kSteel.composition, paths.front().front().temperature_K), 1.0, traces,
+        paths.front().back().temperature_K - ferrokin::kCelsiusOffset));
   }
 }
 BENCHMARK(BM_CctEightCoolingsExact1K)->Unit(benchmark::kMillisecond);

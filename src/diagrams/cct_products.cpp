@@ -264,17 +264,18 @@ void add_cct_products(CctDiagram& diagram, std::int32_t threads) {
   const ProductModel model(request.steel, request.ae3);
   diagram.critical_temperatures = model.critical();
   const std::vector<double>& times = request.cooling_times;
-  const std::int32_t substeps = cooling_substeps(request.start, request.finish, request.max_step);
+  const std::int32_t substeps =
+      cooling_substeps(request.start_C, request.finish_C, request.max_step);
   std::vector<CoolingProducts> products(times.size());
   for_each_index(times.size(), threads, [&](std::size_t i) {
-    products[i] =
-        cooling_products(model, request.start, request.finish, times[i], substeps, request.search);
+    products[i] = cooling_products(model, request.start_C, request.finish_C, times[i], substeps,
+                                   request.search);
   });
   constexpr std::size_t kCriteria = std::size(kProductCriteria);
   diagram.product_criticals.assign(kCriteria, ProductCritical{});
   for_each_index(kCriteria, threads, [&](std::size_t c) {
     diagram.product_criticals[c] =
-        product_critical(model, request.start, request.finish, substeps, times, products,
+        product_critical(model, request.start_C, request.finish_C, substeps, times, products,
                          kProductCriteria[c], request.search);
   });
   for (std::size_t i = 0; i < times.size() && i < diagram.runs.size(); ++i) {

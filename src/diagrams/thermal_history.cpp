@@ -143,7 +143,7 @@ void ThermalHistory::step(double celsius, double duration) {
     const MsResult ms =
         residual_ms(terms_, kAusteniteFraction, point_.fraction * kAusteniteFraction,
                     kCelsiusOffset + celsius, cooling_ms_window(celsius));
-    ms_ = ms.ms;
+    ms_ = ms.ms_C;
     ms_status_ = ms.status;
   }
   frozen_ = ms_ > celsius;
@@ -202,14 +202,14 @@ HistoryRow ThermalHistory::add(double time, double celsius) {
 HistoryRow ThermalHistory::row(double time, double celsius) {
   HistoryRow r;
   r.time = time;
-  r.celsius = celsius;
+  r.temperature_C = celsius;
   if (model_) {
     return products_row(r, celsius);
   }
   r.bainite_fraction = point_.fraction * kAusteniteFraction;
   r.vmax = last_step_.bainite_possible ? last_step_.vmax : 0.0;
   const double austenite = kAusteniteFraction - r.bainite_fraction;
-  r.ms = ms_;
+  r.ms_C = ms_;
   r.ms_status = ms_status_;
   if (frozen_) {
     const MartensiteEstimates m = estimate_martensite(ms_, celsius, austenite);
@@ -243,7 +243,7 @@ HistoryRow ThermalHistory::products_row(HistoryRow r, double celsius) {
   r.austenite_carbon_wt = p.austenite_carbon_wt;
   r.flags = p.flags;
   r.vmax = last_products_.vmax;
-  r.ms = p.ms_C;
+  r.ms_C = p.ms_C;
   r.ms_status = p.ms_status;
   r.step_status = last_products_.no_result;
   r.martensite = p.martensite;

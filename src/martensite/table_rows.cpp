@@ -137,7 +137,7 @@ MsResult TableRows::own_ms(double v, double t, MsWindow window) {
 
 bool TableRows::row(const CoolingTrace& trace, std::size_t k) {
   const bool last = k + 1 == static_cast<std::size_t>(trace.step_count);
-  const double ctemp = trace.ctemp[k];
+  const double ctemp = trace.temperature_C[k];
   const double v = trace.fraction[k];
   // Once the search has floored Ms, the richer austenite of later rows keeps
   // it. The row's temperature is its Celsius value taken back to kelvin.
@@ -153,7 +153,7 @@ bool TableRows::row(const CoolingTrace& trace, std::size_t k) {
     }
     const MsResult ms =
         ladders_ != nullptr ? own_ms(v, t, window) : residual_ms(thermo_, a_, v, t, window, memo_);
-    ms_ = ms.ms;
+    ms_ = ms.ms_C;
     ms_status_ = ms.status;
     calls_ = ms_ > kAbsoluteZeroCelsius;
   }

@@ -47,11 +47,11 @@ class TableRows {
   // fitted: a row before the last whose Ms is shown, from the fits' points at
   // two carbons on either side of the row's, to lie below its temperature and
   // above -273 C holds not-a-number (ms_shown_between). Without, every row's Ms.
-  TableRows(const CompositionTerms& thermo, double austenite_fraction, double finish_celsius,
+  TableRows(const CompositionTerms& thermo, double austenite_fraction, double finish_C,
             ResidualMsMemo& memo, LadderMemo* ladders = nullptr)
       : thermo_(thermo),
         a_(austenite_fraction),
-        finish_(finish_celsius),
+        finish_(finish_C),
         memo_(memo),
         ladders_(ladders) {}
 

@@ -148,8 +148,8 @@ double ae3_line_carbon_wt(const AlloyComposition& composition, double celsius, A
       kLeastCarbon, kMostCarbon, kCarbonTolerance);
 }
 
-double ferrite_carbon_wt(double temperature_k) {
-  return xalph(temperature_k) * kMoleFractionToWtPercent;
+double ferrite_carbon_wt(double temperature_K) {
+  return xalph(temperature_K) * kMoleFractionToWtPercent;
 }
 
 CriticalTemperatures critical_temperatures(const AlloyComposition& composition, Ae3Form form) {

@@ -118,18 +118,18 @@ const CompositionTerms& austenite_terms(const ProductModel& model, ProductPoint&
 
 }  // namespace
 
-ProductStep advance_products(const ProductModel& model, ProductPoint& point, double temperature_k,
+ProductStep advance_products(const ProductModel& model, ProductPoint& point, double temperature_K,
                              double duration_s, Search search) {
   if (!(duration_s >= 0.0 && std::isfinite(duration_s))) {
     throw Error(
         ErrorKind::invalid_argument, "advance_products",
         "a step must last a finite time of 0 s or more, not " + shortest_text(duration_s) + " s");
   }
-  if (!std::isfinite(temperature_k)) {
+  if (!std::isfinite(temperature_K)) {
     throw Error(ErrorKind::invalid_argument, "advance_products",
-                "the temperature " + shortest_text(temperature_k) + " K is not finite");
+                "the temperature " + shortest_text(temperature_K) + " K is not finite");
   }
-  const double celsius = temperature_k - kCelsiusOffset;
+  const double celsius = temperature_K - kCelsiusOffset;
   const CriticalTemperatures& critical = model.critical();
   ProductStep step;
 
@@ -178,7 +178,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     const double share = std::fmin(model.ae3_line().ferrite_share(celsius), ferrite + left);
     d_ferrite = li_increment(ferrite, share,
                              duration_s * li_reduced_rate(model.ferrite_factor(),
-                                                          critical.ae3_C - celsius, temperature_k));
+                                                          critical.ae3_C - celsius, temperature_K));
   }
   // Pearlite below Ae1, from all the austenite left, beside the ferrite: it
   // does not wait for the ferrite's share, which a fast cooling never
@@ -189,7 +189,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     d_pearlite =
         li_increment(pearlite, pearlite + left,
                      duration_s * li_reduced_rate(model.pearlite_factor(), critical.ae1_C - celsius,
-                                                  temperature_k));
+                                                  temperature_K));
   }
   // Bainite by the model, from the austenite of the enriched carbon: its
   // fraction of the austenite it can form from, the bainite and the
@@ -206,7 +206,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     grown.fraction = bainite / base;
     // Held where the step's thermodynamics are no result: nothing forms.
     const StepResult result = advance_with_terms(grown, terms, model.steel().grain_size,
-                                                 temperature_k, duration_s, search);
+                                                 temperature_K, duration_s, search);
     if (!is_result(result.status)) {
       status = ProductStatus::no_bainite_no_result;
       step.no_result = result.status;
@@ -268,7 +268,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     point.austenite_carbon_wt = carbon;
     if (point.ferrite > 0.0 && left_after > 0.0) {
       const double balance =
-          (model.steel().composition.carbon - point.ferrite * ferrite_carbon_wt(temperature_k) -
+          (model.steel().composition.carbon - point.ferrite * ferrite_carbon_wt(temperature_K) -
            point.product_carbon) /
           left_after;
       point.austenite_carbon_wt =
@@ -280,8 +280,8 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     } else if (ms_follows) {
       const MsResult ms =
           residual_ms(austenite_terms(model, point), 1.0, point.bainite_point.fraction,
-                      temperature_k, cooling_ms_window(celsius));
-      point.ms_C = ms.ms;
+                      temperature_K, cooling_ms_window(celsius));
+      point.ms_C = ms.ms_C;
       point.ms_status = ms.status;
     }
     if (!blocks_bainite(point.ms_status)) {

@@ -595,8 +595,8 @@ Reply ttt_reply(const Parameters& parameters) {
     Query query(parameters);
     TttRequest request;
     request.steel = read_steel(query);
-    read_number(query, "from", request.grid.from);
-    read_number(query, "to", request.grid.to);
+    read_number(query, "from", request.grid.from_C);
+    read_number(query, "to", request.grid.to_C);
     read_number(query, "step", request.grid.step);
     read_list(query, "fractions", request.fractions);
     read_choice(query, "fraction_of", kFractionOf, request.fraction_of);
@@ -633,8 +633,8 @@ Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
     Query query(parameters);
     CctRequest request;
     request.steel = read_steel(query);
-    read_number(query, "start", request.start);
-    read_number(query, "finish", request.finish);
+    read_number(query, "start", request.start_C);
+    read_number(query, "finish", request.finish_C);
     read_list(query, "times", request.cooling_times);
     // Or the coolings by their mean rates, K/s, as a metallurgist may know them.
     std::vector<double> rates;
@@ -645,7 +645,8 @@ Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
       }
       request.cooling_times.clear();
       for (const double rate : rates) {
-        request.cooling_times.push_back(cooling_time_at_rate(request.start, request.finish, rate));
+        request.cooling_times.push_back(
+            cooling_time_at_rate(request.start_C, request.finish_C, rate));
       }
     }
     read_list(query, "fractions", request.fractions);
@@ -714,7 +715,7 @@ Reply ms_reply(const Parameters& parameters) {
     json.begin_object().key("composition").begin_object();
     write_contents(json, composition);
     json.end_object();
-    write_ms(json, ms.ms, ms.status);
+    write_ms(json, ms.ms_C, ms.status);
     json.key("fit")
         .begin_object()
         .member("intercept_J_per_mol", ms.fit.intercept)

@@ -24,7 +24,7 @@ enum class NoResultSteps {
 // does; the public calls hold such steps. Defined with them, in
 // src/transform/cool2.cpp.
 StepResult advance(MaterialPoint& point, const AlloyComposition& composition, double grain_size,
-                   double temperature_k, double duration, Search search,
+                   double temperature_K, double duration, Search search,
                    const ModelConstants& constants, NoResultSteps no_result);
 CoolingTrace cool(const AlloyComposition& composition, double grain_size, double austenite_fraction,
                   const CoolingPath& path, Search search, const ModelConstants& constants,

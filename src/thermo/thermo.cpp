@@ -5,17 +5,17 @@
 
 namespace ferrokin {
 
-ThermoResult thermo_at(const AlloyComposition& composition, double temperature_k) {
+ThermoResult thermo_at(const AlloyComposition& composition, double temperature_K) {
   SoluteState state;  // the evaluation's workspace, never shared
-  return pelm(state, composition, temperature_k);
+  return pelm(state, composition, temperature_K);
 }
 
-ThermoResult thermo_at(const CompositionTerms& terms, double temperature_k) {
-  return pelm_at(terms, temperature_k);
+ThermoResult thermo_at(const CompositionTerms& terms, double temperature_K) {
+  return pelm_at(terms, temperature_K);
 }
 
-ThermoResult t0_prime_at(const CompositionTerms& terms, double temperature_k) {
-  return pelm_xto400(terms, temperature_k);
+ThermoResult t0_prime_at(const CompositionTerms& terms, double temperature_K) {
+  return pelm_xto400(terms, temperature_K);
 }
 
 CompositionTerms composition_terms(const AlloyComposition& composition) {

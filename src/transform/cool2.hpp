@@ -26,7 +26,7 @@ CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
 // advance with the composition terms worked out already (composition_terms
 // of the composition): the same bits without the solute conversion.
 StepResult advance_with_terms(MaterialPoint& point, const CompositionTerms& terms,
-                              double grain_size, double temperature_k, double duration,
+                              double grain_size, double temperature_K, double duration,
                               Search search, const ModelConstants& constants = kModelConstants,
                               NoResultSteps no_result = NoResultSteps::hold);
 

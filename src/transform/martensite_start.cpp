@@ -48,12 +48,12 @@ ValueStatus steel_ms_status(const AlloyComposition& composition) {
   return steel_ms(composition).status;
 }
 
-MsWindow dialogue_ms_window(double temperature_k) {
-  return {kMsWindowLowest, truncate_kelvin(temperature_k)};
+MsWindow dialogue_ms_window(double temperature_K) {
+  return {kMsWindowLowest, truncate_kelvin(temperature_K)};
 }
 
-MsWindow isothermal_ms_window(double temperature_k) {
-  return temperature_k > kIsothermalFixedAbove ? kSteelMsWindow : around(temperature_k);
+MsWindow isothermal_ms_window(double temperature_K) {
+  return temperature_K > kIsothermalFixedAbove ? kSteelMsWindow : around(temperature_K);
 }
 
 MsWindow cooling_ms_window(double celsius) {
@@ -61,11 +61,11 @@ MsWindow cooling_ms_window(double celsius) {
 }
 
 double residual_carbon(const CompositionTerms& thermo, double austenite_fraction,
-                       double bainite_fraction, double temperature_k) {
+                       double bainite_fraction, double temperature_K) {
   const double a = austenite_fraction;
   const double v = bainite_fraction;
   // The ferrite's carbon is added to xbar, as the carbon balance is written.
-  return v == a ? NAN : (thermo.xbar + (v + (1.0 - a)) * xalph(temperature_k)) / (a - v);
+  return v == a ? NAN : (thermo.xbar + (v + (1.0 - a)) * xalph(temperature_K)) / (a - v);
 }
 
 namespace {
@@ -74,19 +74,19 @@ namespace {
 // ms_of(carbon mole fraction of that austenite).
 template <typename MsOf>
 MsResult residual_ms_by(const CompositionTerms& thermo, double austenite_fraction,
-                        double bainite_fraction, double temperature_k, MsOf ms_of) {
+                        double bainite_fraction, double temperature_K, MsOf ms_of) {
   if (bainite_fraction == austenite_fraction) {
     // No austenite left, no martensite start.
     return {kNoMs, {}, ValueStatus::no_austenite};
   }
-  return ms_of(residual_carbon(thermo, austenite_fraction, bainite_fraction, temperature_k));
+  return ms_of(residual_carbon(thermo, austenite_fraction, bainite_fraction, temperature_K));
 }
 
 }  // namespace
 
 MsResult residual_ms(const CompositionTerms& thermo, double austenite_fraction,
-                     double bainite_fraction, double temperature_k, MsWindow window) {
-  return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_k,
+                     double bainite_fraction, double temperature_K, MsWindow window) {
+  return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_K,
                         [&](double carbon) { return martensite_start(thermo, window, carbon); });
 }
 
@@ -99,9 +99,9 @@ MsResult memo_ms(const CompositionTerms& thermo, double carbon, MsWindow window,
 }
 
 MsResult residual_ms(const CompositionTerms& thermo, double austenite_fraction,
-                     double bainite_fraction, double temperature_k, MsWindow window,
+                     double bainite_fraction, double temperature_K, MsWindow window,
                      ResidualMsMemo& memo) {
-  return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_k,
+  return residual_ms_by(thermo, austenite_fraction, bainite_fraction, temperature_K,
                         [&](double carbon) { return memo_ms(thermo, carbon, window, memo); });
 }
 

@@ -67,8 +67,8 @@ double funct_literal(double z) {
 
 }  // namespace
 
-double nucleation_term(double temperature_k) {
-  return kNucleationSlope * (temperature_k - kNucleationZero) - kNucleationOffset;
+double nucleation_term(double temperature_K) {
+  return kNucleationSlope * (temperature_K - kNucleationZero) - kNucleationOffset;
 }
 
 double fact(std::int32_t n) {

@@ -78,7 +78,7 @@ Table cct_table(const CctDiagram& diagram) {
     for (const auto& reached : run.reached) {
       if (reached) {
         cells.emplace_back(reached->time);
-        cells.emplace_back(reached->celsius);
+        cells.emplace_back(reached->temperature_C);
       } else {
         cells.resize(cells.size() + 2);
       }
@@ -112,8 +112,8 @@ Table cct_table(const CctDiagram& diagram) {
     cells.emplace_back(run.stepping_uncertainty);
     cells.push_back(run.floor ? Table::Cell(*run.floor) : Table::Cell());
     const CctRequest& request = diagram.request;
-    cells.emplace_back(run.cooling_rate(request.start, request.finish));
-    const std::optional<double> t85 = t8_5(request.start, request.finish, run.cooling_time);
+    cells.emplace_back(run.cooling_rate(request.start_C, request.finish_C));
+    const std::optional<double> t85 = t8_5(request.start_C, request.finish_C, run.cooling_time);
     cells.push_back(t85 ? Table::Cell(*t85) : Table::Cell());
     if (products) {
       add_product_cells(cells, run);

@@ -64,7 +64,8 @@ void draw_ttt_products(TimeTemperaturePlot& plot, const TttDiagram& diagram) {
     for (std::size_t f = 0; f < fractions.size(); ++f) {
       std::vector<std::optional<Point>> points;
       for (std::size_t r = 0; r < diagram.rows.size(); ++r) {
-        points.push_back(point_of((diagram.product_rows[r].*times)[f], diagram.rows[r].celsius));
+        points.push_back(
+            point_of((diagram.product_rows[r].*times)[f], diagram.rows[r].temperature_C));
       }
       // The first fraction's curve is the start, drawn full; the others thinner.
       plot.curve(points, style->line.colour, style->css, f == 0 ? 2.0 : 1.2, f == 0 ? "" : "5 3");
@@ -86,7 +87,7 @@ void draw_cct_products(TimeTemperaturePlot& plot, const CctDiagram& diagram,
     for (const std::size_t i : order) {
       const CctRun& run = diagram.runs[i];
       const auto& start = run.products ? ((*run.products).*line).start : std::nullopt;
-      points.push_back(start ? point_of(start->time, start->celsius) : std::nullopt);
+      points.push_back(start ? point_of(start->time, start->temperature_C) : std::nullopt);
     }
     plot.curve(points, style->line.colour, style->css, style->line.width, style->line.dash);
     plot.legend_line(std::string(style->name) + " starts (1 % of the specimen)", style->line);

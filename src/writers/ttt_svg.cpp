@@ -37,7 +37,7 @@ bool any_row(const TttDiagram& diagram, std::uint32_t status) {
 }
 
 PlotExtent extent(const TttDiagram& diagram, const std::vector<MeasuredPoint>& measured) {
-  PlotExtent e{0.0, 0.0, diagram.rows.front().celsius, diagram.rows.back().celsius};
+  PlotExtent e{0.0, 0.0, diagram.rows.front().temperature_C, diagram.rows.back().temperature_C};
   for (const TttRow& row : diagram.rows) {
     for (const double t : row.times) {
       if (row.bainite && plottable(t)) {
@@ -96,7 +96,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
     points.reserve(diagram.rows.size());
     for (const TttRow& row : diagram.rows) {
       if (row.bainite && plottable(row.times[f])) {
-        points.push_back(Point{row.times[f], row.celsius});
+        points.push_back(Point{row.times[f], row.temperature_C});
       } else {
         points.push_back(std::nullopt);
       }
@@ -114,7 +114,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
   if (bs_shown) {
     plot.horizontal_line(bs.celsius, plot_bs_text(bs), "bs-line", kBsLineStyle);
   }
-  const bool floor_inside = *diagram.grid.from < kTemperatureFactorFloor;
+  const bool floor_inside = *diagram.grid.from_C < kTemperatureFactorFloor;
   const bool floor_shown = floor_inside && plot.shows_temperature(kTemperatureFactorFloor);
   if (floor_shown) {
     plot.horizontal_line(kTemperatureFactorFloor, "u floor", "u-floor-line", kFloorLine,

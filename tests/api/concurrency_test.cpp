@@ -32,7 +32,7 @@ class Digest {
     }
   }
   void add(const MsResult& r) {
-    for (const double v : {r.ms, r.fit.intercept, r.fit.slope, r.fit.correlation}) {
+    for (const double v : {r.ms_C, r.fit.intercept, r.fit.slope, r.fit.correlation}) {
       add(v);
     }
   }
@@ -44,8 +44,9 @@ class Digest {
     }
   }
   void add(const CoolingTrace& trace) {
-    for (const auto* column : {&trace.time, &trace.temperature, &trace.ctemp, &trace.fraction,
-                               &trace.u, &trace.xbar, &trace.xto, &trace.xto400, &trace.vmax}) {
+    for (const auto* column :
+         {&trace.time, &trace.temperature_K, &trace.temperature_C, &trace.fraction, &trace.u,
+          &trace.xbar, &trace.xto, &trace.xto400, &trace.vmax}) {
       for (const double v : *column) {
         add(v);
       }
@@ -58,7 +59,7 @@ class Digest {
   void add(const CoolingPath& path) {
     for (const PathPoint& p : path) {
       add(p.time);
-      add(p.temperature);
+      add(p.temperature_K);
       add(p.duration);
     }
   }
@@ -120,7 +121,7 @@ std::string EveryCall(const Steel& steel) {
   d.add(schedule_point_count(3, 20));
   MaterialPoint point;
   for (const PathPoint& p : schedule) {
-    const StepResult step = advance(point, c, steel.grain_size, p.temperature, p.duration);
+    const StepResult step = advance(point, c, steel.grain_size, p.temperature_K, p.duration);
     d.add(step.thermo);
     d.add(step.vmax);
     d.add(step.maximum_reached);

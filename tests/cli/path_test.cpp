@@ -106,7 +106,7 @@ TEST(Path, TwentySubstepsAndTheExactSearchesGiveHeatTreatment4sCoolingToTheBit) 
     ++compared;
     std::string text = "time_s,T\n";
     for (const ScheduleRow& row : s.rows) {
-      text += round_trip_text(row.time) + "," + round_trip_text(row.temperature) + "\n";
+      text += round_trip_text(row.time) + "," + round_trip_text(row.temperature_C) + "\n";
     }
     folder.lay("schedule.csv", text);
     std::vector<std::string> args{"path",     file,    "--substeps", "20",

@@ -81,12 +81,13 @@ TEST(CctProducts, TheProductLinesLieOnTheCoolingInOrder) {
   ASSERT_TRUE(p.ferrite.start && p.ferrite.finish && p.pearlite.start && p.pearlite.finish);
   EXPECT_FALSE(p.martensite.start);
   // Ferrite starts below Ae3 and before the pearlite, which starts below Ae1.
-  EXPECT_LT(p.ferrite.start->celsius, model.critical().ae3_C);
-  EXPECT_LT(p.pearlite.start->celsius, model.critical().ae1_C);
+  EXPECT_LT(p.ferrite.start->temperature_C, model.critical().ae3_C);
+  EXPECT_LT(p.pearlite.start->temperature_C, model.critical().ae1_C);
   EXPECT_LT(p.ferrite.start->time, p.pearlite.start->time);
   EXPECT_LE(p.pearlite.start->time, p.pearlite.finish->time);
   // A line's time is the time of its step on the linear cooling.
-  EXPECT_DOUBLE_EQ(p.pearlite.start->celsius, 850.0 - 830.0 * p.pearlite.start->time / 3000.0);
+  EXPECT_DOUBLE_EQ(p.pearlite.start->temperature_C,
+                   850.0 - 830.0 * p.pearlite.start->time / 3000.0);
 }
 
 TEST(CctProducts, TheCriticalCoolingsBracketTheirCriteria) {

@@ -66,7 +66,7 @@ TEST(CctRun, TraceIsTheCoolingCalculationOfTheLinearScheduleToTheBit) {
       if (k <= run.end_step()) {
         ASSERT_TRUE(same_bits(run.trace.fraction[k], trace.fraction[k])) << k;
       }
-      ASSERT_TRUE(same_bits(run.trace.ctemp[k], trace.ctemp[k])) << k;
+      ASSERT_TRUE(same_bits(run.trace.temperature_C[k], trace.temperature_C[k])) << k;
       ASSERT_TRUE(same_bits(run.trace.time[k], trace.time[k])) << k;
     }
 
@@ -84,7 +84,7 @@ TEST(CctRun, TraceIsTheCoolingCalculationOfTheLinearScheduleToTheBit) {
     };
     const std::size_t end = run.end_step();
     EXPECT_TRUE(same_bits(cell_value(column("end_fraction")), trace.fraction[end]));
-    EXPECT_TRUE(same_bits(cell_value(column("end_temperature_C")), trace.ctemp[end]));
+    EXPECT_TRUE(same_bits(cell_value(column("end_temperature_C")), trace.temperature_C[end]));
     EXPECT_TRUE(same_bits(cell_value(column("end_time_s")), trace.time[end]));
     EXPECT_TRUE(same_bits(cell_value(column("end_Ms_C")), run.table.residual_ms.back()));
     for (std::size_t f = 0; f < request.fractions.size(); ++f) {
@@ -248,8 +248,8 @@ Alone cool_alone(const SharedCase& c, double time, std::int32_t substeps) {
   Alone a;
   a.trace =
       testing::cool_step_by_step(c.steel.composition, c.steel.grain_size, 1.0, path, c.search);
-  a.table = testing::table_step_by_step(thermo_at(c.steel.composition, path.front().temperature),
-                                        1.0, a.trace, path.back().temperature - kCelsiusOffset);
+  a.table = testing::table_step_by_step(thermo_at(c.steel.composition, path.front().temperature_K),
+                                        1.0, a.trace, path.back().temperature_K - kCelsiusOffset);
   a.end = measure_of(a.trace, a.table.residual_ms.size() - 1, c.fraction_of);
   return a;
 }
@@ -258,8 +258,8 @@ TEST(CctDiagram, SharingBetweenCoolingsChangesNoBit) {
   for (const SharedCase& c : kSharedCases) {
     CctRequest request;
     request.steel = c.steel;
-    request.start = c.start;
-    request.finish = c.finish;
+    request.start_C = c.start;
+    request.finish_C = c.finish;
     request.cooling_times = c.times;
     request.max_step = c.max_step;
     request.search = c.search;
@@ -417,8 +417,8 @@ TEST(CctDiagram, RefusesRequestsOutsideItsRange) {
   good.steel = kSteel;
   good.cooling_times = {10};
   std::vector<CctRequest> bad(7, good);
-  bad[0].start = 20;  // not above the finish
-  bad[1].finish = -300;
+  bad[0].start_C = 20;  // not above the finish
+  bad[1].finish_C = -300;
   bad[2].cooling_times = {};
   bad[3].cooling_times = {10, 0};
   bad[4].cooling_times = {10, 10};

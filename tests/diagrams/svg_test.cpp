@@ -204,7 +204,7 @@ TEST(TttSvg, RowsBelowMsAppearShadedUpToMsWhenAskedFor) {
   TttRequest request;
   request.phases = Phases::bainite;
   request.steel = kSteel;
-  request.grid.from = 200.0;
+  request.grid.from_C = 200.0;
   const TttDiagram diagram = ttt(request);
   const XmlDocument svg = parse_xml(ttt_svg(diagram));
   ASSERT_TRUE(svg.well_formed) << svg.error;
@@ -259,7 +259,7 @@ TEST_P(PlottedSteel, TheCurvesPassOnlyThroughUsableTimes) {
     for (const TttRow& row : diagram.rows) {
       const double t = row.bainite ? row.times[f] : std::nan("");
       if (t > 0.0 && std::isfinite(t)) {
-        expected.emplace_back(scales.x(t), scales.y(row.celsius));
+        expected.emplace_back(scales.x(t), scales.y(row.temperature_C));
       }
     }
     const auto drawn = PathPoints(curves[f]->attribute("d"));
@@ -274,9 +274,9 @@ TEST_P(PlottedSteel, TheCurvesPassOnlyThroughUsableTimes) {
 TEST_P(PlottedSteel, TheUFloorIsMarkedWhereTheGridReachesBelowIt) {
   const TttDiagram diagram = DefaultTtt(GetParam().steel);
   const XmlDocument svg = parse_xml(ttt_svg(diagram));
-  const bool below = *diagram.grid.from < kTemperatureFactorFloor;
+  const bool below = *diagram.grid.from_C < kTemperatureFactorFloor;
   const auto line = svg.all("line", "u-floor-line");
-  ASSERT_EQ(line.size(), below ? 1u : 0u) << *diagram.grid.from;
+  ASSERT_EQ(line.size(), below ? 1u : 0u) << *diagram.grid.from_C;
   EXPECT_EQ(Contains(svg.texts("legend-text"),
                      "u floor at 300.0 \u00b0C: below it the curves' "
                      "shape follows the floor"),
@@ -341,11 +341,11 @@ TEST_P(PlottedSteel, TheCriticalCoolingIsHighlightedWithItsRateAndT85) {
   const auto points = PathPoints(critical[0]->attribute("d"));
   ASSERT_FALSE(points.empty());
   EXPECT_NEAR(points.back().first, scales.x(run.cooling_time), kCoordinate);
-  EXPECT_NEAR(points.back().second, scales.y(diagram.request.finish), kCoordinate);
+  EXPECT_NEAR(points.back().second, scales.y(diagram.request.finish_C), kCoordinate);
   const CctRequest& request = diagram.request;
   const std::string rate =
-      significant_text(run.cooling_rate(request.start, request.finish), 3) + " K/s, t8/5 " +
-      significant_text(*t8_5(request.start, request.finish, run.cooling_time), 3) + " s";
+      significant_text(run.cooling_rate(request.start_C, request.finish_C), 3) + " K/s, t8/5 " +
+      significant_text(*t8_5(request.start_C, request.finish_C, run.cooling_time), 3) + " s";
   EXPECT_TRUE(Contains(
       svg.texts("legend-text"),
       (kind == CriticalCooling::Kind::bracketed ? "critical cooling " : "slowest cooling ") +
@@ -563,7 +563,7 @@ TEST(MeasuredPoints, DrawnAsMarkersWithTheirLabelsOnBothDiagrams) {
       ASSERT_EQ(corners.size(), 4u);
       // A diamond around the point: top and bottom corners on its time.
       EXPECT_NEAR(corners[0].first, scales.x(measured[i].seconds), kCoordinate);
-      EXPECT_NEAR((corners[0].second + corners[2].second) / 2, scales.y(measured[i].celsius),
+      EXPECT_NEAR((corners[0].second + corners[2].second) / 2, scales.y(measured[i].temperature_C),
                   kCoordinate);
     }
     EXPECT_EQ(svg.texts("measured-label"),

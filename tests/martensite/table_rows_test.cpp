@@ -73,7 +73,7 @@ TEST(TableRows, TheBoundHoldsTheFitsOwnMs) {
                                                 steel.omega_alpha, window.low, window.high, above);
         for (const double share : {0.0, 0.13, 0.5, 0.87, 1.0}) {
           const double x = below + share * (above - below);
-          const double ms = martensite_start(steel, window, x).ms;
+          const double ms = martensite_start(steel, window, x).ms_C;
           for (const double row : {ms - 1.0, ms + 0.005, ms + 0.5, ms + 20.0, 500.0}) {
             ++tried;
             if (ms_shown_between(low, high, x, row)) {

@@ -113,8 +113,8 @@ TEST(ProductPoint, TheFerriteEnrichesTheAusteniteByTheCarbonBalance) {
               0.2, 1e-12);
   AlloyComposition enriched = k02C08Mn.composition;
   enriched.carbon = point.austenite_carbon_wt;
-  EXPECT_NEAR(point.ms_C, steel_ms(enriched).ms, 15.0);
-  EXPECT_LT(point.ms_C, steel_ms(k02C08Mn.composition).ms - 80.0);
+  EXPECT_NEAR(point.ms_C, steel_ms(enriched).ms_C, 15.0);
+  EXPECT_LT(point.ms_C, steel_ms(k02C08Mn.composition).ms_C - 80.0);
 }
 
 TEST(ProductPoint, BainiteAndMartensiteFollowTheEnrichedAusteniteIntoAnIntercriticalQuench) {
@@ -138,7 +138,7 @@ TEST(ProductPoint, BainiteAndMartensiteFollowTheEnrichedAusteniteIntoAnIntercrit
   EXPECT_GT(point.martensite, 0.8 * (1.0 - ferrite));
   AlloyComposition enriched = k025CrMo.composition;
   enriched.carbon = carbon;
-  EXPECT_NEAR(point.ms_C, steel_ms(enriched).ms, 15.0);
+  EXPECT_NEAR(point.ms_C, steel_ms(enriched).ms_C, 15.0);
 }
 
 TEST(ProductPoint, TheLastOfTheAusteniteKeepsACarbonTheLineAllows) {

@@ -384,8 +384,8 @@ TEST(Endpoints, CctAnswersTheNumbersOfTheCommandLineAndTheLibrary) {
                                                      "10,100,1000", "--fractions", "0.05,0.5"})));
   CctRequest request;
   request.steel = kSteel;
-  request.start = 800;
-  request.finish = 100;
+  request.start_C = 800;
+  request.finish_C = 100;
   request.cooling_times = {10, 100, 1000};
   request.fractions = {0.05, 0.5};
   const CctDiagram diagram = cct(request);
@@ -571,7 +571,7 @@ TEST(Endpoints, MsIsTheLibrarys) {
   const RunningServer server;
   const JsonValue json = Json(Get(server, "/api/ms?C=0.4&Si=0.2&Mn=2&Ni=0.5&Mo=0.1&Cr=0.3&V=0.05"));
   const MsResult ms = steel_ms(kSteel.composition);
-  EXPECT_TRUE(same_bits(json["Ms_C"].number(), ms.ms));
+  EXPECT_TRUE(same_bits(json["Ms_C"].number(), ms.ms_C));
   EXPECT_TRUE(same_bits(json["fit"]["intercept_J_per_mol"].number(), ms.fit.intercept));
   EXPECT_TRUE(same_bits(json["fit"]["slope_J_per_mol_K"].number(), ms.fit.slope));
   EXPECT_TRUE(same_bits(json["fit"]["correlation"].number(), ms.fit.correlation));

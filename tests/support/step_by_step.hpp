@@ -34,10 +34,10 @@ inline CoolingTrace cool_step_by_step(const AlloyComposition& composition, doubl
   MaterialPoint& point = trace.final_point;
   for (const PathPoint& at : path) {
     const StepResult r =
-        advance(point, composition, grain_size, at.temperature, at.duration, search);
+        advance(point, composition, grain_size, at.temperature_K, at.duration, search);
     trace.time.push_back(at.time);
-    trace.temperature.push_back(at.temperature);
-    trace.ctemp.push_back(at.temperature - kCelsiusOffset);
+    trace.temperature_K.push_back(at.temperature_K);
+    trace.temperature_C.push_back(at.temperature_K - kCelsiusOffset);
     trace.fraction.push_back(r.bainite_possible ? point.fraction * austenite_fraction : 0.0);
     trace.u.push_back(point.u);
     trace.xbar.push_back(r.thermo.xbar);
@@ -53,26 +53,26 @@ inline CoolingTrace cool_step_by_step(const AlloyComposition& composition, doubl
 // The table row by row: the Ms of the austenite left (kept once floored),
 // ending at the first row whose Ms lies above its temperature or at the last.
 inline CoolingTable table_step_by_step(const ThermoResult& thermo, double austenite_fraction,
-                                       const CoolingTrace& trace, double finish_celsius) {
+                                       const CoolingTrace& trace, double finish_C) {
   CoolingTable table;
   double ms = 0.0;
   for (std::size_t i = 0; i < static_cast<std::size_t>(trace.step_count); ++i) {
-    const double ctemp = trace.ctemp[i];
+    const double ctemp = trace.temperature_C[i];
     const double v = trace.fraction[i];
     if (i == 0 || ms > kAbsoluteZeroCelsius) {
       ms = residual_ms(thermo, austenite_fraction, v, ctemp + kCelsiusOffset,
                        cooling_ms_window(ctemp))
-               .ms;
+               .ms_C;
     }
     table.residual_ms.push_back(ms);
-    if (i + 1 == static_cast<std::size_t>(trace.step_count) && finish_celsius > ms) {
+    if (i + 1 == static_cast<std::size_t>(trace.step_count) && finish_C > ms) {
       table.ending = CoolingEnding::retained_austenite;
       table.retained_austenite = austenite_fraction - v;
       break;
     }
     if (ms > ctemp) {
       table.ending = CoolingEnding::martensite_starts;
-      table.martensite = estimate_martensite(ms, finish_celsius, austenite_fraction - v);
+      table.martensite = estimate_martensite(ms, finish_C, austenite_fraction - v);
       break;
     }
   }
@@ -91,8 +91,8 @@ inline void ExpectSameColumn(const std::vector<double>& a, const std::vector<dou
 inline void ExpectSameTrace(const CoolingTrace& a, const CoolingTrace& b, const std::string& what) {
   ASSERT_EQ(a.step_count, b.step_count) << what;
   ExpectSameColumn(a.time, b.time, what + ", time");
-  ExpectSameColumn(a.temperature, b.temperature, what + ", temperature");
-  ExpectSameColumn(a.ctemp, b.ctemp, what + ", ctemp");
+  ExpectSameColumn(a.temperature_K, b.temperature_K, what + ", temperature");
+  ExpectSameColumn(a.temperature_C, b.temperature_C, what + ", ctemp");
   ExpectSameColumn(a.fraction, b.fraction, what + ", fraction");
   ExpectSameColumn(a.u, b.u, what + ", u");
   ExpectSameColumn(a.xbar, b.xbar, what + ", xbar");
@@ -127,8 +127,8 @@ inline void ExpectSameToTableEnd(const CoolingTrace& a, const CoolingTable& tabl
                                  const std::string& what) {
   ASSERT_EQ(a.step_count, b.step_count) << what;
   ExpectSameColumn(a.time, b.time, what + ", time");
-  ExpectSameColumn(a.temperature, b.temperature, what + ", temperature");
-  ExpectSameColumn(a.ctemp, b.ctemp, what + ", ctemp");
+  ExpectSameColumn(a.temperature_K, b.temperature_K, what + ", temperature");
+  ExpectSameColumn(a.temperature_C, b.temperature_C, what + ", ctemp");
   ASSERT_EQ(table.residual_ms.size(), whole.residual_ms.size()) << what;
   const auto upto = [&](const std::vector<double>& column) {
     return std::vector<double>(
@@ -155,7 +155,7 @@ inline void ExpectSameToTableEnd(const CoolingTrace& a, const CoolingTable& tabl
     const double ms = table.residual_ms[k];
     const double reference = whole.residual_ms[k];
     if (std::isnan(ms) && k + 1 < whole.residual_ms.size()) {
-      EXPECT_LE(reference, b.ctemp[k] - 0.01) << what << ", row " << k;
+      EXPECT_LE(reference, b.temperature_C[k] - 0.01) << what << ", row " << k;
       EXPECT_GT(reference, -273.0 + 0.01) << what << ", row " << k;
     } else {
       EXPECT_EQ(bits_of(ms), bits_of(reference)) << what << ", row " << k;

@@ -25,8 +25,8 @@ inline constexpr double kFloorTimeShare = 1e-6;
 
 struct CctRequest {
   Steel steel;
-  double start = kCctStart;                                                             // C
-  double finish = kCctFinish;                                                           // C
+  double start_C = kCctStart;                                                           // C
+  double finish_C = kCctFinish;                                                         // C
   std::vector<double> cooling_times{kCctCoolingTimes.begin(), kCctCoolingTimes.end()};  // s
   // 0 < f < 1, of what fraction_of says (of the attainable bainite: of vmax at
   // each step's temperature).
@@ -45,7 +45,7 @@ struct CctRequest {
 struct FractionReached {
   std::size_t step = 0;  // index into the trace
   double time = 0.0;     // s
-  double celsius = 0.0;
+  double temperature_C = 0.0;
 };
 
 // How a fraction stands in one cooling, the numerics weighed: the fraction
@@ -89,7 +89,7 @@ struct CctRun {
 
   std::size_t end_step() const { return table.residual_ms.size() - 1; }
   double end_fraction() const { return trace.fraction[end_step()]; }
-  double end_celsius() const { return trace.ctemp[end_step()]; }
+  double end_celsius() const { return trace.temperature_C[end_step()]; }
   double end_ms() const { return table.residual_ms.back(); }
   ValueStatus end_ms_status() const { return table.residual_ms_status.back(); }
   // The cooling's mean rate from start to finish, K/s.

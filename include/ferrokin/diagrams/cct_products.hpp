@@ -23,9 +23,9 @@ inline constexpr double kProductLineShare = 0.01;
 
 // Where a cooling passes a product's line.
 struct ProductCrossing {
-  std::size_t step = 0;  // the cooling's step, 0 at the start temperature
-  double time = 0.0;     // s
-  double celsius = 0.0;  // C
+  std::size_t step = 0;        // the cooling's step, 0 at the start temperature
+  double time = 0.0;           // s
+  double temperature_C = 0.0;  // C
 };
 
 // The start and finish of one product along a cooling; none where it never

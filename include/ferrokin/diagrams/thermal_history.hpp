@@ -85,10 +85,10 @@ FERROKIN_API std::string_view status_name(HistoryStatus status);
 // The state of the point after a row.
 struct HistoryRow {
   double time = 0.0;              // s
-  double celsius = 0.0;           // C
+  double temperature_C = 0.0;     // C
   double bainite_fraction = 0.0;  // of the specimen
   double vmax = 0.0;              // maximum fraction of the austenite there; 0 where none
-  double ms = 0.0;                // C, Ms of the austenite left
+  double ms_C = 0.0;              // C, Ms of the austenite left
   ValueStatus ms_status = ValueStatus::result;  // how ms stands (MsResult::status)
   double martensite = 0.0;                      // Koistinen-Marburger estimate, of the specimen
   double retained_austenite = 0.0;              // austenite left beside it, of the specimen
@@ -127,7 +127,7 @@ class FERROKIN_API ThermalHistory {
   // temperature that is not finite, a time before the last one, a temperature
   // outside kLowestCelsius to kHighestCelsius, or more than
   // kHistoryRiseTolerance above the lowest so far.
-  HistoryRow add(double time, double celsius);
+  HistoryRow add(double time, double temperature_C);
 
   // Steps taken so far, the rows' own included.
   std::int64_t step_count() const { return steps_; }
@@ -140,9 +140,9 @@ class FERROKIN_API ThermalHistory {
   const ProductPoint& product_point() const { return products_; }
 
  private:
-  void step(double celsius, double duration);
-  HistoryRow row(double time, double celsius);
-  HistoryRow products_row(HistoryRow r, double celsius);
+  void step(double temperature_C, double duration);
+  HistoryRow row(double time, double temperature_C);
+  HistoryRow products_row(HistoryRow r, double temperature_C);
 
   Steel steel_;
   HistoryOptions options_;

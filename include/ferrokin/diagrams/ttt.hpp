@@ -21,9 +21,9 @@ namespace ferrokin {
 // rows below Ms appear only when asked for. (Without Bs, 200 to 700 C; with
 // Ms no result, or above the top, 250 K up to the top.)
 struct TemperatureGrid {
-  std::optional<double> from;  // C
-  std::optional<double> to;    // C
-  double step = kTttStep;      // K
+  std::optional<double> from_C;  // C
+  std::optional<double> to_C;    // C
+  double step = kTttStep;        // K
 };
 
 // How far above Bs the default grid reaches.
@@ -86,7 +86,7 @@ constexpr std::uint32_t row_no_result(ValueStatus reason) {
 FERROKIN_API std::string ttt_status_text(std::uint32_t status);
 
 struct TttRow {
-  double celsius = 0.0;
+  double temperature_C = 0.0;
   ThermoResult thermo;  // at celsius + 273 K
   // XTO400, XTO and the driving force results, XTO400 not 0 and XBAR not
   // above XTO400.

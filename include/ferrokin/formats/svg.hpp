@@ -16,9 +16,9 @@ namespace ferrokin {
 // A point measured in experiment, drawn on a diagram for comparison: e.g. the
 // time and temperature at which a dilatometer saw bainite start.
 struct MeasuredPoint {
-  double celsius = 0.0;  // C
-  double seconds = 0.0;  // s, above 0 to be drawn on the log time axis
-  std::string label;     // written beside the point; may be empty
+  double temperature_C = 0.0;  // C
+  double seconds = 0.0;        // s, above 0 to be drawn on the log time axis
+  std::string label;           // written beside the point; may be empty
 };
 
 // The diagrams as self-contained SVG 1.1 documents; with measured points,

@@ -16,9 +16,9 @@ namespace ferrokin {
 // because a path's steps are not always the differences of its times (a
 // linear cooling takes equal steps of cooling_time / steps).
 struct PathPoint {
-  double time = 0.0;         // s, as reported for the point
-  double temperature = 0.0;  // K
-  double duration = 0.0;     // s since the point before; 0 for the first
+  double time = 0.0;           // s, as reported for the point
+  double temperature_K = 0.0;  // K
+  double duration = 0.0;       // s since the point before; 0 for the first
 };
 
 using CoolingPath = std::vector<PathPoint>;
@@ -30,8 +30,8 @@ FERROKIN_API CoolingPath linear_cooling(double start, double finish, double cool
 
 // One row of a cooling schedule, as written in its file.
 struct ScheduleRow {
-  double time = 0.0;         // s, cumulative
-  double temperature = 0.0;  // C
+  double time = 0.0;           // s, cumulative
+  double temperature_C = 0.0;  // C
 };
 
 // Points a schedule of `rows` rows gives with `substeps` points per interval.
@@ -79,7 +79,7 @@ struct StepResult {
   ValueStatus status = ValueStatus::result;
 };
 
-// Advances `point` over one step to temperature_k (K) lasting duration (s):
+// Advances `point` over one step to temperature_K (K) lasting duration (s):
 // the fraction so far is turned into its time equivalent at the new
 // temperature, the duration is added, and the fraction reached at that time
 // is found by `search`. Where XTO400 is 0 no bainite can form: the point is
@@ -88,19 +88,19 @@ struct StepResult {
 // 0 or more (Error invalid_argument otherwise); the exact one takes any, a
 // negative one included.
 FERROKIN_API StepResult advance(MaterialPoint& point, const AlloyComposition& composition,
-                                double grain_size, double temperature_k, double duration,
+                                double grain_size, double temperature_K, double duration,
                                 Search search = Search::exact,
                                 const ModelConstants& constants = kModelConstants);
 
 // A continuous cooling, one entry per path point in every column.
 struct CoolingTrace {
   std::int32_t step_count = 0;
-  std::vector<double> time;         // s, the path point's time
-  std::vector<double> temperature;  // K
-  std::vector<double> ctemp;        // C: temperature - 273
-  std::vector<double> fraction;     // bainite, of the specimen; 0 where none can form
-  std::vector<double> u;            // temperature factor carried by the material point
-  std::vector<double> xbar;         // of the step's thermodynamics
+  std::vector<double> time;           // s, the path point's time
+  std::vector<double> temperature_K;  // K
+  std::vector<double> temperature_C;  // C: temperature - 273
+  std::vector<double> fraction;       // bainite, of the specimen; 0 where none can form
+  std::vector<double> u;              // temperature factor carried by the material point
+  std::vector<double> xbar;           // of the step's thermodynamics
   std::vector<double> xto;
   std::vector<double> xto400;
   std::vector<double> vmax;  // maximum fraction of the austenite, where bainite is possible

@@ -35,9 +35,9 @@ struct CoolingTable {
 // Row by row: Ms from the carbon balance of the row's bainite fraction (kept
 // at its floor once reached), with the composition terms of `thermo`; the
 // table ends at the first row whose Ms lies above its temperature, or at the
-// last row. finish_celsius is the finish temperature of the cooling, C.
+// last row. finish_C is the finish temperature of the cooling, C.
 FERROKIN_API CoolingTable cooling_table(const CompositionTerms& thermo, double austenite_fraction,
-                                        const CoolingTrace& trace, double finish_celsius);
+                                        const CoolingTrace& trace, double finish_C);
 
 // cooling_table of each trace, with the same bits; an Ms that the rows of one
 // trace or of several need for austenite of the same carbon within the same
@@ -45,7 +45,7 @@ FERROKIN_API CoolingTable cooling_table(const CompositionTerms& thermo, double a
 FERROKIN_API std::vector<CoolingTable> cooling_tables(const CompositionTerms& thermo,
                                                       double austenite_fraction,
                                                       std::span<const CoolingTrace> traces,
-                                                      double finish_celsius);
+                                                      double finish_C);
 
 // A cooling followed as far as its table goes, and the table.
 struct CooledTable {
@@ -62,12 +62,12 @@ struct CooledTable {
 // energies at two carbons on either side of the row's, gets no fit of its
 // own and holds not-a-number; the last row holds its Ms. Every path must start
 // and finish where the first does (Error invalid_argument otherwise): `thermo`
-// is the evaluation of their start, finish_celsius their finish (C). The work of each temperature
+// is the evaluation of their start, finish_C their finish (C). The work of each temperature
 // is done once, on up to `threads` threads (0: one per core), and the paths are spread over them;
 // the result does not depend on the thread count.
 FERROKIN_API std::vector<CooledTable> cool_to_table_ends(
     const AlloyComposition& composition, double grain_size, double austenite_fraction,
-    std::span<const CoolingPath> paths, const CompositionTerms& thermo, double finish_celsius,
+    std::span<const CoolingPath> paths, const CompositionTerms& thermo, double finish_C,
     Search search, std::int32_t threads);
 
 }  // namespace ferrokin

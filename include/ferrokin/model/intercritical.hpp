@@ -16,10 +16,10 @@ struct IntercriticalAnneal {
 // austenite to transform: Error (out_of_range, routine "intercritical_anneal").
 FERROKIN_API void check_ferrite_fraction(double ferrite_fraction);
 
-// The carbon balance of the austenite after an anneal at anneal_temperature
+// The carbon balance of the austenite after an anneal at anneal_temperature_C
 // (C) that left the ferrite fraction ferrite_fraction (0 <= f < 1) of the
 // steel with carbon_wt (wt%); the fraction is checked as above.
 FERROKIN_API IntercriticalAnneal intercritical_anneal(double carbon_wt, double ferrite_fraction,
-                                                      double anneal_temperature);
+                                                      double anneal_temperature_C);
 
 }  // namespace ferrokin

@@ -16,31 +16,31 @@ struct ModelConstants {
 // The values every calculation uses.
 inline constexpr ModelConstants kModelConstants{34.458, 147.5, 20980.0, 30.327};
 
-// Carbon mole fraction of bainitic ferrite at temperature_k (K).
-FERROKIN_API double ferrite_carbon(double temperature_k);
+// Carbon mole fraction of bainitic ferrite at temperature_K (K).
+FERROKIN_API double ferrite_carbon(double temperature_K);
 
 // vmax: the largest fraction of the austenite that can become bainite at
-// temperature_k (K), by the lever rule between the ferrite carbon and xto.
+// temperature_K (K), by the lever rule between the ferrite carbon and xto.
 // Not limited to 0..1: negative when xbar exceeds xto.
-FERROKIN_API double bainite_limit(double temperature_k, double xto, double xbar);
+FERROKIN_API double bainite_limit(double temperature_K, double xto, double xbar);
 
 // Whether the isothermal reaction can start: XTO400 a result (xto400_status),
 // not 0, and XBAR not above it. An XTO400 that is no result admits no bainite;
 // where that matters, its status says the test could not be made.
 FERROKIN_API bool bainite_forms(const ThermoResult& thermo);
 
-// The nucleation term GN of the kinetic law at temperature_k (K), J/mol:
+// The nucleation term GN of the kinetic law at temperature_K (K), J/mol:
 // 3.636 (T - 273.15) - 2540, the least (most negative) driving force at which
 // bainite nucleates displacively. The kinetic law's activation term G is
 // (dg_max - GN) K2 / (21117.56 T): negative where the driving force is below GN.
-FERROKIN_API double nucleation_term(double temperature_k);
+FERROKIN_API double nucleation_term(double temperature_K);
 
-// Whether bainite can nucleate at temperature_k (K) by the kinetic law's
+// Whether bainite can nucleate at temperature_K (K) by the kinetic law's
 // nucleation condition: the nucleation driving force dg_max (J/mol) below GN,
 // and GN below 0. GN rises through 0 at 971.7 K (698.7 C); above that it
 // would admit a nucleus whose formation raises the free energy, which is no
 // nucleation, so the condition holds nowhere there. A not-a-number fails it.
-FERROKIN_API bool bainite_nucleates(double temperature_k, double dg_max);
+FERROKIN_API bool bainite_nucleates(double temperature_K, double dg_max);
 
 // Whether the kinetic law's carbon term 1 - Lambda2 xbar stays above 0, the
 // range where its times are positive: carbon mole fractions below 1/Lambda2
@@ -84,8 +84,8 @@ struct IsothermalTerms {
 // caller bit-identical.
 class FERROKIN_API IsothermalKinetics {
  public:
-  // temperature_k in K, dg_max in J/mol, grain_size in micrometres.
-  [[gnu::noinline]] IsothermalKinetics(double temperature_k, double dg_max, double vmax,
+  // temperature_K in K, dg_max in J/mol, grain_size in micrometres.
+  [[gnu::noinline]] IsothermalKinetics(double temperature_K, double dg_max, double vmax,
                                        double grain_size, const ModelConstants& constants,
                                        double xbar);
 
@@ -96,10 +96,10 @@ class FERROKIN_API IsothermalKinetics {
   detail::IsothermalTerms terms_;
 };
 
-// The isothermal time (s) at temperature_k (K) to reach the fraction theta of
+// The isothermal time (s) at temperature_K (K) to reach the fraction theta of
 // vmax, with the thermodynamics `thermo` of that temperature and the grain
 // size in micrometres.
-FERROKIN_API IsoTime isothermal_time(double temperature_k, const ThermoResult& thermo, double vmax,
+FERROKIN_API IsoTime isothermal_time(double temperature_K, const ThermoResult& thermo, double vmax,
                                      double theta, double grain_size,
                                      const ModelConstants& constants = kModelConstants);
 

@@ -22,7 +22,7 @@ struct MartensiteEstimates {
 // What the austenite `available` (fraction of the specimen) with Ms `ms` (C)
 // becomes on cooling to `temperature` (C). Where the iteration has no root (Ms
 // below the temperature) it gives no martensite.
-FERROKIN_API MartensiteEstimates estimate_martensite(double ms, double temperature,
+FERROKIN_API MartensiteEstimates estimate_martensite(double ms_C, double temperature_C,
                                                      double available);
 
 }  // namespace ferrokin

@@ -18,7 +18,7 @@ struct LineFit {
 };
 
 struct MsResult {
-  double ms = 0.0;  // martensite-start temperature, C; -273.15 C (single) where none
+  double ms_C = 0.0;  // martensite-start temperature, C; -273.15 C (single) where none
   LineFit fit;
   // How ms stands: no result where the fit does not fall with the temperature
   // (ms_fit_not_rising), where it gives no Ms above absolute zero
@@ -67,19 +67,19 @@ FERROKIN_API MsResult steel_ms(const AlloyComposition& composition);
 FERROKIN_API ValueStatus steel_ms_status(const AlloyComposition& composition);
 
 // The window of the Ms of the austenite left by an isothermal transformation at
-// temperature_k: 413 to 773 K above 773.15 K (single), else T -/+ 80 K.
-FERROKIN_API MsWindow isothermal_ms_window(double temperature_k);
+// temperature_K: 413 to 773 K above 773.15 K (single), else T -/+ 80 K.
+FERROKIN_API MsWindow isothermal_ms_window(double temperature_K);
 
 // The same for a row of a cooling, at celsius (C): 413 to 773 K above 500 C,
 // else T -/+ 80 K with T = celsius + 273.
-FERROKIN_API MsWindow cooling_ms_window(double celsius);
+FERROKIN_API MsWindow cooling_ms_window(double temperature_C);
 
 // Ms (C) of the austenite left when the bainite fraction `bainite_fraction` of
-// the specimen has formed at temperature_k (K): its carbon from the carbon
+// the specimen has formed at temperature_K (K): its carbon from the carbon
 // balance with the ferrite, then the Ms search over `window` with the steel's
 // composition terms from `thermo`. No austenite left: -273.15 C (single),
 // status no_austenite, and no fit.
 FERROKIN_API MsResult residual_ms(const CompositionTerms& thermo, double austenite_fraction,
-                                  double bainite_fraction, double temperature_k, MsWindow window);
+                                  double bainite_fraction, double temperature_K, MsWindow window);
 
 }  // namespace ferrokin

@@ -69,13 +69,13 @@ constexpr ValueStatus thermo_status(const ThermoResult& thermo) {
 // "lost_in_rounding;not_a_number"), or "result" where all three are results.
 FERROKIN_API std::string thermo_status_text(const ThermoResult& thermo);
 
-// The thermodynamics of the steel at temperature_k (K). xto and xto400 are
+// The thermodynamics of the steel at temperature_K (K). xto and xto400 are
 // exactly 0 where their solve fell to zero carbon (no T0 at that temperature).
 // The statuses say which of xto, xto400 and dg_max are no result: the T0 solves
 // below kT0LowestCelsius (lost_in_rounding), or ending not-a-number or further
 // than kT0Unsolved from their balance; the nucleus search ending
 // not-a-number or at its limit of passes.
-FERROKIN_API ThermoResult thermo_at(const AlloyComposition& composition, double temperature_k);
+FERROKIN_API ThermoResult thermo_at(const AlloyComposition& composition, double temperature_K);
 
 // The composition terms of the steel: xbar, the interaction energies and the
 // temperature-shift sums, as thermo_at gives them at any temperature.
@@ -84,12 +84,12 @@ FERROKIN_API CompositionTerms composition_terms(const AlloyComposition& composit
 // thermo_at from the composition terms worked out once (composition_terms):
 // the same bits, without the solute conversion at every temperature of a
 // steel.
-FERROKIN_API ThermoResult thermo_at(const CompositionTerms& terms, double temperature_k);
+FERROKIN_API ThermoResult thermo_at(const CompositionTerms& terms, double temperature_K);
 
-// Of thermo_at(terms, temperature_k), only what the isothermal tests need
+// Of thermo_at(terms, temperature_K), only what the isothermal tests need
 // (bainite_forms): the composition terms and xto400, the T0' carbon, with the
 // same bits and status; xto and dg_max are left at 0. About half the work of
 // thermo_at.
-FERROKIN_API ThermoResult t0_prime_at(const CompositionTerms& terms, double temperature_k);
+FERROKIN_API ThermoResult t0_prime_at(const CompositionTerms& terms, double temperature_K);
 
 }  // namespace ferrokin

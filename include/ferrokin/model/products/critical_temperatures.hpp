@@ -67,13 +67,13 @@ FERROKIN_API double ae3_C(const AlloyComposition& composition, Ae3Form form);
 // directly (for the para-equilibrium line, dg_max = 0 at that temperature to
 // within 1e-12 wt%); not a number where the line does not reach celsius
 // within 0.0001 to 2 wt% carbon.
-FERROKIN_API double ae3_line_carbon_wt(const AlloyComposition& composition, double celsius,
+FERROKIN_API double ae3_line_carbon_wt(const AlloyComposition& composition, double temperature_C,
                                        Ae3Form form);
 
-// Carbon (wt%) of the ferrite beside austenite at temperature_k (K): the
+// Carbon (wt%) of the ferrite beside austenite at temperature_K (K): the
 // model's ferrite carbon (ferrite_carbon, a mole fraction) times 21.510567
 // (single), as the carbon balance of the intercritical anneal takes it.
-FERROKIN_API double ferrite_carbon_wt(double temperature_k);
+FERROKIN_API double ferrite_carbon_wt(double temperature_K);
 
 // The Ae3 line of one steel between its Ae3 and Ae1, for the ferrite's
 // equilibrium share at every step of a history: the line's carbon at nodes
@@ -112,14 +112,14 @@ class FERROKIN_API Ae3Line {
 
   // The line's carbon (wt%) at celsius, for Ae1 <= celsius <= Ae3; the
   // steel's own carbon at Ae3 and above, the line's at Ae1 below Ae1.
-  double carbon_wt(double celsius) const;
+  double carbon_wt(double temperature_C) const;
 
   // The equilibrium share of ferrite of the specimen at celsius, by the lever
   // rule f = (c_g - c0) / (c_g - c_a) between the line's carbon c_g, the
   // steel's carbon c0 and the ferrite's carbon c_a (ferrite_carbon_wt at
   // celsius + 273 K): 0 at Ae3 and above, and wherever ferrite is not
   // possible; the share at Ae1 is the largest.
-  double ferrite_share(double celsius) const;
+  double ferrite_share(double temperature_C) const;
 
  private:
   Ae3Form form_ = kDefaultAe3Form;

@@ -46,14 +46,14 @@ FERROKIN_API double li_ferrite_factor(const AlloyComposition& composition, doubl
 // + 1.71 Ni + 3.33 Cr + 5.19 sqrt(Mo)); s K^3.
 FERROKIN_API double li_pearlite_factor(const AlloyComposition& composition, double grain_size_um);
 
-// ds/dt = dT^3 exp(-Q / (R T)) / F (1/s) at temperature_k (K) with the
+// ds/dt = dT^3 exp(-Q / (R T)) / F (1/s) at temperature_K (K) with the
 // undercooling dT (K) below the reaction's start; 0 where dT is not above 0.
-FERROKIN_API double li_reduced_rate(double factor, double undercooling_k, double temperature_k);
+FERROKIN_API double li_reduced_rate(double factor, double undercooling_k, double temperature_K);
 
 // tau(X, T): the isothermal time (s) to the fraction x of the reaction's
-// share at temperature_k (K) with the undercooling dT (K); infinite where dT
+// share at temperature_K (K) with the undercooling dT (K); infinite where dT
 // is not above 0.
-FERROKIN_API double li_isothermal_time(double factor, double undercooling_k, double temperature_k,
+FERROKIN_API double li_isothermal_time(double factor, double undercooling_k, double temperature_K,
                                        double x);
 
 }  // namespace ferrokin

@@ -143,13 +143,13 @@ struct ProductStep {
   ValueStatus no_result = ValueStatus::result;
 };
 
-// Advances `point` over one step to temperature_k (K) lasting duration_s (s,
+// Advances `point` over one step to temperature_K (K) lasting duration_s (s,
 // finite, 0 or more; Error otherwise). All reactions that can run at the
 // temperature take their rates from the state at the step's start; where
 // together they would take more than the austenite left, each increment is
 // scaled by the same factor so that they take it all.
 FERROKIN_API ProductStep advance_products(const ProductModel& model, ProductPoint& point,
-                                          double temperature_k, double duration_s,
+                                          double temperature_K, double duration_s,
                                           Search search = Search::converged);
 
 // The products of the point as they stand.

@@ -2,7 +2,7 @@
  * for C, Fortran (ISO_C_BINDING), Python's ctypes, Julia and finite-element
  * codes that call it at every integration point.
  *
- * Units: temperatures in K unless a name says _c (degrees C); times in s;
+ * Units: temperatures in K where a name says _K, in degrees C where it says _C; times in s;
  * contents in wt%; the grain size in micrometres; fractions as fractions
  * (0 to 1), "of the austenite" or "of the specimen" as each field says.
  *

@@ -138,7 +138,7 @@ double measure(const CoolingTrace& trace, std::size_t k, FractionOf of) {
 }
 
 double end_measure(const Cooled& c, FractionOf of) {
-  return measure(c.trace, c.table.residual_ms.size() - 1, of);
+  return measure(c.trace, c.table.residual_ms_C.size() - 1, of);
 }
 
 // The first step up to the end of the table that holds the fraction.

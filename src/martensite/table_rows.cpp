@@ -145,7 +145,7 @@ bool TableRows::row(const CoolingTrace& trace, std::size_t k) {
     const double t = ctemp + kCelsiusOffset;
     const MsWindow window = cooling_ms_window(ctemp);
     if (ladders_ != nullptr && !last && shown_between(v, t, ctemp, window)) {
-      table_.residual_ms.push_back(NAN);  // no fit of its own
+      table_.residual_ms_C.push_back(NAN);  // no fit of its own
       // Nor a status: the row neither ends the table nor is read for its Ms
       // (the table's ending and its last row are).
       table_.residual_ms_status.push_back(ValueStatus::result);
@@ -157,7 +157,7 @@ bool TableRows::row(const CoolingTrace& trace, std::size_t k) {
     ms_status_ = ms.status;
     calls_ = ms_ > kAbsoluteZeroCelsius;
   }
-  table_.residual_ms.push_back(ms_);
+  table_.residual_ms_C.push_back(ms_);
   table_.residual_ms_status.push_back(ms_status_);
   if (last && finish_ > ms_) {
     table_.ending = CoolingEnding::retained_austenite;

@@ -92,13 +92,13 @@ void run_cooling_table(ReportChannels channels, RecordWriter& trace_writer, cons
 
   const double finish_C = schedule.finish_temperature - kCelsiusOffset;
   const CoolingTable table = cooling_table(d.thermo, d.austenite_fraction, trace, finish_C);
-  for (std::size_t i = 0; i < table.residual_ms.size(); ++i) {
-    write_cooling_row(channels, trace, i, table.residual_ms[i]);
+  for (std::size_t i = 0; i < table.residual_ms_C.size(); ++i) {
+    write_cooling_row(channels, trace, i, table.residual_ms_C[i]);
   }
   if (table.ending == CoolingEnding::retained_austenite) {
     write_retained_austenite(channels, finish_C, table.retained_austenite);
   } else if (table.ending == CoolingEnding::martensite_starts) {
-    write_martensite_record(channels, table.residual_ms.back(), table.martensite.iteration,
+    write_martensite_record(channels, table.residual_ms_C.back(), table.martensite.iteration,
                             table.martensite.exponential);
   }
 }

@@ -85,9 +85,9 @@ Table cct_table(const CctDiagram& diagram) {
     }
     cells.emplace_back(run.trace.time[run.end_step()]);
     cells.emplace_back(run.end_fraction());
-    cells.emplace_back(run.end_celsius());
+    cells.emplace_back(run.end_C());
     // The Ms of the austenite left where it is a result, and how it stands.
-    cells.push_back(is_result(run.end_ms_status()) ? Table::Cell(run.end_ms()) : Table::Cell());
+    cells.push_back(is_result(run.end_ms_status()) ? Table::Cell(run.end_ms_C()) : Table::Cell());
     cells.emplace_back(std::string(value_status_name(run.end_ms_status())));
     cells.emplace_back(std::string(ending_name(run.table.ending)));
     if (run.table.ending == CoolingEnding::martensite_starts) {

@@ -130,7 +130,7 @@ std::string EveryCall(const Steel& steel) {
   const CoolingTrace trace = cool(c, steel.grain_size, 0.9, linear);
   d.add(trace);
   const CoolingTable table = cooling_table(thermo_at(c, 1123.0), 0.9, trace, 20.0);
-  for (const double ms : table.residual_ms) {
+  for (const double ms : table.residual_ms_C) {
     d.add(ms);
   }
   d.add(table.martensite);

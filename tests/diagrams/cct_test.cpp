@@ -86,7 +86,7 @@ TEST(CctRun, TraceIsTheCoolingCalculationOfTheLinearScheduleToTheBit) {
     EXPECT_TRUE(same_bits(cell_value(column("end_fraction")), trace.fraction[end]));
     EXPECT_TRUE(same_bits(cell_value(column("end_temperature_C")), trace.temperature_C[end]));
     EXPECT_TRUE(same_bits(cell_value(column("end_time_s")), trace.time[end]));
-    EXPECT_TRUE(same_bits(cell_value(column("end_Ms_C")), run.table.residual_ms.back()));
+    EXPECT_TRUE(same_bits(cell_value(column("end_Ms_C")), run.table.residual_ms_C.back()));
     for (std::size_t f = 0; f < request.fractions.size(); ++f) {
       const std::string t = column("t_" + shortest_text(request.fractions[f]) + "_s");
       std::size_t first = 0;
@@ -119,8 +119,8 @@ TEST(CctDiagram, LongCoolingFormsBainiteShortOneStaysBelowTheFirstFraction) {
   EXPECT_LT(fast.end_fraction(), 0.05);
   // The fast cooling ends where martensite starts, above the finish.
   EXPECT_EQ(fast.table.ending, CoolingEnding::martensite_starts);
-  EXPECT_GT(fast.end_ms(), fast.end_celsius());
-  EXPECT_GT(fast.end_celsius(), 20.0);
+  EXPECT_GT(fast.end_ms_C(), fast.end_C());
+  EXPECT_GT(fast.end_C(), 20.0);
 
   ASSERT_EQ(diagram.critical.kind, CriticalCooling::Kind::bracketed);
   EXPECT_EQ(diagram.critical.cooling_time, 10.0);
@@ -250,7 +250,7 @@ Alone cool_alone(const SharedCase& c, double time, std::int32_t substeps) {
       testing::cool_step_by_step(c.steel.composition, c.steel.grain_size, 1.0, path, c.search);
   a.table = testing::table_step_by_step(thermo_at(c.steel.composition, path.front().temperature_K),
                                         1.0, a.trace, path.back().temperature_K - kCelsiusOffset);
-  a.end = measure_of(a.trace, a.table.residual_ms.size() - 1, c.fraction_of);
+  a.end = measure_of(a.trace, a.table.residual_ms_C.size() - 1, c.fraction_of);
   return a;
 }
 

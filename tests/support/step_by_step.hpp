@@ -64,7 +64,7 @@ inline CoolingTable table_step_by_step(const ThermoResult& thermo, double austen
                        cooling_ms_window(ctemp))
                .ms_C;
     }
-    table.residual_ms.push_back(ms);
+    table.residual_ms_C.push_back(ms);
     if (i + 1 == static_cast<std::size_t>(trace.step_count) && finish_C > ms) {
       table.ending = CoolingEnding::retained_austenite;
       table.retained_austenite = austenite_fraction - v;
@@ -106,7 +106,7 @@ inline void ExpectSameTrace(const CoolingTrace& a, const CoolingTrace& b, const 
 }
 
 inline void ExpectSameTable(const CoolingTable& a, const CoolingTable& b, const std::string& what) {
-  ExpectSameColumn(a.residual_ms, b.residual_ms, what + ", residual Ms");
+  ExpectSameColumn(a.residual_ms_C, b.residual_ms_C, what + ", residual Ms");
   EXPECT_EQ(a.ending, b.ending) << what;
   const auto estimates = [](const MartensiteEstimates& m) {
     return std::vector<std::uint64_t>{
@@ -129,10 +129,10 @@ inline void ExpectSameToTableEnd(const CoolingTrace& a, const CoolingTable& tabl
   ExpectSameColumn(a.time, b.time, what + ", time");
   ExpectSameColumn(a.temperature_K, b.temperature_K, what + ", temperature");
   ExpectSameColumn(a.temperature_C, b.temperature_C, what + ", ctemp");
-  ASSERT_EQ(table.residual_ms.size(), whole.residual_ms.size()) << what;
+  ASSERT_EQ(table.residual_ms_C.size(), whole.residual_ms_C.size()) << what;
   const auto upto = [&](const std::vector<double>& column) {
     return std::vector<double>(
-        column.begin(), column.begin() + static_cast<std::ptrdiff_t>(whole.residual_ms.size()));
+        column.begin(), column.begin() + static_cast<std::ptrdiff_t>(whole.residual_ms_C.size()));
   };
   ExpectSameColumn(upto(a.fraction), upto(b.fraction), what + ", fraction");
   ExpectSameColumn(upto(a.u), upto(b.u), what + ", u");
@@ -142,19 +142,19 @@ inline void ExpectSameToTableEnd(const CoolingTrace& a, const CoolingTable& tabl
   ExpectSameColumn(upto(a.xbar), upto(b.xbar), what + ", xbar");
   const auto flags_upto = [&](const std::vector<std::uint8_t>& column) {
     return std::vector<std::uint8_t>(
-        column.begin(), column.begin() + static_cast<std::ptrdiff_t>(whole.residual_ms.size()));
+        column.begin(), column.begin() + static_cast<std::ptrdiff_t>(whole.residual_ms_C.size()));
   };
   EXPECT_EQ(flags_upto(a.bainite_possible), flags_upto(b.bainite_possible)) << what;
   EXPECT_EQ(flags_upto(a.maximum_reached), flags_upto(b.maximum_reached)) << what;
-  for (std::size_t k = whole.residual_ms.size(); k < a.fraction.size(); ++k) {
+  for (std::size_t k = whole.residual_ms_C.size(); k < a.fraction.size(); ++k) {
     ASSERT_EQ(a.fraction[k], 0.0) << what << ", step " << k << " past the end";
   }
   // A row before the last left without a fit must have an Ms below its
   // temperature and above -273 C; every other row its Ms to the bit.
-  for (std::size_t k = 0; k < whole.residual_ms.size(); ++k) {
-    const double ms = table.residual_ms[k];
-    const double reference = whole.residual_ms[k];
-    if (std::isnan(ms) && k + 1 < whole.residual_ms.size()) {
+  for (std::size_t k = 0; k < whole.residual_ms_C.size(); ++k) {
+    const double ms = table.residual_ms_C[k];
+    const double reference = whole.residual_ms_C[k];
+    if (std::isnan(ms) && k + 1 < whole.residual_ms_C.size()) {
       EXPECT_LE(reference, b.temperature_C[k] - 0.01) << what << ", row " << k;
       EXPECT_GT(reference, -273.0 + 0.01) << what << ", row " << k;
     } else {
@@ -162,7 +162,7 @@ inline void ExpectSameToTableEnd(const CoolingTrace& a, const CoolingTable& tabl
     }
   }
   CoolingTable ends = whole;
-  ends.residual_ms = table.residual_ms;
+  ends.residual_ms_C = table.residual_ms_C;
   ExpectSameTable(table, ends, what);
 }
 

@@ -87,13 +87,15 @@ struct CctRun {
   // With Phases::all: every product the cooling leaves, in the diagram's steps.
   std::optional<CoolingProducts> products;
 
-  std::size_t end_step() const { return table.residual_ms.size() - 1; }
+  std::size_t end_step() const { return table.residual_ms_C.size() - 1; }
   double end_fraction() const { return trace.fraction[end_step()]; }
-  double end_celsius() const { return trace.temperature_C[end_step()]; }
-  double end_ms() const { return table.residual_ms.back(); }
+  double end_C() const { return trace.temperature_C[end_step()]; }
+  double end_ms_C() const { return table.residual_ms_C.back(); }
   ValueStatus end_ms_status() const { return table.residual_ms_status.back(); }
   // The cooling's mean rate from start to finish, K/s.
-  double cooling_rate(double start, double finish) const { return (start - finish) / cooling_time; }
+  double cooling_rate(double start_C, double finish_C) const {
+    return (start_C - finish_C) / cooling_time;
+  }
 };
 
 // The critical cooling time: cooling in this time or faster, no listed time

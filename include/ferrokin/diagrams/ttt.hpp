@@ -87,7 +87,7 @@ FERROKIN_API std::string ttt_status_text(std::uint32_t status);
 
 struct TttRow {
   double temperature_C = 0.0;
-  ThermoResult thermo;  // at celsius + 273 K
+  ThermoResult thermo;  // at temperature_C + 273 K
   // XTO400, XTO and the driving force results, XTO400 not 0 and XBAR not
   // above XTO400.
   bool bainite = false;

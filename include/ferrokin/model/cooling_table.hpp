@@ -25,7 +25,7 @@ enum class CoolingEnding {
 // The table printed after a continuous cooling: the Ms of the residual austenite
 // of each row written, and how the table ends.
 struct CoolingTable {
-  std::vector<double> residual_ms;              // C, one per row written, in step order
+  std::vector<double> residual_ms_C;            // C, one per row written, in step order
   std::vector<ValueStatus> residual_ms_status;  // how each row's Ms stands (MsResult::status)
   CoolingEnding ending = CoolingEnding::rows_exhausted;
   MartensiteEstimates martensite;   // martensite_starts: at the finish temperature

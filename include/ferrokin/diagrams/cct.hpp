@@ -92,6 +92,9 @@ struct CctRun {
   double end_C() const { return trace.temperature_C[end_step()]; }
   double end_ms_C() const { return table.residual_ms_C.back(); }
   ValueStatus end_ms_status() const { return table.residual_ms_status.back(); }
+  // The names of 4.x, for one major version.
+  [[deprecated("use end_C")]] double end_celsius() const { return end_C(); }
+  [[deprecated("use end_ms_C")]] double end_ms() const { return end_ms_C(); }
   // The cooling's mean rate from start to finish, K/s.
   double cooling_rate(double start_C, double finish_C) const {
     return (start_C - finish_C) / cooling_time;

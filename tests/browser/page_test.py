@@ -216,16 +216,20 @@ class PageTest:
             self.check_drawn_against_api(stepped)
 
         # A slow answer arriving after a newer one is not drawn: the answers
-        # for 0.25 wt% C come 1.5 s late, those for 0.5 at once.
+        # for 0.25 wt% C are held until the test lets them go (after the
+        # answers for 0.5, which come at once, are drawn), so a slow machine
+        # cannot deliver them early.
         driver.execute_script("""
             const direct = window.fetch;
-            window.delayed = {asked: 0, delivered: 0};
+            let release;
+            const released = new Promise((done) => { release = done; });
+            window.delayed = {asked: 0, delivered: 0, release: () => release()};
             window.fetch = async (url, options) => {
               const response = await direct(url, options);
               if (!String(url).includes('C=0.25&')) return response;
               window.delayed.asked += 1;
               const body = await response.text();
-              await new Promise((done) => setTimeout(done, 1500));
+              await released;
               window.delayed.delivered += 1;
               return new Response(body, {status: response.status, headers: response.headers});
             };""")
@@ -238,6 +242,7 @@ class PageTest:
             delivered = driver.execute_script("return window.delayed.delivered")
             self.check("the newer answer is drawn before the slow one arrives", delivered == 0,
                        f"({delivered} delivered)")
+            driver.execute_script("window.delayed.release()")
             WebDriverWait(driver, WAIT_S, poll_frequency=0.02).until(
                 lambda d: d.execute_script("return window.delayed.delivered") == 2)
             time.sleep(0.2)  # time for a wrong drawing to happen
@@ -245,6 +250,7 @@ class PageTest:
                        all(self.drawn(n) == ("drawn", newer) for n in ("ttt", "cct")),
                        f"({self.drawn('ttt')}, {self.drawn('cct')})")
             self.check_drawn_against_api(newer)
+        driver.execute_script("window.delayed.release()")  # held no longer, whatever happened
 
         # A value the library refuses: its message, no downloads.
         self.type_into("C", "5")

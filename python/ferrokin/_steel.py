@@ -447,8 +447,12 @@ class Steel:
         """One thermal history of the steel, row by row, as `ferrokin path`
         writes it (history_columns()).
 
-        Between two rows the temperature changes linearly; it may hold or fall
-        (a rise of at most 1 K is taken as noise).
+        Between two rows the temperature changes linearly; it may hold or fall.
+        With every product it may also rise (the heat a quench's products
+        release): each step is taken at its own temperature and the rows are
+        flagged temperature_rose from a rise of more than 1 K on; with
+        phases="bainite" a rise of at most 1 K is taken as noise and a larger
+        one refused.
 
         Parameters
         ----------

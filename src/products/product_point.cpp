@@ -58,13 +58,14 @@ ProductModel::ProductModel(const Steel& steel, Ae3Form ae3) : steel_(steel) {
 }
 
 std::string product_flags_text(std::uint32_t flags) {
-  static constexpr std::array<std::pair<std::uint32_t, const char*>, 6> kNames{{
+  static constexpr std::array<std::pair<std::uint32_t, const char*>, 7> kNames{{
       {kNoFerriteAe3NotAboveAe1, "no_ferrite_ae3_not_above_ae1"},
       {kAboveEutectoidCarbon, "above_eutectoid_carbon"},
       {kStartedBelowAe3, "started_below_ae3"},
       {kBainiteAboveAe1, "bainite_above_ae1"},
       {kBainiteCarbonOutOfRange, "bainite_carbon_out_of_range"},
       {kBainiteNoResult, "bainite_no_result"},
+      {kTemperatureRose, "temperature_rose"},
   }};
   return flags_text(flags, kNames);
 }

@@ -475,12 +475,14 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     floor_shown = floor_inside and low <= floor <= high
     if floor_shown:
         _line(ax, floor, "u floor", "u-floor-line", FLOOR_STYLE, right=False)
+    first = _core.shortest_text(attrs["fractions"][0])
+    nose_time = attrs[f"nose_t_{first}_s"]
     nose = attrs["nose_C"] is not None
     nose_style = {"marker": "o", "ms": 8, "mfc": "white", "mec": "black", "mew": 2}
     if nose:
-        ax.plot([attrs["nose_t_s"]], [attrs["nose_C"]], ls="none", clip_on=False, zorder=3,
+        ax.plot([nose_time], [attrs["nose_C"]], ls="none", clip_on=False, zorder=3,
                 gid="nose", **nose_style)
-        ax.annotate("nose", (attrs["nose_t_s"], attrs["nose_C"]), xytext=(8, 6),
+        ax.annotate("nose", (nose_time, attrs["nose_C"]), xytext=(8, 6),
                     textcoords="offset points", fontsize=8, gid="line-label")
 
     for text, style in fractions:
@@ -498,13 +500,12 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
         legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
     if shaded:
         legend.add(Patch(color=SHADE_COLOUR, alpha=0.22, lw=0), "below Ms: martensite forms first")
-    first = _core.shortest_text(attrs["fractions"][0])
     if nose:
         legend.marker(f"nose {_celsius(attrs['nose_C'])}, "
-                      f"{_core.significant_text(attrs['nose_t_s'], 3)} s", **nose_style)
+                      f"{_core.significant_text(nose_time, 3)} s", **nose_style)
     elif attrs["shortest_C"] is not None:
         legend.note(f"No nose between Ms and Bs: the shortest time to {first}, "
-                    f"{_core.significant_text(attrs['shortest_t_s'], 3)} s, lies at "
+                    f"{_core.significant_text(attrs[f'shortest_t_{first}_s'], 3)} s, lies at "
                     f"{_celsius(attrs['shortest_C'])}, at {attrs['shortest_place']}.")
     else:
         legend.note(f"No nose: no time to {first} above Ms.")
@@ -556,7 +557,7 @@ def _ttt_products(ax, df, attrs, legend):
         _line(ax, ae3, f"Ae3 {_celsius(ae3)}", "ae3-line", ae3_style)
     if low <= ae1 <= high:
         _line(ax, ae1, f"Ae1 {_celsius(ae1)}", "ae1-line", ae1_style)
-    legend.line(f"Ae3 {_celsius(ae3)} ({attrs['Ae3_form']})", **ae3_style)
+    legend.line(f"Ae3 {_celsius(ae3)} ({attrs['ae3_form']})", **ae3_style)
     legend.line(f"Ae1 {_celsius(ae1)} (Andrews' Ac1)", **ae1_style)
 
 
@@ -588,19 +589,21 @@ def _products_end_text(row):
     return text
 
 
-def _critical_product_text(name, critical):
+def _critical_product_text(name, attrs):
     words = {"ferrite_1": "below 1 % ferrite", "martensite_50": "50 % martensite",
              "martensite_90": "90 % martensite"}[name]
-    time = critical["cooling_time_s"]
-    if critical["kind"] == "shorter_than_listed":
+    time = attrs[f"critical_{name}_time_s"]
+    kind = attrs[f"critical_{name}_kind"]
+    if kind == "shorter_than_listed":
         told = f"below {_core.shortest_text(time)} s"
-    elif critical["kind"] == "longer_than_listed":
+    elif kind == "longer_than_listed":
         told = f"up to {_core.shortest_text(time)} s and beyond"
     else:
         told = (f"up to {_core.significant_text(time, 3)} s "
-                f"({_core.significant_text(critical['cooling_rate_K_per_s'], 3)} K/s")
-        if critical["t8_5_s"] is not None:
-            told += f", t8/5 {_core.significant_text(critical['t8_5_s'], 3)} s"
+                f"({_core.significant_text(attrs[f'critical_{name}_rate_K_per_s'], 3)} K/s")
+        t8_5 = attrs[f"critical_{name}_t8_5_s"]
+        if t8_5 is not None:
+            told += f", t8/5 {_core.significant_text(t8_5, 3)} s"
         told += ")"
     return f"Critical cooling, {words}: {told}."
 
@@ -621,11 +624,11 @@ def _cct_products(ax, df, attrs, legend, order):
         if low <= value <= high:
             _line(ax, value, f"{name} {_celsius(value)}", f"{name.lower()}-line", AE_STYLE,
                   right=False)
-    legend.line(f"Ae3 and Ae1 ({attrs['Ae3_form']}; Andrews' Ac1)", **AE_STYLE)
+    legend.line(f"Ae3 and Ae1 ({attrs['ae3_form']}; Andrews' Ac1)", **AE_STYLE)
     legend.note("Cooling curves end with F ferrite, P pearlite, B bainite, M martensite and the "
                 "hardness as quenched.")
-    for name, critical in attrs["product_criticals"].items():
-        legend.note(_critical_product_text(name, critical))
+    for name in ("ferrite_1", "martensite_50", "martensite_90"):
+        legend.note(_critical_product_text(name, attrs))
 
 
 def _end_text(row):
@@ -653,8 +656,8 @@ def _rate_text(row):
 
 def _critical_text(attrs, row):
     first = _core.shortest_text(attrs["fractions"][0])
-    time = f"{_core.shortest_text(attrs['critical_cooling_time_s'])} s"
-    if attrs["critical"] == "bracketed":
+    time = f"{_core.shortest_text(attrs['critical_time_s'])} s"
+    if attrs["critical_kind"] == "bracketed":
         return (f"critical cooling {time} ({_rate_text(row)}): it and faster coolings stay "
                 f"below {first}")
     return (f"slowest cooling {time} ({_rate_text(row)}) stays below {first}: the critical "
@@ -725,7 +728,7 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
                                     finish, start), points))
     legend, notes = _Legend(), _Notes()
 
-    critical = attrs["critical"]
+    critical = attrs["critical_kind"]
     highlighted = critical in ("bracketed", "longest")
     left, _ = ax.get_xlim()
     for position in order:
@@ -774,7 +777,7 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
         legend.note(f"No critical cooling: every cooling reaches {first}.")
     else:
         legend.note(f"Critical cooling unresolved: the cooling in "
-                    f"{_core.shortest_text(attrs['critical_cooling_time_s'])} s cannot tell "
+                    f"{_core.shortest_text(attrs['critical_time_s'])} s cannot tell "
                     f"{first}.")
     if ms_shown:
         legend.line(_ms_text(attrs), **LINE_STYLE)

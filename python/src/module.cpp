@@ -568,6 +568,25 @@ PYBIND11_MODULE(_core, m) {
   }
   thermo_columns.append("status");
   m.attr("THERMO_COLUMNS") = thermo_columns;
+  // What the plots show and say, as the SVG plots have it: the words by name
+  // (fields in braces for str.format) and the lines by meaning as (colour,
+  // width, dash), the dash "" solid or "on off" lengths.
+  py::dict plot_words_of;
+  for (const PlotWord& word : plot_words()) {
+    plot_words_of[py::str(std::string(word.name))] = std::string(word.text);
+  }
+  m.attr("PLOT_WORDS") = plot_words_of;
+  py::dict plot_lines_of;
+  for (const PlotLine& line : plot_lines()) {
+    plot_lines_of[py::str(std::string(line.meaning))] =
+        py::make_tuple(std::string(line.colour), line.width, std::string(line.dash));
+  }
+  m.attr("PLOT_LINES") = plot_lines_of;
+  py::list palette;
+  for (const std::string_view colour : plot_palette()) {
+    palette.append(std::string(colour));
+  }
+  m.attr("PLOT_PALETTE") = palette;
   m.attr("TTT_OPTIONS") = options_of(TttRequest{}, ttt_fields());
   m.attr("CCT_OPTIONS") = options_of(CctRequest{}, cct_fields());
   m.attr("PATH_OPTIONS") = options_of(HistoryOptions{}, history_fields());

@@ -4,6 +4,23 @@
 #include <algorithm>
 
 namespace ferrokin {
+namespace {
+
+// The entry of `table` whose `key` is `name`; Error (invalid_argument,
+// `routine`) naming it where there is none.
+template <typename Entry>
+const Entry* entry(const std::vector<Entry>& table, std::string_view Entry::*key,
+                   std::string_view name, const char* routine, const char* what) {
+  const auto found =
+      std::find_if(table.begin(), table.end(), [&](const Entry& e) { return e.*key == name; });
+  if (found == table.end()) {
+    throw Error(ErrorKind::invalid_argument, routine,
+                std::string("no ") + what + " of a plot named '" + std::string(name) + "'");
+  }
+  return &*found;
+}
+
+}  // namespace
 
 const std::vector<PlotWord>& plot_words() {
   static const std::vector<PlotWord> words{
@@ -98,13 +115,7 @@ const std::vector<PlotWord>& plot_words() {
 
 std::string plot_text(std::string_view name,
                       const std::vector<std::pair<std::string_view, std::string>>& fields) {
-  const std::vector<PlotWord>& words = plot_words();
-  const auto word =
-      std::find_if(words.begin(), words.end(), [&](const PlotWord& w) { return w.name == name; });
-  if (word == words.end()) {
-    throw Error(ErrorKind::invalid_argument, "plot_text",
-                "no words of a plot named '" + std::string(name) + "'");
-  }
+  const PlotWord* word = entry(plot_words(), &PlotWord::name, name, "plot_text", "words");
   std::string text(word->text);
   for (const auto& [key, value] : fields) {
     const std::string field = "{" + std::string(key) + "}";
@@ -146,14 +157,7 @@ const std::vector<std::string_view>& plot_palette() {
 }
 
 const PlotLine& plot_line(std::string_view meaning) {
-  const std::vector<PlotLine>& lines = plot_lines();
-  const auto line = std::find_if(lines.begin(), lines.end(),
-                                 [&](const PlotLine& l) { return l.meaning == meaning; });
-  if (line == lines.end()) {
-    throw Error(ErrorKind::invalid_argument, "plot_line",
-                "no line of a plot meaning '" + std::string(meaning) + "'");
-  }
-  return *line;
+  return *entry(plot_lines(), &PlotLine::meaning, meaning, "plot_line", "line");
 }
 
 }  // namespace ferrokin

@@ -69,6 +69,12 @@ FLOOR_STYLE = _line_style("u_floor")
 UNTRUSTED_DASH = _line_style("untrusted")["ls"]
 COOLING_STYLE = _line_style("cooling")
 CRITICAL_STYLE = _line_style("critical")
+# The names of before, for the scripts that read them.
+MS_DASH = LINE_STYLE["ls"]
+CCT_BS_DASH = BS_STYLE["ls"]
+COOLING_COLOUR = COOLING_STYLE["color"]
+CRITICAL_COLOUR = CRITICAL_STYLE["color"]
+CRITICAL_WIDTH = CRITICAL_STYLE["lw"]
 # Where the end label of a cooling goes from its end, in points.
 END_OFFSET = (2, 4)
 # The CCT time axis starts two decades below the fastest cooling: the cooling

@@ -33,6 +33,12 @@ MAX_THREADS: int
 # (symbol, name, lower, upper), contents in wt%.
 COMPOSITION_LIMITS: list[tuple[str, str, float, float]]
 THERMO_COLUMNS: list[str]
+# What the TTT and CCT plots say, by name (fields in braces for str.format),
+# and their lines by meaning: (colour, width, dash: "" solid, else "on off").
+PLOT_WORDS: dict[str, str]
+PLOT_LINES: dict[str, tuple[str, float, str]]
+# The colours of the fractions' curves, in order.
+PLOT_PALETTE: list[str]
 # The options of ttt, cct and path by name, with their defaults.
 TTT_OPTIONS: dict[str, Any]
 CCT_OPTIONS: dict[str, Any]

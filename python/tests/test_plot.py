@@ -17,12 +17,11 @@ import ferrokin
 import ferrokin.plot
 from support import STEELS, steel_options
 
-NOT_MODELLED = ("Only bainite (and martensite below Ms) is modelled: ferrite and pearlite, which "
-                "dominate slow coolings of many steels, are not, and neither is hardness.")
-ATTAINABLE = "Fraction of the attainable bainite (of vmax, not of the specimen)"
-SPECIMEN = "Bainite, fraction of the specimen"
-FLOOR = ("u floor at 300.0 \u00b0C: below it the curves' shape follows the floor 0.3 of the "
-         "kinetic law's temperature factor, not the steel")
+# The words the plots share with the SVG plots, kept once in the library.
+NOT_MODELLED = ferrokin.plot.WORDS["not_modelled_note"]
+ATTAINABLE = ferrokin.plot.WORDS["heading_attainable"]
+SPECIMEN = ferrokin.plot.WORDS["heading_specimen"]
+FLOOR = ferrokin.plot.WORDS["u_floor_legend"].format(temperature="300.0 \u00b0C")
 UNTRUSTED = "This steel's carbon lies beyond the kinetic law's range (about 0.7 wt% C): "
 BS_WHY = "Why bainite forms above Bs on cooling: Bs is the isothermal limit"
 MEASURED = pd.DataFrame({"temperature_C": [400.0, 350.0, 380.0], "time_s": [45.0, 2e6, 0.0],

@@ -12,8 +12,6 @@
 namespace ferrokin {
 namespace {
 
-constexpr double kNoseFraction = 0.01;  // of the attainable bainite
-
 // The critical coolings from the default cooling times of a CCT diagram, and
 // the hardness after each of the hardness times.
 BatchProducts batch_products(const Steel& steel, const BatchOptions& options) {
@@ -47,7 +45,7 @@ BatchResult batch_one(const Steel& steel, const BatchOptions& options) {
   TttRequest request;
   request.steel = steel;
   request.phases = Phases::bainite;  // the products are the batch's own
-  request.fractions = {kNoseFraction};
+  request.fractions = {kBatchNoseFraction};
   // The batch reads the nose row's XTO and XTO400 and no other row's thermodynamics.
   const TttDiagram diagram = ttt(request, RowThermo::where_bainite_forms);
   BatchResult result;

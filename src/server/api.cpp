@@ -173,13 +173,33 @@ constexpr std::array<std::pair<std::string_view, Ae3Form>, 3> kAe3Forms{{
     {"paraequilibrium", Ae3Form::paraequilibrium},
 }};
 
-// With every product: the Ae3 and Ae1 (C), or null for each.
-void write_critical_temperatures(JsonWriter& json, const std::optional<CriticalTemperatures>& ct) {
-  if (ct) {
-    json.member("Ae3_C", ct->ae3_C).member("Ae1_C", ct->ae1_C);
-  } else {
+// A diagram's summary record, each quantity under its one name; without the
+// products Ae3_C and Ae1_C are null.
+void write_summary(JsonWriter& json, const std::vector<SummaryItem>& record) {
+  bool products = false;
+  for (const SummaryItem& item : record) {
+    json.key(item.name).cell(item.value);
+    products = products || item.name == "Ae3_C";
+  }
+  if (!products) {
     json.key("Ae3_C").null().key("Ae1_C").null();
   }
+}
+
+// The value of the record's quantity `name`; empty where it has none.
+Table::Cell record_value(const std::vector<SummaryItem>& record, std::string_view name) {
+  for (const SummaryItem& item : record) {
+    if (item.name == name) {
+      return item.value;
+    }
+  }
+  return {};
+}
+
+// The range searched for Bs, C: bainite at its top already (above_range)
+// puts Bs there or higher.
+void write_bs_range(JsonWriter& json) {
+  json.key("Bs_range_C").begin_array().number(kBsSearchBottom).number(kBsSearchTop).end_array();
 }
 
 // A list as "0.01,0.5,0.99"; sets `target` where it is given.
@@ -553,12 +573,17 @@ Reply limits_reply(const Parameters& parameters) {
       .end_object();
   // The grid's bounds are the steel's unless given: Ms rounded down to the
   // step, and kTttAboveBs above Bs rounded up.
-  json.key("ttt").begin_object().key("from").null().key("to").null();
-  json.member("to_above_Bs_K", kTttAboveBs).member("step", kTttStep);
+  // Each temperature names its unit (from_C, ...); the names the query
+  // parameters have (from, ...) are written too, for the scripts that read
+  // them, until the next major version.
+  json.key("ttt").begin_object().key("from_C").null().key("to_C").null();
+  json.member("to_above_Bs_K", kTttAboveBs).member("step_C", kTttStep);
+  json.key("from").null().key("to").null().member("step", kTttStep);
   write_numbers(json, "fractions", kTttFractions);
   json.key("max_temperatures").integer(kMaxGridTemperatures);
   json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions)).end_object();
-  json.key("cct").begin_object().member("start", kCctStart).member("finish", kCctFinish);
+  json.key("cct").begin_object().member("start_C", kCctStart).member("finish_C", kCctFinish);
+  json.member("start", kCctStart).member("finish", kCctFinish);
   write_numbers(json, "times", kCctCoolingTimes);
   write_numbers(json, "fractions", kCctFractions);
   json.member("max_step_K", kCctMaxStep).member("search", "converged");
@@ -606,22 +631,14 @@ Reply ttt_reply(const Parameters& parameters) {
     return diagram_reply<TttDiagram>(
         diagram, output, ttt_table, [](const TttDiagram& d) { return ttt_svg(d); }, ttt_summary,
         [&](JsonWriter& json) {
-          write_ms(json, diagram.ms_celsius, diagram.ms_status);
-          json.key("Bs_C");
-          if (diagram.bs.kind == BainiteStart::Kind::none ||
-              diagram.bs.kind == BainiteStart::Kind::no_result) {
-            json.null();
-          } else {
-            json.number(diagram.bs.celsius);
-          }
-          json.member("Bs_status", bs_status_name(diagram.bs));
-          if (diagram.nose) {
-            json.member("nose_C", diagram.nose->celsius).member("nose_time_s", diagram.nose->time);
-          } else {
-            json.key("nose_C").null().key("nose_time_s").null();
-          }
-          json.key("times_outside_plot").integer(diagram.times_outside_plot());
-          write_critical_temperatures(json, diagram.critical_temperatures);
+          const std::vector<SummaryItem> record = ttt_summary_record(diagram);
+          write_summary(json, record);
+          write_bs_range(json);
+          // The name of the nose's time before it took the batch file's, kept
+          // for the scripts that read it until the next major version.
+          const std::string nose_time =
+              "nose_t_" + shortest_text(diagram.request.fractions.front()) + "_s";
+          json.key("nose_time_s").cell(record_value(record, nose_time));
         });
   });
 }
@@ -665,16 +682,12 @@ Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
     return diagram_reply<CctDiagram>(
         diagram, output, cct_table, [](const CctDiagram& d) { return cct_svg(d); }, cct_summary,
         [&](JsonWriter& json) {
-          write_ms(json, diagram.ms_celsius, diagram.ms_status);
-          json.key("critical_time_s");
-          if (diagram.critical.kind == CriticalCooling::Kind::none) {
-            json.null();
-          } else {
-            json.number(diagram.critical.cooling_time);
-          }
-          json.member("critical_kind", critical_kind_name(diagram.critical.kind));
-          write_critical_temperatures(json, diagram.critical_temperatures);
-          // The products' critical coolings: time (s), rate (K/s), t8/5 (s).
+          write_summary(json, cct_summary_record(diagram));
+          write_bs_range(json);
+          // The products' critical coolings as they were written before they
+          // took the batch file's names (critical_<name>_kind, ...), kept for
+          // the scripts that read them until the next major version: time
+          // (s), rate (K/s), t8/5 (s).
           json.key("product_criticals").begin_array();
           for (const ProductCritical& c : diagram.product_criticals) {
             json.begin_object()

@@ -182,10 +182,13 @@ std::string xml_escape(std::string_view raw) {
   return out;
 }
 
+PlotLineStyle line_style(std::string_view meaning) {
+  const PlotLine& line = plot_line(meaning);
+  return {line.colour, line.width, line.dash};
+}
+
 const std::vector<std::string_view>& TimeTemperaturePlot::palette() {
-  static const std::vector<std::string_view> colours{"#1f4e9c", "#c0392b", "#1e8449", "#7d3c98",
-                                                     "#d35400", "#117a65", "#884e2a", "#2e4053"};
-  return colours;
+  return plot_palette();
 }
 
 TimeTemperaturePlot::TimeTemperaturePlot(double shortest, double longest, double lowest,

@@ -30,8 +30,8 @@ struct PlotLineStyle {
   std::string_view dash = "8 5";
 };
 
-// The Bs line, dotted, so that the legend tells it from the Ms line.
-inline constexpr PlotLineStyle kBsLineStyle{"#000000", 1.3, "2 4"};
+// The stroke of the plots' line of `meaning` (plot_line).
+PlotLineStyle line_style(std::string_view meaning);
 
 // What every plot's canvas shares, in SVG user units: a fixed width (the
 // height follows from what it holds), the plot area on the left, the legend

@@ -171,6 +171,19 @@ class PageTest:
             self.check(f"Bs in the table for {query}", self.text("bs") == bs, f"({self.text('bs')!r})")
         else:
             self.check(f"Bs of {query} is refined", False, answer["Bs_status"])
+        # The nose and the products' critical coolings, read by their one
+        # names (nose_t_<f>_s, critical_<name>_kind, ...).
+        nose = self.content("nose")
+        if answer["nose_C"] is None:
+            self.check(f"no nose for {query}", nose == "none between Ms and Bs", repr(nose))
+        else:
+            self.check(f"the nose for {query}", nose.startswith(f"{answer['nose_C']:.1f} °C at ")
+                       and "undefined" not in nose, repr(nose))
+        criticals = self.content("product-criticals").split("; ")
+        self.check(f"the products' critical coolings for {query}",
+                   [c.split(":")[0] for c in criticals]
+                   == ["below 1 % ferrite", "50 % martensite", "90 % martensite"]
+                   and not any("undefined" in c or "NaN" in c for c in criticals), repr(criticals))
         cct = self.api("cct", query)
         self.check(f"the CCT diagram's picture for {query}",
                    self.driver.find_element(By.CSS_SELECTOR, "#cct .plot svg title").get_attribute(
@@ -179,6 +192,10 @@ class PageTest:
 
     def text(self, element_id):
         return self.driver.find_element(By.ID, element_id).text
+
+    def content(self, element_id):
+        """The element's text, shown or not."""
+        return self.driver.find_element(By.ID, element_id).get_attribute("textContent")
 
     def query_of(self, **values):
         values = {**FIRST, **values}

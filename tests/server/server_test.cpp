@@ -27,6 +27,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <ferrokin/budget.hpp>
@@ -448,6 +449,54 @@ TEST(Endpoints, CctTakesCoolingRates) {
   const Answer both = Get(server, "/api/cct?" + kSteelQuery + "&rates=83&times=10");
   EXPECT_EQ(both.status, 400);
   EXPECT_EQ(Json(both)["error"].text, "rates: give either times or rates, not both");
+}
+
+// Each quantity of a diagram's summary record, with its value: a real to
+// the bit, a whole number, a text, or null where it is empty.
+void ExpectSummary(const JsonValue& json, const std::vector<SummaryItem>& record) {
+  for (const SummaryItem& item : record) {
+    ASSERT_TRUE(json.has(item.name)) << item.name;
+    const JsonValue& value = json[item.name];
+    if (const double* real = std::get_if<double>(&item.value)) {
+      EXPECT_TRUE(same_bits(value.number(), *real)) << item.name;
+    } else if (const std::int64_t* whole = std::get_if<std::int64_t>(&item.value)) {
+      EXPECT_EQ(value.number(), static_cast<double>(*whole)) << item.name;
+    } else if (const std::string* text = std::get_if<std::string>(&item.value)) {
+      EXPECT_EQ(value.text, *text) << item.name;
+    } else {
+      EXPECT_TRUE(value.is_null()) << item.name;
+    }
+  }
+}
+
+TEST(Endpoints, TheDiagramsAnswerTheirSummaryRecordAndTheOldNamesBesideIt) {
+  const RunningServer server;
+  TttRequest ttt_request;
+  ttt_request.steel = {{0.3, 2.0, 0, 3.0, 1.0, 3.0, 0}, 50};
+  const TttDiagram with_nose = ttt(ttt_request);
+  ASSERT_TRUE(with_nose.nose);
+  const JsonValue ttt_json = Json(Get(server, "/api/ttt?C=0.3&Si=2&Ni=3&Mo=1&Cr=3&grain_size=50"));
+  ExpectSummary(ttt_json, ttt_summary_record(with_nose));
+  EXPECT_TRUE(same_bits(ttt_json["nose_t_0.01_s"].number(), with_nose.nose->time));
+  EXPECT_TRUE(same_bits(ttt_json["nose_time_s"].number(), with_nose.nose->time));
+  EXPECT_EQ(ttt_json["Bs_range_C"][1].number(), kBsSearchTop);
+
+  CctRequest cct_request;
+  cct_request.steel = {{0.4, 0.2, 2, 0.5, 0.1, 0.3, 0.05}, 50};
+  cct_request.cooling_times = {10, 100, 1000};
+  const CctDiagram diagram = cct(cct_request);
+  const JsonValue cct_json = Json(Get(server, "/api/cct?" + kSteelQuery + "&times=10,100,1000"));
+  ExpectSummary(cct_json, cct_summary_record(diagram));
+  // The products' critical coolings in their old shape too.
+  ASSERT_EQ(cct_json["product_criticals"].items.size(), diagram.product_criticals.size());
+  EXPECT_EQ(cct_json["product_criticals"][0]["criterion"].text, "ferrite_1");
+  EXPECT_TRUE(same_bits(cct_json["product_criticals"][0]["cooling_time_s"].number(),
+                        cct_json["critical_ferrite_1_time_s"].number()));
+
+  // Without the products: Ae3_C and Ae1_C null, as before.
+  const JsonValue bainite = Json(Get(server, "/api/cct?" + kSteelQuery + "&phases=bainite"));
+  EXPECT_TRUE(bainite["Ae3_C"].is_null() && bainite["Ae1_C"].is_null());
+  EXPECT_FALSE(bainite.has("critical_ferrite_1_kind"));
 }
 
 TEST(Endpoints, CctNamesEachKindOfCriticalCooling) {

@@ -203,8 +203,8 @@
       initial: '',
     });
     for (const [name, label, initial] of [
-      ['start', 'From', limits.cct.start],
-      ['finish', 'To', limits.cct.finish],
+      ['start', 'From', limits.cct.start_C],
+      ['finish', 'To', limits.cct.finish_C],
     ]) {
       addField(conditions, {
         name,
@@ -477,17 +477,23 @@
       martensite_50: '50 % martensite',
       martensite_90: '90 % martensite',
     };
-    const parts = (body.product_criticals || []).map((c) => {
-      const name = names[c.criterion];
-      if (c.kind === 'shorter_than_listed') {
-        return `${name}: below ${seconds(c.cooling_time_s)}`;
-      }
-      if (c.kind === 'longer_than_listed') {
-        return `${name}: ${seconds(c.cooling_time_s)} and beyond`;
-      }
-      const t85 = c.t8_5_s === null ? '' : `, t8/5 ${seconds(c.t8_5_s)}`;
-      return `${name}: up to ${seconds(c.cooling_time_s)} (${c.cooling_rate_K_per_s.toPrecision(3)} K/s${t85})`;
-    });
+    const parts = Object.keys(names)
+      .filter((criterion) => body[`critical_${criterion}_kind`] !== undefined)
+      .map((criterion) => {
+        const name = names[criterion];
+        const kind = body[`critical_${criterion}_kind`];
+        const time = body[`critical_${criterion}_time_s`];
+        if (kind === 'shorter_than_listed') {
+          return `${name}: below ${seconds(time)}`;
+        }
+        if (kind === 'longer_than_listed') {
+          return `${name}: ${seconds(time)} and beyond`;
+        }
+        const t85 = body[`critical_${criterion}_t8_5_s`];
+        const rate = body[`critical_${criterion}_rate_K_per_s`];
+        const t85Text = t85 === null ? '' : `, t8/5 ${seconds(t85)}`;
+        return `${name}: up to ${seconds(time)} (${rate.toPrecision(3)} K/s${t85Text})`;
+      });
     return parts.length ? parts.join('; ') : '–';
   }
 
@@ -522,16 +528,19 @@
       case 'refined':
         return celsius(body.Bs_C);
       case 'above_range':
-        return `≥ ${celsius(body.Bs_C)} (bainite forms at the top of the search already)`;
+        return `≥ ${celsius(body.Bs_range_C[1])} (bainite forms at the top of the search already)`;
       default:
         return 'none (no bainite at any temperature)';
     }
   }
 
+  // The nose's time is named by the first fraction, as the table's
+  // first time column is: nose_t_0.01_s beside t_0.01_s.
   function noseText(body) {
+    const first = body.table.columns.find((c) => /^t_[^_]+_s$/.test(c));
     return body.nose_C === null
       ? 'none between Ms and Bs'
-      : `${celsius(body.nose_C)} at ${seconds(body.nose_time_s)}`;
+      : `${celsius(body.nose_C)} at ${seconds(body[`nose_${first}`])}`;
   }
 
   // The mean cooling rate of a linear cooling of the diagram, K/s.

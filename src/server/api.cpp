@@ -678,7 +678,7 @@ Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
       return refusal_reply(422, ErrorKind::out_of_range, "budget", *fault);
     }
     const Capacity::Share share = capacity.take(work.cooling_steps > kHeavyCoolingSteps);
-    const CctDiagram diagram = cct(request, share.threads());
+    const CctDiagram diagram = cct(request, share.cct_threads(work.cooling_steps));
     return diagram_reply<CctDiagram>(
         diagram, output, cct_table, [](const CctDiagram& d) { return cct_svg(d); }, cct_summary,
         [&](JsonWriter& json) {

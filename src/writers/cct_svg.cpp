@@ -145,7 +145,7 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
       plot.curve(cooling_points(run), kCoolingColour, "cooling", kCoolingLine.width);
     }
     plot.tag(Point{run.cooling_time, request.finish},
-             products ? cct_products_end_text(run) : end_text(run));
+             products ? cct_products_end_text(run) : end_text(run), products);
   }
   // The critical cooling over the others.
   if (highlighted) {
@@ -221,7 +221,7 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
   }
   if (products) {
     plot.legend_gap();
-    plot.legend_heading("Every product, all reactions together");
+    plot.legend_heading("Every product, all reactions together; thin: where it finishes");
     draw_cct_products(plot, diagram, order);
     plot.legend_line("Ae3 and Ae1 (" +
                          std::string(ae3_form_name(diagram.critical_temperatures->form)) +

@@ -82,13 +82,23 @@ void draw_cct_products(TimeTemperaturePlot& plot, const CctDiagram& diagram,
                                                : style == &kPearlite ? &CoolingProducts::pearlite
                                                : style == &kBainite  ? &CoolingProducts::bainite
                                                                      : &CoolingProducts::martensite;
-    std::vector<std::optional<Point>> points;
-    for (const std::size_t i : order) {
-      const CctRun& run = diagram.runs[i];
-      const auto& start = run.products ? ((*run.products).*line).start : std::nullopt;
-      points.push_back(start ? point_of(start->time, start->celsius) : std::nullopt);
-    }
-    plot.curve(points, style->line.colour, style->css, style->line.width, style->line.dash);
+    const auto along = [&](std::optional<ProductCrossing> ProductLine::*end) {
+      std::vector<std::optional<Point>> points;
+      for (const std::size_t i : order) {
+        const CctRun& run = diagram.runs[i];
+        const auto& at = run.products ? ((*run.products).*line).*end : std::nullopt;
+        points.push_back(at ? point_of(at->time, at->celsius) : std::nullopt);
+      }
+      return points;
+    };
+    const std::vector<std::optional<Point>> starts = along(&ProductLine::start);
+    const std::vector<std::optional<Point>> finishes = along(&ProductLine::finish);
+    // The region where the product forms: from its start to its finish on
+    // each cooling, filled lightly under the lines.
+    plot.band(starts, finishes, style->line.colour, std::string(style->name) + "-region");
+    plot.curve(starts, style->line.colour, style->css, style->line.width, style->line.dash);
+    plot.curve(finishes, style->line.colour, std::string(style->name) + "-finish", 1.0,
+               style->line.dash);
     plot.legend_line(std::string(style->name) + " starts (1 % of the specimen)", style->line);
   }
 }

@@ -157,6 +157,31 @@ TEST(CctProducts, OneCoolingAloneIsItsDiagramRow) {
           .products);
 }
 
+// Against the same search in steps of 0.5 K, the critical coolings of the
+// diagram's 2 K steps lie within their 2 % and what the steps themselves move
+// the boundary (up to about 3 %, where the martensite of a cooling drops at
+// once as the bainite takes the austenite that the Ms would have left).
+TEST(CctProducts, TheCriticalCoolingsHoldAgainstFineSteps) {
+  const Steel k2Mn{{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+  const std::vector<double> times(kCctCoolingTimes.begin(), kCctCoolingTimes.end());
+  for (const Steel& steel : {kPlain, k4340, k2Mn}) {
+    const ProductModel model(steel);
+    const auto criticals = [&](double max_step) {
+      const std::int32_t substeps = cooling_substeps(850, 20, max_step);
+      return product_criticals(model, 850, 20, substeps, times,
+                               cooling_products(model, 850, 20, times, substeps));
+    };
+    const std::vector<ProductCritical> diagram = criticals(kCctMaxStep);
+    const std::vector<ProductCritical> fine = criticals(0.5);
+    ASSERT_EQ(diagram.size(), fine.size());
+    for (std::size_t c = 0; c < diagram.size(); ++c) {
+      SCOPED_TRACE(product_criterion_name(diagram[c].criterion));
+      ASSERT_EQ(diagram[c].kind, fine[c].kind);
+      EXPECT_LT(std::fabs(std::log(diagram[c].cooling_time / fine[c].cooling_time)), 0.05);
+    }
+  }
+}
+
 TEST(CctProducts, CriticalCoolingsOutsideTheListedTimesSaySo) {
   const ProductModel model(kPlain);
   const std::int32_t substeps = cooling_substeps(850.0, 20.0);

@@ -127,10 +127,19 @@ bool decided(ProductCriterion criterion, const ProductPoint& point) {
                                                         : point.austenite() < share;
 }
 
-// The margin by which products miss the criterion: negative where they meet it.
+// The least ferrite whose logarithm the ferrite's margin takes: none formed
+// counts as this much.
+constexpr double kLeastFerrite = 1e-12;
+
+// The margin by which products miss the criterion: negative where they meet
+// it. The ferrite's is that of its logarithm: the first ferrite of a cooling
+// grows about as a power of the cooling time, so that the false position in
+// the logarithms of both lands close to the boundary at once.
 double margin(ProductCriterion criterion, const ProductFractions& f) {
-  return criterion == ProductCriterion::ferrite_below_1 ? f.ferrite - criterion_share(criterion)
-                                                        : criterion_share(criterion) - f.martensite;
+  const double share = criterion_share(criterion);
+  return criterion == ProductCriterion::ferrite_below_1
+             ? std::log(std::fmax(f.ferrite, kLeastFerrite) / share)
+             : std::log(std::fmax(1.0 - f.martensite, kLeastFerrite) / (1.0 - share));
 }
 
 // The narrowing of one criterion's critical cooling: the bracket in the
@@ -163,11 +172,13 @@ struct Bracket {
     return std::clamp(x, lo + 0.9 * width, hi - 0.9 * width);
   }
 
-  // Takes a trial at x with margin g, halving the margin of the side that
-  // stays where the same side moves twice (the Illinois form of regula falsi).
-  void take(double x, double g) {
+  // Takes a trial at x with margin g that meets the criterion or not
+  // (`holds`), halving the margin of the side that stays where the same side
+  // moves twice (the Illinois form of regula falsi).
+  void take(double x, double g, bool holds) {
     ++trials;
-    if (g < 0.0) {
+    if (holds) {
+      g = std::fmin(g, 0.0);
       lo = x;
       g_lo = g;
       if (side == -1) {
@@ -176,7 +187,7 @@ struct Bracket {
       side = -1;
     } else {
       hi = x;
-      g_hi = g;
+      g_hi = std::fmax(g, 0.0);
       if (side == 1) {
         g_lo *= 0.5;
       }
@@ -270,7 +281,7 @@ std::vector<ProductCritical> narrow_criticals(const ProductModel& model, double 
           trial_products(model, common, start, finish, std::exp(x), substeps, search, open);
       for (Bracket& other : brackets) {
         if (other.inside(x) && !other.narrow()) {
-          other.take(x, margin(other.criterion, f));
+          other.take(x, margin(other.criterion, f), meets(other.criterion, f));
         }
       }
     }

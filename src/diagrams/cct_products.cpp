@@ -127,19 +127,20 @@ bool decided(ProductCriterion criterion, const ProductPoint& point) {
                                                         : point.austenite() < share;
 }
 
-// The least ferrite whose logarithm the ferrite's margin takes: none formed
-// counts as this much.
-constexpr double kLeastFerrite = 1e-12;
+// The least share whose logarithm a margin takes: no ferrite formed, or no
+// austenite left beside the martensite, counts as this much.
+constexpr double kLeastShare = 1e-12;
 
 // The margin by which products miss the criterion: negative where they meet
-// it. The ferrite's is that of its logarithm: the first ferrite of a cooling
-// grows about as a power of the cooling time, so that the false position in
-// the logarithms of both lands close to the boundary at once.
+// it, in logarithms: the first ferrite of a cooling, and the first of what
+// the martensite does not take, grow about as powers of the cooling time, so
+// that the false position in the logarithms of both lands close to the
+// boundary at once.
 double margin(ProductCriterion criterion, const ProductFractions& f) {
   const double share = criterion_share(criterion);
   return criterion == ProductCriterion::ferrite_below_1
-             ? std::log(std::fmax(f.ferrite, kLeastFerrite) / share)
-             : std::log(std::fmax(1.0 - f.martensite, kLeastFerrite) / (1.0 - share));
+             ? std::log(std::fmax(f.ferrite, kLeastShare) / share)
+             : std::log(std::fmax(1.0 - f.martensite, kLeastShare) / (1.0 - share));
 }
 
 // The narrowing of one criterion's critical cooling: the bracket in the

@@ -617,12 +617,41 @@ def _critical_product_text(name, attrs):
     return WORDS["product_critical_legend"].format(criterion=words, told=told)
 
 
+def _product_region(ax, rows, product, style):
+    """The region where a product forms: from its start to its finish on each
+    cooling, filled lightly, broken where a cooling lacks either; and the
+    finish line, thin."""
+    start_s = _plottable(rows[f"{product}_start_s"])
+    start_c = rows[f"{product}_start_C"].to_numpy(dtype=float)
+    finish_s = _plottable(rows[f"{product}_finish_s"])
+    finish_c = rows[f"{product}_finish_C"].to_numpy(dtype=float)
+    both = ~(np.isnan(start_s) | np.isnan(start_c) | np.isnan(finish_s) | np.isnan(finish_c))
+    # The fill would widen the axes' limits, which the frame has set already.
+    limits = ax.get_xlim(), ax.get_ylim()
+    k = 0
+    while k < len(both):
+        end = k
+        while end < len(both) and both[end]:
+            end += 1
+        # One cooling alone has no area.
+        if end - k > 1:
+            ax.fill(np.concatenate([start_s[k:end], finish_s[k:end][::-1]]),
+                    np.concatenate([start_c[k:end], finish_c[k:end][::-1]]),
+                    color=style["color"], alpha=0.12, lw=0, gid=f"{product}-region")
+        k = end + 1
+    ax.set_xlim(limits[0])
+    ax.set_ylim(limits[1])
+    ax.plot(finish_s, finish_c, gid=f"{product}-finish", **{**style, "lw": 1.0})
+
+
 def _cct_products(ax, df, attrs, legend, order):
-    """The start line of each product over the coolings, the Ae3 and Ae1."""
+    """The start and finish lines of each product over the coolings, the
+    region between them shaded, the Ae3 and Ae1."""
     legend.gap()
     legend.note(WORDS["cct_products_heading"])
     rows = df.iloc[order]
     for product, style in PRODUCT_STYLES.items():
+        _product_region(ax, rows, product, style)
         ax.plot(_plottable(rows[f"{product}_start_s"]),
                 rows[f"{product}_start_C"].to_numpy(dtype=float), gid=f"{product}-start",
                 **style)
@@ -745,10 +774,15 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
             ax.plot(times, temperatures, zorder=3, gid="critical-cooling", **CRITICAL_STYLE)
         else:
             ax.plot(times, temperatures, gid="cooling", **COOLING_STYLE)
-        ax.annotate(_products_end_text(row) if "Ae3_C" in attrs else _end_text(row),
-                    (cooling_time, finish), xytext=END_OFFSET,
-                    textcoords="offset points", fontsize=8, color=LABEL_COLOUR, rotation=90,
-                    ha="left", va="bottom", gid="end")
+        products = "Ae3_C" in attrs
+        label = ax.annotate(_products_end_text(row) if products else _end_text(row),
+                            (cooling_time, finish), xytext=END_OFFSET,
+                            textcoords="offset points", fontsize=8, color=LABEL_COLOUR,
+                            rotation=90, ha="left", va="bottom", gid="end")
+        if products:
+            # Over the products' lines, on a white ground, as the SVG draws it.
+            label.set_zorder(6)
+            label.set_bbox(dict(facecolor="white", alpha=0.8, edgecolor="none", pad=0.5))
     fractions = []
     for i, (fraction, (time_column, celsius_column)) in enumerate(
             zip(attrs["fractions"], attrs["reached_columns"])):

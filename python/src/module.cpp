@@ -488,7 +488,7 @@ Table with_refused_rows(Table computed, const std::vector<std::string>& ids,
 py::tuple batch_frame(const std::vector<std::string>& ids,
                       const py::array_t<double, py::array::c_style | py::array::forcecast>& values,
                       const std::vector<std::optional<std::string>>& faults, bool measured,
-                      std::int32_t threads, const std::string& phases) {
+                      std::int32_t threads, const std::string& phases, const py::object& ae3) {
   if (values.ndim() != 2 || values.shape(1) != kBatchValues ||
       static_cast<std::size_t>(values.shape(0)) != ids.size() || faults.size() != ids.size()) {
     throw py::value_error("batch: ids, values and faults do not fit together");
@@ -502,6 +502,7 @@ py::tuple batch_frame(const std::vector<std::string>& ids,
   }
   BatchOptions options;
   options.phases = phases == "all" ? Phases::all : Phases::bainite;
+  options.ae3 = field_value<Ae3Form>("ae3", ae3);
   Table table;
   std::size_t refused = 0;
   {
@@ -623,7 +624,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("cct", &cct_frame, "steel"_a);
   m.def("path", &history_frame, "steel"_a, "times_s"_a, "temperatures_C"_a, "name"_a);
   m.def("batch", &batch_frame, "ids"_a, "values"_a, "faults"_a, "measured"_a, "threads"_a,
-        "phases"_a = "all");
+        "phases"_a = "all", "ae3"_a = "andrews_extended");
   // The numbers as the summaries and the SVG plots write them, for the plots' words.
   m.def("shortest_text", &shortest_text, "value"_a);
   m.def("significant_text", &significant_text, "value"_a, "digits"_a);

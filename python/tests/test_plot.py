@@ -387,3 +387,19 @@ def test_labels_keep_off_each_other_and_the_frame():
         # (get_linestyle names every dash pattern "--": the pattern itself)
         styles = {gid: artists(ax, gid)[0]._unscaled_dash_pattern for gid in ("ms-line", "bs-line")}
         assert styles["ms-line"] != styles["bs-line"]
+
+
+def test_cct_shades_each_products_region_between_its_start_and_finish():
+    df = ferrokin.Steel(C=0.4, Mn=0.8, grain_size=30).cct()
+    ax = ferrokin.plot.cct(df)
+    (region,) = artists(ax, "pearlite-region")
+    both = df[df["pearlite_start_s"].notna() & df["pearlite_finish_s"].notna()]
+    corners = region.get_xy()
+    # Down the start line over the coolings and back up the finish line.
+    np.testing.assert_allclose(corners[:len(both), 0], both["pearlite_start_s"])
+    np.testing.assert_allclose(corners[len(both):2 * len(both), 1],
+                               both["pearlite_finish_C"].to_numpy()[::-1])
+    assert len(artists(ax, "pearlite-finish")) == 1
+    # The end labels lie over the lines, on a white ground.
+    assert all(t.get_zorder() > 4 and t.get_bbox_patch() is not None
+               for t in ax.texts if t.get_gid() == "end")

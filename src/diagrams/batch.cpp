@@ -20,15 +20,9 @@ BatchProducts batch_products(const Steel& steel, const BatchOptions& options) {
   products.critical = model.critical();
   const std::int32_t substeps = cooling_substeps(kCctStart, kCctFinish);
   const std::vector<double> times(kCctCoolingTimes.begin(), kCctCoolingTimes.end());
-  std::vector<CoolingProducts> coolings;
-  coolings.reserve(times.size());
-  for (const double t : times) {
-    coolings.push_back(cooling_products(model, kCctStart, kCctFinish, t, substeps));
-  }
-  for (const ProductCriterion criterion : kProductCriteria) {
-    products.criticals.push_back(
-        product_critical(model, kCctStart, kCctFinish, substeps, times, coolings, criterion));
-  }
+  const std::vector<CoolingProducts> coolings =
+      cooling_products(model, kCctStart, kCctFinish, times, substeps);
+  products.criticals = product_criticals(model, kCctStart, kCctFinish, substeps, times, coolings);
   for (const double t : options.hardness_times) {
     const auto listed = std::find(times.begin(), times.end(), t);
     products.hardness.push_back(

@@ -677,7 +677,7 @@ Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
     if (const auto fault = budget_fault(work)) {
       return refusal_reply(422, ErrorKind::out_of_range, "budget", *fault);
     }
-    const Capacity::Share share = capacity.take(work.cooling_steps > kHeavyCoolingSteps);
+    const Capacity::Share share = capacity.take(work.weight() > kHeavyCoolingSteps);
     const CctDiagram diagram = cct(request, share.cct_threads(work.cooling_steps));
     return diagram_reply<CctDiagram>(
         diagram, output, cct_table, [](const CctDiagram& d) { return cct_svg(d); }, cct_summary,
@@ -822,7 +822,7 @@ Reply batch_reply(const Parameters& parameters, std::string_view body, Capacity&
           "line " + std::to_string(input.refused->line) + ": " + input.refused->message);
     }
     const Capacity::Share share =
-        capacity.take(static_cast<std::int64_t>(input.steels.size()) > kHeavyBatchSteels);
+        capacity.take(batch_seconds(input.steels.size(), BatchOptions{}) > kHeavyBatchSeconds);
     const std::vector<BatchResult> results = batch(input.steels, share.threads());
     if (output.format == Format::csv) {
       std::ostringstream csv;

@@ -7,11 +7,13 @@ namespace ferrokin::server {
 
 // Heavy requests computed at once, by default; the rest are answered 503.
 inline constexpr std::int32_t kDefaultHeavyAtOnce = 2;
-// What makes a request heavy: a CCT diagram of more cooling steps than this
-// (about 0.1 s and 8 MiB; the page's defaults take 10 thousand), or a batch
-// of more steels (about 0.1 s on one core).
+// What makes a request heavy: a CCT diagram that takes longer than this many
+// cooling steps (CctWork::weight; about 0.1 s and 8 MiB; the page's defaults
+// take 47 thousand with every product, 10 thousand with the bainite alone),
+// or a batch longer than this on one core (batch_seconds; some 3 steels with
+// every product, 500 with the bainite alone).
 inline constexpr double kHeavyCoolingSteps = 50'000.0;
-inline constexpr std::int64_t kHeavyBatchSteels = 300;
+inline constexpr double kHeavyBatchSeconds = 0.1;
 // The cooling steps of a CCT diagram worth one thread of its own: the page's
 // CCT (about 10 thousand steps, 10 ms) costs a third more CPU on 4 threads
 // than on one and is only 3 ms sooner, one of 100 thousand steps and more

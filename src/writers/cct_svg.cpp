@@ -140,7 +140,7 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
       plot.curve(cooling_points(run), cooling_line.colour, "cooling", cooling_line.width);
     }
     plot.tag(Point{run.cooling_time, request.finish},
-             products ? cct_products_end_text(run) : end_text(run));
+             products ? cct_products_end_text(run) : end_text(run), products);
   }
   // The critical cooling over the others.
   if (highlighted) {

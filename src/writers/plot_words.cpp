@@ -86,7 +86,7 @@ const std::vector<PlotWord>& plot_words() {
        "Critical cooling unresolved: the cooling in {time} s cannot tell {fraction}."},
       {"cct_bs_label", "{bs} (TTT)"},
       {"cct_bs_legend", "{bs} of the TTT diagram (isothermal)"},
-      {"cct_products_heading", "Every product, all reactions together"},
+      {"cct_products_heading", "Every product, all reactions together; thin: where it finishes"},
       {"ttt_product_legend", "{reaction}: {first} (full) to {last} of its reaction"},
       {"product_start_legend", "{product} starts (1 % of the specimen)"},
       {"product_critical_legend", "Critical cooling, {criterion}: {told}."},

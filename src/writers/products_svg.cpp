@@ -81,14 +81,23 @@ void draw_cct_products(TimeTemperaturePlot& plot, const CctDiagram& diagram,
                                                : style == &kPearlite ? &CoolingProducts::pearlite
                                                : style == &kBainite  ? &CoolingProducts::bainite
                                                                      : &CoolingProducts::martensite;
-    std::vector<std::optional<Point>> points;
-    for (const std::size_t i : order) {
-      const CctRun& run = diagram.runs[i];
-      const auto& start = run.products ? ((*run.products).*line).start : std::nullopt;
-      points.push_back(start ? point_of(start->time, start->celsius) : std::nullopt);
-    }
+    const auto along = [&](std::optional<ProductCrossing> ProductLine::*end) {
+      std::vector<std::optional<Point>> points;
+      for (const std::size_t i : order) {
+        const CctRun& run = diagram.runs[i];
+        const auto& at = run.products ? ((*run.products).*line).*end : std::nullopt;
+        points.push_back(at ? point_of(at->time, at->celsius) : std::nullopt);
+      }
+      return points;
+    };
+    const std::vector<std::optional<Point>> starts = along(&ProductLine::start);
+    const std::vector<std::optional<Point>> finishes = along(&ProductLine::finish);
     const PlotLineStyle stroke = line_style(style->name);
-    plot.curve(points, stroke.colour, style->css, stroke.width, stroke.dash);
+    // The region where the product forms: from its start to its finish on
+    // each cooling, filled lightly under the lines.
+    plot.band(starts, finishes, stroke.colour, std::string(style->name) + "-region");
+    plot.curve(starts, stroke.colour, style->css, stroke.width, stroke.dash);
+    plot.curve(finishes, stroke.colour, std::string(style->name) + "-finish", 1.0, stroke.dash);
     plot.legend_line(plot_text("product_start_legend", {{"product", style->name}}), stroke);
   }
 }

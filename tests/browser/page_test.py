@@ -3,7 +3,8 @@
 
 Starts the program on a free loopback port, opens its page, changes the carbon
 content by typing and by the keyboard on a slider, waits for the diagrams to
-be drawn again and checks the Ms and Bs they show against the API; delays one
+be drawn again and checks the Ms and Bs they show, and the products' Ae3,
+Ae1, critical coolings, hardness and regions, against the API; delays one
 answer past a newer one and checks that it is not drawn; follows the page's
 link to its own view; shows the end-quench tab, its curve and band against
 `ferrokin jominy` and its refusals; saves screenshots at a laptop's and a
@@ -18,6 +19,7 @@ import argparse
 import csv
 import html
 import json
+import math
 import os
 import select
 import shutil
@@ -188,6 +190,12 @@ class PageTest:
         self.check(f"the CCT diagram's picture for {query}",
                    self.driver.find_element(By.CSS_SELECTOR, "#cct .plot svg title").get_attribute(
                        "textContent") == cct_title(cct))
+        regions = len(self.driver.find_elements(By.CSS_SELECTOR, "#cct .plot svg path[class$='-region']"))
+        self.check(f"the products' regions drawn for {query}",
+                   0 < regions == cct["svg"].count("-region\""), f"({regions} drawn)")
+        for element_id, expected in products_texts(cct).items():
+            self.check(f"{element_id} in the table for {query}", self.text(element_id) == expected,
+                       f"({self.text(element_id)!r}, the API {expected!r})")
         return answer
 
     def text(self, element_id):
@@ -666,6 +674,48 @@ def panel_query(name, query):
     if name == "cct":
         return "&".join(parts)
     return "&".join(p for p in parts if not p.startswith(("start=", "finish=")))
+
+
+def js_number(x):
+    """A number as JavaScript writes it (shortest, no ".0")."""
+    return str(int(x)) if x == int(x) and abs(x) < 1e21 else repr(x)
+
+
+def page_seconds(x):
+    """The page's seconds: three significant digits, as Number(x.toPrecision(3))."""
+    return f"{js_number(float(f'{x:.3g}'))} s"
+
+
+def products_texts(answer):
+    """What the page's table says of a CCT answer's products: Ae3 and Ae1, the
+    critical coolings and each cooling's hardness, in degrees Celsius."""
+    if answer.get("Ae3_C") is None:
+        return {}
+    names = {"ferrite_1": "below 1 % ferrite", "martensite_50": "50 % martensite",
+             "martensite_90": "90 % martensite"}
+    criticals = []
+    for c in answer["product_criticals"]:
+        name = names[c["criterion"]]
+        if c["kind"] == "shorter_than_listed":
+            criticals.append(f"{name}: below {page_seconds(c['cooling_time_s'])}")
+        elif c["kind"] == "longer_than_listed":
+            criticals.append(f"{name}: {page_seconds(c['cooling_time_s'])} and beyond")
+        else:
+            rate = f"{c['cooling_rate_K_per_s']:#.3g}".rstrip(".")
+            t85 = "" if c["t8_5_s"] is None else f", t8/5 {page_seconds(c['t8_5_s'])}"
+            criticals.append(f"{name}: up to {page_seconds(c['cooling_time_s'])} ({rate} K/s{t85})")
+    columns = answer["table"]["columns"]
+    time, hv, hrc = (columns.index(n) for n in ("cooling_time_s", "HV", "HRC"))
+    hardness = []
+    for row in answer["table"]["rows"]:
+        value = "no hardness" if row[hv] is None else f"{math.floor(row[hv] + 0.5)} HV"
+        rockwell = "" if row[hrc] is None else f" ({row[hrc]:.1f} HRC)"
+        hardness.append(f"{page_seconds(row[time])}: {value}{rockwell}")
+    return {
+        "critical-temperatures": f"{answer['Ae3_C']:.1f} °C, {answer['Ae1_C']:.1f} °C",
+        "product-criticals": "; ".join(criticals) or "–",
+        "hardness": ", ".join(hardness),
+    }
 
 
 def cct_title(answer):

@@ -458,6 +458,43 @@ TEST(CctSvg, LabelsKeepOffEachOtherAndTheFrame) {
   }
 }
 
+// With every product, each product's region runs down its start line over the
+// coolings and back up its finish line; the end labels lie on a white ground
+// over every line, so that no line crosses their text.
+TEST(CctSvg, EachProductsRegionLiesBetweenItsStartAndFinishUnderTheLabels) {
+  CctRequest request;
+  request.steel = {{0.4, 0, 0.8, 0, 0, 0, 0}, 30};  // plain 0.4 C
+  const CctDiagram diagram = cct(request, 1);
+  const std::string text = cct_svg(diagram);
+  const XmlDocument svg = parse_xml(text);
+  ASSERT_TRUE(svg.well_formed) << svg.error;
+  std::vector<std::pair<double, double>> starts;
+  std::vector<std::pair<double, double>> finishes;
+  const Scales scales(svg);
+  for (const CctRun& run : diagram.runs) {
+    const ProductLine& pearlite = run.products->pearlite;
+    if (pearlite.start && pearlite.finish) {
+      starts.emplace_back(scales.x(pearlite.start->time), scales.y(pearlite.start->celsius));
+      finishes.emplace_back(scales.x(pearlite.finish->time), scales.y(pearlite.finish->celsius));
+    }
+  }
+  ASSERT_GT(starts.size(), 2u);
+  const auto regions = svg.all("path", "pearlite-region");
+  ASSERT_EQ(regions.size(), 1u);
+  const auto points = PathPoints(regions[0]->attribute("d"));
+  ASSERT_EQ(points.size(), 2 * starts.size());
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    EXPECT_NEAR(points[k].first, starts[k].first, 0.1);
+    EXPECT_NEAR(points[k].second, starts[k].second, 0.1);
+    EXPECT_NEAR(points[points.size() - 1 - k].first, finishes[k].first, 0.1);
+    EXPECT_NEAR(points[points.size() - 1 - k].second, finishes[k].second, 0.1);
+  }
+  EXPECT_EQ(svg.all("path", "pearlite-finish").size(), 1u);
+  EXPECT_EQ(svg.all("rect", "tag-halo").size(), diagram.runs.size());
+  EXPECT_EQ(svg.all("text", "tag").size(), diagram.runs.size());
+  EXPECT_LT(text.rfind("<path"), text.find("class=\"tag-halo\""));
+}
+
 TEST(CctSvg, TheSlowestCoolingIsHighlightedWhenNoneReachesTheFirstFraction) {
   CctRequest request;
   request.phases = Phases::bainite;

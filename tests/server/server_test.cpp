@@ -438,6 +438,12 @@ TEST(Endpoints, TheDiagramsOptionsAreTheCommandLines) {
                   .body,
               csv)
         << phases;
+    EXPECT_EQ(Get(server, "/api/ttt?" + kSteelQuery + "&phases=" + phases +
+                              "&ae3=paraequilibrium&format=csv")
+                  .body,
+              CommandLine(With(
+                  {"ttt"}, With(kSteelOptions, {"--phases", phases, "--ae3", "paraequilibrium"}))))
+        << phases;
   }
 }
 

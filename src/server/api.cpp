@@ -530,6 +530,27 @@ std::optional<Reply> over_budget(const EndQuenchWork& work) {
   return std::nullopt;
 }
 
+// The default phases and Ae3 of a request, as members of the object being
+// written.
+void write_products_defaults(JsonWriter& json, Phases phases, Ae3Form ae3) {
+  json.member("phases", phases_name(phases)).member("ae3", ae3_form_name(ae3));
+}
+
+// hardness_times as `ferrokin batch --hardness-times` takes them: 1 to
+// kMaxCoolingTimes coolings, each above 0 s; refused before the body is read.
+void read_hardness_times(Query& query, std::vector<double>& target) {
+  read_list(query, "hardness_times", target);
+  if (target.size() > kMaxCoolingTimes) {
+    refuse("hardness_times: 1 to " + std::to_string(kMaxCoolingTimes) +
+           " cooling times are needed");
+  }
+  for (const double t : target) {
+    if (!(t > 0.0)) {
+      refuse_range("hardness_times: " + shortest_text(t) + " s is not above 0");
+    }
+  }
+}
+
 // A band, and a curve that reads more distances than the standard's several
 // times over, are heavy: a tenth of a second or more on one core.
 constexpr double kHeavyEndQuenchSeconds = 0.1;
@@ -581,14 +602,24 @@ Reply limits_reply(const Parameters& parameters) {
   json.key("from").null().key("to").null().member("step", kTttStep);
   write_numbers(json, "fractions", kTttFractions);
   json.key("max_temperatures").integer(kMaxGridTemperatures);
-  json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions)).end_object();
+  json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions));
+  write_products_defaults(json, TttRequest{}.phases, TttRequest{}.ae3);
+  json.end_object();
   json.key("cct").begin_object().member("start_C", kCctStart).member("finish_C", kCctFinish);
   json.member("start", kCctStart).member("finish", kCctFinish);
   write_numbers(json, "times", kCctCoolingTimes);
   write_numbers(json, "fractions", kCctFractions);
   json.member("max_step_K", kCctMaxStep).member("search", "converged");
   json.key("max_times").integer(static_cast<std::int64_t>(kMaxCoolingTimes));
-  json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions)).end_object();
+  json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions));
+  write_products_defaults(json, CctRequest{}.phases, CctRequest{}.ae3);
+  json.end_object();
+  const BatchOptions batch_options;
+  json.key("batch").begin_object();
+  write_products_defaults(json, batch_options.phases, batch_options.ae3);
+  write_numbers(json, "hardness_times", batch_options.hardness_times);
+  json.key("max_hardness_times").integer(static_cast<std::int64_t>(kMaxCoolingTimes));
+  json.end_object();
   json.key("jominy")
       .begin_object()
       .member("austenitise_C", EndQuench{}.austenitise_C)
@@ -812,6 +843,10 @@ Reply jominy_band_reply(const Parameters& parameters, Capacity& capacity) {
 Reply batch_reply(const Parameters& parameters, std::string_view body, Capacity& capacity) {
   return answer([&] {
     Query query(parameters);
+    BatchOptions options;
+    read_choice(query, "phases", kPhases, options.phases);
+    read_choice(query, "ae3", kAe3Forms, options.ae3);
+    read_hardness_times(query, options.hardness_times);
     const Output output = read_output(query, {Format::json, Format::csv});
     query.finish();
     const BatchInput input = read_batch(body);
@@ -822,17 +857,17 @@ Reply batch_reply(const Parameters& parameters, std::string_view body, Capacity&
           "line " + std::to_string(input.refused->line) + ": " + input.refused->message);
     }
     const Capacity::Share share =
-        capacity.take(batch_seconds(input.steels.size(), BatchOptions{}) > kHeavyBatchSeconds);
-    const std::vector<BatchResult> results = batch(input.steels, share.threads());
+        capacity.take(batch_seconds(input.steels.size(), options) > kHeavyBatchSeconds);
+    const std::vector<BatchResult> results = batch(input.steels, share.threads(), options);
     if (output.format == Format::csv) {
       std::ostringstream csv;
-      write_batch_csv(csv, input, results);
+      write_batch_csv(csv, input, results, options);
       return Reply{200, kCsv, csv.str()};
     }
     JsonWriter json;
     json.begin_object().key("table");
-    write_table(json,
-                batch_table(input.steels, results, input.has_measured_ms || input.has_measured_bs));
+    write_table(json, batch_table(input.steels, results,
+                                  input.has_measured_ms || input.has_measured_bs, options));
     json.key("faults").begin_array();
     for (const BatchFault& fault : input.faults) {
       json.begin_object().key("line").integer(fault.line).member("message", fault.message);

@@ -308,6 +308,7 @@ class PageTest:
 
         self.check_typing(view)
         self.check_units_and_reasons()
+        self.check_phases()
         self.check_end_quench()
 
         self.check_names_whole()
@@ -425,6 +426,58 @@ class PageTest:
                        repr(self.text("critical")))
         self.type_into("C", "0.45")
         self.wait_drawn(self.query_of(C="0.45", Ni="1"))
+
+    def check_phases(self):
+        """The bainite alone: both diagrams drawn as the API draws them with
+        phases=bainite, without the products' regions and rows; the link holds
+        the choice; every product again draws the regions."""
+        driver = self.driver
+        every = self.query_of(C="0.45", Ni="1")
+        alone = every + "&phases=bainite"
+        choice = driver.find_element(By.ID, "phases")
+        self.check("the products' choice has its label",
+                   driver.find_element(By.CSS_SELECTOR, "label[for='phases']").text
+                   == "Products of the diagrams"
+                   and Select(choice).first_selected_option.get_attribute("value") == "all")
+        Select(choice).select_by_value("bainite")
+        if not self.wait_drawn(alone):
+            return
+        self.check("the address holds the bainite alone", driver.current_url.endswith("?" + alone),
+                   driver.current_url)
+        for name in ("ttt", "cct"):
+            answer = self.api(name, alone)
+            paths = len(driver.find_elements(By.CSS_SELECTOR, f"#{name} .plot svg path"))
+            self.check(f"the {name} diagram of the bainite alone is the API's",
+                       svg_title(driver.find_element(By.CSS_SELECTOR, f"#{name} .plot svg title")
+                                 .get_attribute("textContent")) == svg_title(answer["svg"])
+                       and paths == answer["svg"].count("<path")
+                       and driver.find_element(By.CSS_SELECTOR, f"#{name} .plot")
+                       .get_attribute("aria-label") == answer["summary"],
+                       f"({paths} paths drawn, {answer['svg'].count('<path')} in the API's)")
+            if name == "ttt":
+                self.check("Ms of the bainite alone", self.text("ms") == f"{answer['Ms_C']:.1f} °C",
+                           repr(self.text("ms")))
+            else:
+                self.check("no products' regions with the bainite alone",
+                           "-region" not in answer["svg"] and answer["Ae3_C"] is None
+                           and not driver.find_elements(By.CSS_SELECTOR,
+                                                        "#cct .plot svg path[class$='-region']"))
+        rows = {i: self.text(i) for i in ("critical-temperatures", "product-criticals", "hardness")}
+        self.check("the products' rows say they are not computed",
+                   set(rows.values()) == {"not computed (bainite alone)"}, repr(rows))
+        self.check_downloads(alone)
+        href = driver.find_element(By.ID, "view-link").get_attribute("href")
+        driver.get("about:blank")
+        driver.get(href)
+        if self.wait_drawn(alone):
+            self.check("the link gives the bainite alone",
+                       Select(driver.find_element(By.ID, "phases")).first_selected_option
+                       .get_attribute("value") == "bainite", href)
+        Select(driver.find_element(By.ID, "phases")).select_by_value("all")
+        if self.wait_drawn(every):
+            self.check("every product again: the address without phases",
+                       driver.current_url.endswith("?" + every), driver.current_url)
+            self.check_drawn_against_api(every)
 
     def wait_view(self, view_id, query, state="drawn"):
         """The end-quench curve or band (`view_id`) shown for `query`."""

@@ -11,6 +11,8 @@
   // The slider of the grain size, um; the field takes any size the library does.
   const GRAIN_SIZE_SLIDER = { min: 1, max: 300, step: 1 };
   const CONTENT_STEP = 0.01; // wt%
+  // The products' rows of the table for diagrams of the bainite alone.
+  const NOT_COMPUTED = 'not computed (bainite alone)';
   const TEMPERATURE_STEP = 10; // K, as many C or 18 F
 
   const fields = []; // every field of the form, in order
@@ -30,6 +32,8 @@
   }
   const statusLine = document.getElementById('status');
   const unitChoice = document.getElementById('unit');
+  // Every product (the API's default) or the bainite alone, for both diagrams.
+  const phasesChoice = document.getElementById('phases');
   const errorLine = document.getElementById('error');
   const viewLink = document.getElementById('view-link');
 
@@ -233,6 +237,7 @@
       labelTemperatureFields();
       update();
     });
+    phasesChoice.addEventListener('change', update);
     buildHardenability(limits);
   }
 
@@ -256,6 +261,7 @@
   function fillFields() {
     const given = new URLSearchParams(window.location.search);
     unitChoice.value = given.get('unit') === 'F' ? 'F' : 'C';
+    phasesChoice.value = given.get('phases') === 'bainite' ? 'bainite' : 'all';
     const named = fields.some((field) => given.has(field.info.name));
     for (const field of fields) {
       const name = field.info.name;
@@ -283,8 +289,14 @@
     return String(celsiusOf(read.value));
   }
 
+  // The bainite alone is asked for by name; every product is the API's default.
+  function bainiteAlone() {
+    return phasesChoice.value === 'bainite';
+  }
+
   // The query of the values as typed, for one diagram or (without `panel`)
-  // for the address; a content of 0, the API's default, is left out.
+  // for the address; a content of 0 and every product, the API's defaults,
+  // are left out.
   function query(panel) {
     const parameters = new URLSearchParams();
     for (const field of fields) {
@@ -297,6 +309,9 @@
         parameters.append(info.name, apiValue(field, read));
       }
     }
+    if (bainiteAlone() && (panel === undefined || panel in panels)) {
+      parameters.append('phases', 'bainite');
+    }
     if (panel === undefined && fahrenheit()) {
       parameters.append('unit', 'F');
     }
@@ -308,6 +323,8 @@
     for (const [name, value] of parameters) {
       if (name === 'grain_size') {
         parts.push(`${value}um`);
+      } else if (name === 'phases') {
+        parts.push(`${value}`);
       } else if (name !== 'start' && name !== 'finish' && name !== 'unit') {
         parts.push(`${value}${name}`);
       }
@@ -459,9 +476,11 @@
       summarise('nose', ok ? noseText(answer.body) : '–');
     } else {
       summarise('critical', ok ? criticalText(answer.body) : '–');
-      summarise('critical-temperatures', ok ? criticalTemperaturesText(answer.body) : '–');
-      summarise('product-criticals', ok ? productCriticalsText(answer.body) : '–');
-      summarise('hardness', ok ? hardnessText(answer.body) : '–');
+      // The products' rows name why they are empty for the bainite alone.
+      const products = (text) => (ok && parameters.get('phases') === 'bainite' ? NOT_COMPUTED : text);
+      summarise('critical-temperatures', products(ok ? criticalTemperaturesText(answer.body) : '–'));
+      summarise('product-criticals', products(ok ? productCriticalsText(answer.body) : '–'));
+      summarise('hardness', products(ok ? hardnessText(answer.body) : '–'));
     }
   }
 

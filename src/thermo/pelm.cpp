@@ -7,6 +7,7 @@
 #include "thermo/axto.hpp"
 #include "thermo/carbon_terms.hpp"
 #include "thermo/energy.hpp"
+#include "thermo/fto1.hpp"
 #include "thermo/omega.hpp"
 #include "thermo/para_equilibrium.hpp"
 
@@ -66,12 +67,21 @@ ValueStatus t0_status(double t, double x, const AxtoResult& solved) {
                                                   : ValueStatus::result;
 }
 
-// T0 (stored_energy 0) or T0' (400 J/mol) into x, and its status.
+// The carbon's logarithms at the starts of the T0 solves, formed once; none
+// for another start.
+const CarbonLogs* start_logs(double x) {
+  static const CarbonLogs xto400 = carbon_logs(kStartXto400);
+  static const CarbonLogs xto = carbon_logs(kStartXto);
+  return x == kStartXto400 ? &xto400 : x == kStartXto ? &xto : nullptr;
+}
+
+// T0 (stored_energy 0) or T0' (400 J/mol) into x, from the start x holds, and
+// its status.
 void solve_t0(ThermoResult& out, const TemperatureTerms& at, double t, double& x,
               double stored_energy, ValueStatus& status) {
   const AxtoResult solved =
       axto(kHGamma, kSGamma, at.h_alpha, at.s_alpha, x, t, out.omega_gamma, out.omega_alpha,
-           at.dg_fe, at.delta_gamma, at.delta_alpha, stored_energy);
+           at.dg_fe, at.delta_gamma, at.delta_alpha, stored_energy, start_logs(x));
   status = t0_status(t, x, solved);
 }
 

@@ -31,13 +31,12 @@ AxtoResult axto(double h_gamma, double s_gamma, double h_alpha, double s_alpha, 
     if (std::fabs(v) <= kTolerance) {
       break;
     }
-    // The slope is formed before the limit test, so the last evaluation of a
-    // slow solve also pays for one.
-    const double g = g91(x, logs, sites, t, omega_gamma, omega_alpha, h_alpha, s_alpha, dg_fe,
-                         h_gamma, s_gamma, delta_gamma, delta_alpha);
+    // The last evaluation of a slow solve takes no update, and so no slope.
     if (result.evaluations > kMaxUpdates) {
       break;
     }
+    const double g = g91(x, logs, sites, t, omega_gamma, omega_alpha, h_alpha, s_alpha, dg_fe,
+                         h_gamma, s_gamma, delta_gamma, delta_alpha);
     x = x - v / g;
     if (x <= kCarbonFloor) {
       x = 0.0;

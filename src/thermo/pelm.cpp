@@ -1,6 +1,7 @@
 #include "thermo/pelm.hpp"
 
 #include <ferrokin/units.hpp>
+#include <ferrokin/value_status.hpp>
 
 #include <cmath>
 
@@ -122,16 +123,33 @@ ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
   return terms;
 }
 
-ThermoResult pelm_at(const ThermoResult& terms, double t) {
+namespace {
+
+// pelm_at, or (`whole` false) only its T0' solve where that gives no carbon:
+// the three parts do not depend on one another.
+ThermoResult evaluate_at(const ThermoResult& terms, double t, bool whole) {
   ThermoResult out = start(terms);
   const TemperatureTerms at = temperature_terms(out, t);
+  solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);
+  if (!whole && out.xto400 == 0.0 && is_result(out.xto400_status)) {
+    out.xto = 0.0;
+    return out;
+  }
   const NucleationForce force = nucleation_driving_force(out, at, t);
   out.dg_max = force.value;
   out.dg_max_status = force.status;
-
-  solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);
   solve_t0(out, at, t, out.xto, 0.0, out.xto_status);
   return out;
+}
+
+}  // namespace
+
+ThermoResult pelm_at(const ThermoResult& terms, double t) {
+  return evaluate_at(terms, t, true);
+}
+
+ThermoResult pelm_for_bainite(const ThermoResult& terms, double t) {
+  return evaluate_at(terms, t, false);
 }
 
 double pelm_dg_max(const ThermoResult& terms, double t) {

@@ -205,9 +205,11 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     point.flags |= kBainiteCarbonOutOfRange;
   } else if (base > 0.0 && left > 0.0) {
     grown.fraction = bainite / base;
-    // Held where the step's thermodynamics are no result: nothing forms.
-    const StepResult result = advance_with_terms(grown, terms, model.steel().grain_size,
-                                                 temperature_k, duration_s, search);
+    // Held where the step's thermodynamics are no result: nothing forms. Of
+    // them the step reads only what decides the bainite.
+    const StepResult result =
+        advance_with_terms(grown, terms, model.steel().grain_size, temperature_k, duration_s,
+                           search, kModelConstants, NoResultSteps::hold, StepThermo::for_bainite);
     if (!is_result(result.status)) {
       status = ProductStatus::no_bainite_no_result;
       step.no_result = result.status;

@@ -3,10 +3,12 @@
 ferrokin.batch on the same cores.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/dask_batch.py [--steels N] [--cores 0,1,2,3]
+                                                           [--phases all|bainite]
 
 Each run is pinned to the first n of the given cores (the workers inherit the
 pinning); the cluster's start is timed apart from the computation. Prints one
-line per run with the steels per second.
+line per run with the steels per second. --phases bainite times the bainite
+alone (every product, the default, costs some hundred times more a steel).
 """
 
 import argparse
@@ -55,6 +57,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--steels", type=int, default=100_000)
     parser.add_argument("--cores", default=",".join(map(str, sorted(os.sched_getaffinity(0)))))
+    parser.add_argument("--phases", choices=("all", "bainite"), default="all")
     parser.add_argument("--program", default=str(
         Path(ferrokin.__file__).resolve().parents[2] / "src" / "ferrokin"))
     arguments = parser.parse_args()
@@ -72,12 +75,13 @@ def main():
 
             start = time.perf_counter()
             subprocess.run(["taskset", "-c", pinned, arguments.program, "batch", str(batch_file),
-                            "--threads", str(workers), "--csv", os.devnull], check=True)
+                            "--threads", str(workers), "--phases", arguments.phases, "--csv",
+                            os.devnull], check=True)
             report("ferrokin batch", cores, len(frame), time.perf_counter() - start)
 
             os.sched_setaffinity(0, cores)
             start = time.perf_counter()
-            expected = ferrokin.batch(frame, threads=workers)
+            expected = ferrokin.batch(frame, threads=workers, phases=arguments.phases)
             report("ferrokin.batch", cores, len(frame), time.perf_counter() - start)
 
             start = time.perf_counter()
@@ -86,7 +90,8 @@ def main():
                     distributed.Client(cluster) as client:
                 started = time.perf_counter() - start
                 partitions = PARTITIONS_PER_WORKER * workers
-                lazy = ferrokin.dask.batch(dd.from_pandas(frame, npartitions=partitions))
+                lazy = ferrokin.dask.batch(dd.from_pandas(frame, npartitions=partitions),
+                                           phases=arguments.phases)
                 start = time.perf_counter()
                 result = client.compute(lazy).result()
                 seconds = time.perf_counter() - start

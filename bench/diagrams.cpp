@@ -38,11 +38,11 @@ void BM_TttDefault(benchmark::State& state) {
 BENCHMARK(BM_TttDefault)->Unit(benchmark::kMillisecond);
 
 // 8 coolings of 416 steps each, each followed again in 831 for its stepping
-// uncertainty, on the given number of threads. Measured on one thread, side by
-// side with the commit before each temperature was evaluated once for all
-// threads, the coolings stopped at their tables' ends and the Ms of rows shown
-// to end nothing went unfitted (the median of 5 repetitions): 7.0 ms against
-// 11.4 ms (docs/cct-stepping.md).
+// uncertainty, on the given number of threads. On one thread 0.61 of its time
+// at the commit before each temperature was evaluated once for all threads,
+// the coolings stopped at their tables' ends and the Ms of rows shown to end
+// nothing went unfitted, measured side by side (the median of 5 repetitions);
+// its time at HEAD is in docs/cct-stepping.md, written by tools/speed-figures.
 void BM_CctDefault(benchmark::State& state) {
   ferrokin::CctRequest request;
   request.steel = kSteel;
@@ -85,7 +85,7 @@ BENCHMARK(BM_CctAllProducts)
 // The coolings of the diagram with the dialogue programs' searches and steps of
 // at most 1 K: 8 coolings of 831 steps, each followed again in 1661 for its
 // stepping uncertainty, and the floor in 831. Measured the same way on one
-// thread: 23.9 ms against 36.6 ms.
+// thread: 0.65 of its time before.
 void BM_CctExact1K(benchmark::State& state) {
   ferrokin::CctRequest request;
   request.steel = kSteel;
@@ -102,7 +102,7 @@ BENCHMARK(BM_CctExact1K)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseReal
 // Bs and the 8 default coolings in steps of at most 1 K with the exact
 // searches, each through the cooling run's table, and nothing else. The
 // coolings are followed together to their ends, with cool_all and
-// cooling_tables: 13.1 ms on one machine (13.6 ms before fto1 took the
+// cooling_tables (on one machine 0.96 of its time before fto1 took the
 // carbon's logarithms once per Ms fit).
 void BM_CctEightCoolingsExact1K(benchmark::State& state) {
   const std::int32_t substeps =

@@ -10,12 +10,14 @@
 #   bench/history_files.sh [PROGRAM]
 #
 # PROGRAM defaults to build/src/ferrokin. The steel is 0.4 C 2 Mn, grain size
-# 50 um, with the default stepping (steps of at most 2 K, converged searches).
+# 50 um, with the default stepping (steps of at most 2 K, converged searches)
+# and FERROKIN_BENCH_PHASES's products (default all; bainite: the bainite alone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 program=${1:-build/src/ferrokin}
 threads=${FERROKIN_BENCH_THREADS:-0}
+phases=${FERROKIN_BENCH_PHASES:-all}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -50,7 +52,7 @@ bar_nodes() {
 run() {  # label input threads
   local label=$1 input=$2 n=$3 report="$scratch/time"
   /usr/bin/time -v -o "$report" "$program" path --C 0.4 --Mn 2 --grain-size 50 "$input" \
-    --threads "$n" --csv "$scratch/out.csv" --svg "$scratch/out.svg" \
+    --threads "$n" --phases "$phases" --csv "$scratch/out.csv" --svg "$scratch/out.svg" \
     --summary "$scratch/summary.csv" 2>"$scratch/err" || { cat "$scratch/err" "$report" >&2; exit 1; }
   local seconds peak_kb
   seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {

@@ -6,12 +6,14 @@
 // sampled through the run. The run ends by itself and stops the server.
 //
 //   bench_serve_load FERROKIN [--clients N] [--seconds S] [--mix ttt|page|ms]
-//                             [--slow N] [--idle N]
+//                             [--slow N] [--idle N] [--phases all|bainite]
 //
 // --mix ttt: TTT diagrams as the page asks for them (JSON with the picture),
 // for steels that change from request to request; --mix page: what the page
 // asks on each change, a TTT and a CCT diagram; --mix ms: Ms alone, each
-// request on a new connection (what a client that comes meets).
+// request on a new connection (what a client that comes meets). --phases
+// bainite asks the TTT and CCT for the bainite alone (the page asks for every
+// product, the default).
 //
 // --slow N and --idle N put hostile connections on the server first and keep
 // them there for the whole run, each from a loopback address of its own
@@ -60,6 +62,7 @@ struct Options {
   bool ms_mix = false;
   std::int32_t slow = 0;
   std::int32_t idle = 0;
+  std::string phases;  // none: the server's default
 };
 
 struct Server {
@@ -251,7 +254,7 @@ double percentile(std::vector<double> values, double p) {
 
 constexpr const char* kUsage =
     "usage: bench_serve_load FERROKIN [--clients N] [--seconds S] [--mix ttt|page|ms] [--slow N] "
-    "[--idle N]";
+    "[--idle N] [--phases all|bainite]";
 
 int main(int argc, char** argv) {
   Options options;
@@ -269,6 +272,8 @@ int main(int argc, char** argv) {
       options.slow = std::clamp(std::atoi(argv[++i]), 0, 60000);
     } else if (arg == "--idle" && i + 1 < argc) {
       options.idle = std::clamp(std::atoi(argv[++i]), 0, 60000);
+    } else if (arg == "--phases" && i + 1 < argc) {
+      options.phases = argv[++i];
     } else if (options.ferrokin.empty() && arg[0] != '-') {
       options.ferrokin = arg;
     } else {
@@ -308,7 +313,8 @@ int main(int argc, char** argv) {
         const std::int64_t k = n++ * 7919 + c * 104729;
         const std::string steel = "C=0." + std::to_string(10 + k % 80) +
                                   "&Mn=" + std::to_string(k % 3) + "." + std::to_string(k % 10) +
-                                  "&grain_size=" + std::to_string(20 + k % 60);
+                                  "&grain_size=" + std::to_string(20 + k % 60) +
+                                  (options.phases.empty() ? "" : "&phases=" + options.phases);
         for (std::size_t kind = 0; kind < (options.page_mix ? 2u : 1u); ++kind) {
           const std::string target = options.ms_mix
                                          ? "/api/ms?C=0." + std::to_string(10 + k % 80)

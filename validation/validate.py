@@ -525,7 +525,7 @@ def grain_size_table(ms_rows):
             ms = ttt.attrs["Ms_C"]
             above_ms = ttt[(ttt["temperature_C"] >= ms) & (ttt["t_0.01_s"] > 0)]
             if ttt.attrs["nose_C"] is not None:
-                kind, at, time = "nose", ttt.attrs["nose_C"], ttt.attrs["nose_t_s"]
+                kind, at, time = "nose", ttt.attrs["nose_C"], ttt.attrs["nose_t_0.01_s"]
             else:
                 shortest = above_ms.loc[above_ms["t_0.01_s"].idxmin()]
                 kind = "no nose: shortest"

@@ -7,7 +7,7 @@ import numpy as np
 import pandas as pd
 
 from . import _core
-from ._arguments import Phases
+from ._arguments import Ae3Form, Phases
 from ._frames import frame
 from ._steel import ELEMENTS
 
@@ -61,7 +61,7 @@ def _numbers(series):
     return values, ~missing & ~np.isfinite(values), missing
 
 
-def compute(steels, threads, phases="all"):
+def compute(steels, threads, phases="all", ae3="andrews_extended"):
     """The result DataFrame of a batch and the number of rows refused."""
     if not isinstance(steels, pd.DataFrame):
         raise TypeError(f"steels: a pandas DataFrame, not {type(steels).__name__}")
@@ -98,11 +98,12 @@ def compute(steels, threads, phases="all"):
         values[:, VALUES.index(name)] = numbers
 
     measured = any(name in steels.columns for name in MEASURED)
-    columns, refused = _core.batch(ids, values, faults, measured, threads, phases)
+    columns, refused = _core.batch(ids, values, faults, measured, threads, phases, ae3)
     return frame(columns, index=steels.index), refused
 
 
-def batch(steels: pd.DataFrame, *, threads: int = 0, phases: Phases = "all") -> pd.DataFrame:
+def batch(steels: pd.DataFrame, *, threads: int = 0, phases: Phases = "all",
+          ae3: Ae3Form = "andrews_extended") -> pd.DataFrame:
     """Ms, Bs and the nose of the TTT diagram for every steel of a DataFrame,
     and with phases="all" its Ae3, Ae1, critical coolings and hardness.
 
@@ -121,6 +122,8 @@ def batch(steels: pd.DataFrame, *, threads: int = 0, phases: Phases = "all") -> 
         s, for ferrite_1, martensite_50 and martensite_90) and the hardness
         HV_<t>_s, HRC_<t>_s after linear coolings from 850 to 20 C in 10, 100
         and 1000 s; "bainite": the bainite's columns alone.
+    ae3 : {"andrews_extended", "andrews_short", "paraequilibrium"}, default "andrews_extended"
+        The Ae3 below which ferrite forms, with phases="all" (`ferrokin batch --ae3`).
 
     Returns
     -------
@@ -147,7 +150,7 @@ def batch(steels: pd.DataFrame, *, threads: int = 0, phases: Phases = "all") -> 
     TypeError
         steels not a DataFrame.
     """
-    result, refused = compute(steels, threads, phases)
+    result, refused = compute(steels, threads, phases, ae3)
     if refused:
         warnings.warn(f"ferrokin.batch: {refused} of {len(result)} rows refused "
                       "(the status column says why)", BatchWarning, stacklevel=2)

@@ -33,6 +33,12 @@ MAX_THREADS: int
 # (symbol, name, lower, upper), contents in wt%.
 COMPOSITION_LIMITS: list[tuple[str, str, float, float]]
 THERMO_COLUMNS: list[str]
+# What the TTT and CCT plots say, by name (fields in braces for str.format),
+# and their lines by meaning: (colour, width, dash: "" solid, else "on off").
+PLOT_WORDS: dict[str, str]
+PLOT_LINES: dict[str, tuple[str, float, str]]
+# The colours of the fractions' curves, in order.
+PLOT_PALETTE: list[str]
 # The options of ttt, cct and path by name, with their defaults.
 TTT_OPTIONS: dict[str, Any]
 CCT_OPTIONS: dict[str, Any]
@@ -66,8 +72,8 @@ def path(steel: Steel, times_s: npt.ArrayLike, temperatures_C: npt.ArrayLike, na
          search: _Search = ..., max_step_K: float = ..., substeps: int = ...,
          phases: _Phases = ..., ae3: _Ae3Form = ...) -> tuple[list[_Column], dict[str, Any]]: ...
 def batch(ids: Sequence[str], values: npt.ArrayLike, faults: Sequence[Optional[str]],
-          measured: bool, threads: int,
-          phases: _Phases = ...) -> tuple[list[_Column], int]: ...
+          measured: bool, threads: int, phases: _Phases = ...,
+          ae3: _Ae3Form = ...) -> tuple[list[_Column], int]: ...
 def jominy(steel: Steel, austenitise_C: float,
            distances_mm: Sequence[float]) -> tuple[list[_Column], str]: ...
 def jominy_band(lean: Sequence[float], rich: Sequence[float], grain_size: float,

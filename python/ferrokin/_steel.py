@@ -329,21 +329,26 @@ class Steel:
             (or, with fraction_of="specimen", of the specimen); NaN where it
             does not form.
 
-            df.attrs: Ms_C (None where the model gives no Ms), Ms_status
-            (result, or why not, e.g. below_absolute_zero) and its fit window
-            Ms_fit_K (K); Bs_C (C, where refined), Bs_status (refined,
-            above_range, none, or where the search met no result the reason,
-            e.g. not_a_number, with Bs_no_result_at_C where it met it) and the
-            range searched, Bs_range_C; nose_C and nose_t_s (C and s; None where
-            the diagram has no nose between Ms and Bs) and shortest_C,
-            shortest_t_s (where the shortest time to the first fraction above
-            Ms lies); the grid used, times_outside_plot, kinetics_in_range
-            (False beyond the kinetic law's carbon range), u_floor_C,
-            fraction_of, the request and the summary line; with
-            phases="all" Ae3_C, Ae3_form, Ae1_C (C), ferrite_time_columns,
-            pearlite_time_columns, and ferrite_nose_C, ferrite_nose_t_s,
-            pearlite_nose_C, pearlite_nose_t_s (C and s: the shortest time
-            to the first fraction of each, None where it forms nowhere).
+            df.attrs: the diagram's summary under the names the batch table
+            gives them (docs/architecture.md lists them): Ms_C (None where
+            the model gives no Ms), Ms_status (result, or why not, e.g.
+            below_absolute_zero) and its fit window Ms_fit_K (K); Bs_C (C,
+            where refined), Bs_status (refined, above_range, none, or where
+            the search met no result the reason, e.g. not_a_number, with
+            Bs_no_result_at_C where it met it) and the range searched,
+            Bs_range_C; nose_C and nose_t_<f>_s, f the first fraction (C and
+            s; None where the diagram has no nose between Ms and Bs), and
+            shortest_C, shortest_t_<f>_s (where the shortest time to the
+            first fraction above Ms lies, in words shortest_place); the grid
+            used, times_outside_plot, kinetics_in_range (False beyond the
+            kinetic law's carbon range), u_floor_C, fraction_of, the request
+            and the summary line; with phases="all" Ae3_C, Ae1_C (C),
+            ae3_form, ferrite_time_columns, pearlite_time_columns, and
+            ferrite_nose_C, ferrite_nose_t_<f>_s, pearlite_nose_C,
+            pearlite_nose_t_<f>_s (C and s: the shortest time to the first
+            fraction of each, None where it forms nowhere). The names of
+            before stay beside them until the next major version: nose_t_s,
+            shortest_t_s, ferrite_nose_t_s, pearlite_nose_t_s, Ae3_form.
 
         Raises
         ------
@@ -414,17 +419,24 @@ class Steel:
             C: where it first makes up 1 % of the specimen, and where it comes
             within 1 % of its final amount).
 
-            df.attrs: Ms_C, Ms_status, Ms_fit_K, Bs_C, Bs_status, Bs_range_C
-            (the TTT diagram's, C and K); the critical cooling (none, bracketed,
-            longest, unresolved), its critical_cooling_time_s (s) and
-            critical_row; reaching, per row how each fraction stands
-            (reached, not_reached, unresolved); kinetics_in_range,
-            fraction_of, the request and the summary line; with phases="all"
-            Ae3_C, Ae3_form, Ae1_C (C) and product_criticals: for ferrite_1,
-            martensite_50 and martensite_90 the longest cooling that keeps
-            the ferrite below 1 % or still gives 50 % or 90 % martensite, a
-            dict of kind (found, shorter_than_listed, longer_than_listed),
-            cooling_time_s (s), cooling_rate_K_per_s (K/s) and t8_5_s (s).
+            df.attrs: the diagram's summary under the names the batch table
+            gives them (docs/architecture.md lists them): Ms_C, Ms_status,
+            Ms_fit_K, Bs_C, Bs_status, Bs_no_result_at_C, Bs_range_C (the
+            TTT diagram's, C and K); critical_kind (none, bracketed, longest,
+            unresolved), critical_time_s (s) and critical_row (the row of the
+            critical cooling; both None where the kind is none); reaching,
+            per row how each fraction stands (reached, not_reached,
+            unresolved); kinetics_in_range, fraction_of, the request and the
+            summary line; with phases="all" Ae3_C, Ae1_C (C), ae3_form and
+            for ferrite_1, martensite_50 and martensite_90 (the longest
+            cooling that keeps the ferrite below 1 % or still gives 50 % or
+            90 % martensite) critical_<name>_kind (found,
+            shorter_than_listed, longer_than_listed), critical_<name>_time_s
+            (s), critical_<name>_rate_K_per_s (K/s) and
+            critical_<name>_t8_5_s (s). The names of before stay beside them
+            until the next major version: critical, critical_cooling_time_s,
+            Ae3_form, and product_criticals (per criterion a dict of kind,
+            cooling_time_s, cooling_rate_K_per_s and t8_5_s).
 
         Raises
         ------
@@ -447,8 +459,12 @@ class Steel:
         """One thermal history of the steel, row by row, as `ferrokin path`
         writes it (history_columns()).
 
-        Between two rows the temperature changes linearly; it may hold or fall
-        (a rise of at most 1 K is taken as noise).
+        Between two rows the temperature changes linearly; it may hold or fall.
+        With every product it may also rise (the heat a quench's products
+        release): each step is taken at its own temperature and the rows are
+        flagged temperature_rose from a rise of more than 1 K on; with
+        phases="bainite" a rise of at most 1 K is taken as noise and a larger
+        one refused.
 
         Parameters
         ----------

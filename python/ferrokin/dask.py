@@ -15,26 +15,27 @@ import dask.dataframe as dd
 import pandas as pd
 
 from . import _batch
-from ._arguments import Phases
+from ._arguments import Ae3Form, Phases
 
 # A steel the library accepts, to find the columns and types of the results.
 _SAMPLE = {"id": "sample", "C": 0.4, "grain_size": 50.0}
 
 
-def _partition(steels, threads, phases):
-    result, _ = _batch.compute(steels, threads, phases)
+def _partition(steels, threads, phases, ae3):
+    result, _ = _batch.compute(steels, threads, phases, ae3)
     return result
 
 
-def _meta(columns, index, phases):
+def _meta(columns, index, phases, ae3):
     sample = pd.DataFrame({name: [_SAMPLE.get(name, 0.0)] for name in map(str, columns)})
-    result, _ = _batch.compute(sample, 1, phases)
+    result, _ = _batch.compute(sample, 1, phases, ae3)
     meta = result.iloc[:0]
     meta.index = index
     return meta
 
 
-def batch(steels: dd.DataFrame, *, threads: int = 1, phases: Phases = "all") -> dd.DataFrame:
+def batch(steels: dd.DataFrame, *, threads: int = 1, phases: Phases = "all",
+          ae3: Ae3Form = "andrews_extended") -> dd.DataFrame:
     """ferrokin.batch over a dask DataFrame, partition by partition where the
     scheduler puts them (the workers of a distributed.Client, if one is
     active).
@@ -52,6 +53,8 @@ def batch(steels: dd.DataFrame, *, threads: int = 1, phases: Phases = "all") -> 
         GIL is released while they compute.
     phases : {"all", "bainite"}, default "all"
         As ferrokin.batch takes it.
+    ae3 : {"andrews_extended", "andrews_short", "paraequilibrium"}, default "andrews_extended"
+        As ferrokin.batch takes it.
 
     Returns
     -------
@@ -66,5 +69,6 @@ def batch(steels: dd.DataFrame, *, threads: int = 1, phases: Phases = "all") -> 
         raise TypeError(f"steels: a dask DataFrame, not {type(steels).__name__}")
     threads = _batch.check_threads(threads)
     _batch.check_columns(steels.columns)
-    meta = _meta(steels.columns, steels._meta.index, phases)
-    return steels.map_partitions(_partition, threads, phases, meta=meta, token="ferrokin-batch")
+    meta = _meta(steels.columns, steels._meta.index, phases, ae3)
+    return steels.map_partitions(_partition, threads, phases, ae3, meta=meta,
+                                 token="ferrokin-batch")

@@ -36,23 +36,45 @@ from matplotlib.ticker import MultipleLocator
 from . import _core
 
 # The colours of the fractions' curves in the SVG diagrams, in order.
-PALETTE = ("#1f4e9c", "#c0392b", "#1e8449", "#7d3c98", "#d35400", "#117a65", "#884e2a",
-           "#2e4053")
-COOLING_COLOUR = "#8c8c8c"
-CRITICAL_COLOUR = "#000000"
-CRITICAL_WIDTH = 2.4
+PALETTE = tuple(_core.PLOT_PALETTE)
 SHADE_COLOUR = "#9e9e9e"
 MEASURED_COLOUR = "#ffd400"
 LABEL_COLOUR = "#555555"
 NOTE_COLOUR = "#333333"
 EMPHASIS_COLOUR = "#8b0000"
-MS_DASH = (0, (8, 5))
-CCT_BS_DASH = (0, (2, 4))
-UNTRUSTED_DASH = (0, (6, 4))
-FLOOR_STYLE = {"color": "#6d6d6d", "lw": 0.8, "ls": (0, (2, 3))}
-LINE_STYLE = {"color": "black", "lw": 1.3, "ls": MS_DASH}
+
+
+# What the plots say and the line of each meaning, as the SVG plots have them
+# (the library keeps both once: ferrokin._core.PLOT_WORDS and PLOT_LINES).
+WORDS = _core.PLOT_WORDS
+
+
+def _line_style(meaning: str) -> dict[str, Any]:
+    """The matplotlib style of the plots' line of `meaning` ("ms", "bs",
+    "u_floor", "cooling", "critical", "ferrite", ...): its colour, width and
+    dash as the SVG plots draw it (matplotlib scales a dash by the width)."""
+    colour, width, dash = _core.PLOT_LINES[meaning]
+    style: dict[str, Any] = {"lw": width}
+    if colour:
+        style["color"] = colour
+    if dash:
+        style["ls"] = (0, tuple(float(length) / width for length in dash.split()))
+    return style
+
+
+LINE_STYLE = _line_style("ms")
 # Bs dotted, so that the legend tells it from Ms.
-BS_STYLE = {"color": "black", "lw": 1.3, "ls": CCT_BS_DASH}
+BS_STYLE = _line_style("bs")
+FLOOR_STYLE = _line_style("u_floor")
+UNTRUSTED_DASH = _line_style("untrusted")["ls"]
+COOLING_STYLE = _line_style("cooling")
+CRITICAL_STYLE = _line_style("critical")
+# The names of before, for the scripts that read them.
+MS_DASH = LINE_STYLE["ls"]
+CCT_BS_DASH = BS_STYLE["ls"]
+COOLING_COLOUR = COOLING_STYLE["color"]
+CRITICAL_COLOUR = CRITICAL_STYLE["color"]
+CRITICAL_WIDTH = CRITICAL_STYLE["lw"]
 # Where the end label of a cooling goes from its end, in points.
 END_OFFSET = (2, 4)
 # The CCT time axis starts two decades below the fastest cooling: the cooling
@@ -127,25 +149,16 @@ def _bs_text(attrs):
 
 
 def _heading(attrs):
-    if attrs["fraction_of"] == "attainable":
-        return "Fraction of the attainable bainite (of vmax, not of the specimen)"
-    return "Bainite, fraction of the specimen"
+    return WORDS["heading_attainable" if attrs["fraction_of"] == "attainable"
+                 else "heading_specimen"]
 
 
-NOT_MODELLED = ("Only bainite (and martensite below Ms) is modelled: ferrite and pearlite, which "
-                "dominate slow coolings of many steels, are not, and neither is hardness.")
-PRODUCTS_NOTE = ("Ferrite and pearlite by Li et al. (1998), each reaction timed on its own in the "
-                 "TTT diagram and all together along a cooling; hardness as quenched by Maynier "
-                 "et al. (1978). Not modelled: tempering, carbides other than pearlite's, "
-                 "segregation and proeutectoid cementite.")
+NOT_MODELLED = WORDS["not_modelled_note"]
+PRODUCTS_NOTE = WORDS["products_note"]
 # The products' colours, as the SVG plots have them.
-PRODUCT_STYLES = {
-    "ferrite": {"color": "#1b9e77", "lw": 2.0},
-    "pearlite": {"color": "#d95f02", "lw": 2.0},
-    "bainite": {"color": "#7570b3", "lw": 2.0, "ls": (0, (3, 1.5))},
-    "martensite": {"color": "#e7298a", "lw": 2.0, "ls": (0, (1, 1.5))},
-}
-AE_STYLE = {"color": "#555555", "lw": 1.0, "ls": (0, (8, 5))}
+PRODUCT_STYLES = {name: _line_style(name) for name in ("ferrite", "pearlite", "bainite",
+                                                       "martensite")}
+AE_STYLE = _line_style("cct_ae")
 
 
 def _count(n, one, many):
@@ -299,11 +312,12 @@ def _draw_measured(ax, points, legend, notes):
                         textcoords="offset points", fontsize=8, parse_math=False,
                         gid="measured-label")
     if len(points):
-        legend.marker(f"measured ({_count(len(points), 'point', 'points')})", **style)
+        legend.marker(WORDS["measured_legend"].format(points=_count(len(points), "point", "points")),
+                      **style)
     left_out = len(points) - len(shown)
     if left_out:
-        notes.add(f"{_count(left_out, 'measured point', 'measured points')} not drawn: a time "
-                  "must be finite and above 0 s for the log time axis.")
+        notes.add(WORDS["measured_left_out_note"].format(
+            points=_count(left_out, "measured point", "measured points")))
 
 
 # ---- Axes
@@ -391,8 +405,8 @@ def _keep_labels_apart(ax):
 
 
 def _finish(ax, title, heading, legend, notes, products=False):
-    ax.set_xlabel("Time (s)")
-    ax.set_ylabel("Temperature (\u00b0C)")
+    ax.set_xlabel(WORDS["time_axis"])
+    ax.set_ylabel(WORDS["temperature_axis"])
     width = (1.0 - ax.get_position().x0) * ax.figure.get_figwidth() * 72.0 - 12.0
     ax.set_title(_wrap(title, width, TITLE_SIZE), fontsize=TITLE_SIZE, loc="left")
     ax.grid(True, which="major", color="#e3e3e3")
@@ -474,13 +488,15 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     floor_inside = attrs["grid"]["from_C"] < floor
     floor_shown = floor_inside and low <= floor <= high
     if floor_shown:
-        _line(ax, floor, "u floor", "u-floor-line", FLOOR_STYLE, right=False)
+        _line(ax, floor, WORDS["u_floor"], "u-floor-line", FLOOR_STYLE, right=False)
+    first = _core.shortest_text(attrs["fractions"][0])
+    nose_time = attrs[f"nose_t_{first}_s"]
     nose = attrs["nose_C"] is not None
     nose_style = {"marker": "o", "ms": 8, "mfc": "white", "mec": "black", "mew": 2}
     if nose:
-        ax.plot([attrs["nose_t_s"]], [attrs["nose_C"]], ls="none", clip_on=False, zorder=3,
+        ax.plot([nose_time], [attrs["nose_C"]], ls="none", clip_on=False, zorder=3,
                 gid="nose", **nose_style)
-        ax.annotate("nose", (attrs["nose_t_s"], attrs["nose_C"]), xytext=(8, 6),
+        ax.annotate(WORDS["nose"], (nose_time, attrs["nose_C"]), xytext=(8, 6),
                     textcoords="offset points", fontsize=8, gid="line-label")
 
     for text, style in fractions:
@@ -495,43 +511,36 @@ def ttt(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     if bs_shown:
         legend.line(_bs_text(attrs), **BS_STYLE)
     else:
-        legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
+        legend.note(_bs_text(attrs) + ("" if bs is None else WORDS["off_plot"]))
     if shaded:
-        legend.add(Patch(color=SHADE_COLOUR, alpha=0.22, lw=0), "below Ms: martensite forms first")
-    first = _core.shortest_text(attrs["fractions"][0])
+        legend.add(Patch(color=SHADE_COLOUR, alpha=0.22, lw=0), WORDS["below_ms_legend"])
     if nose:
-        legend.marker(f"nose {_celsius(attrs['nose_C'])}, "
-                      f"{_core.significant_text(attrs['nose_t_s'], 3)} s", **nose_style)
+        legend.marker(WORDS["nose_legend"].format(
+            temperature=_celsius(attrs["nose_C"]), time=_core.significant_text(nose_time, 3)),
+            **nose_style)
     elif attrs["shortest_C"] is not None:
-        legend.note(f"No nose between Ms and Bs: the shortest time to {first}, "
-                    f"{_core.significant_text(attrs['shortest_t_s'], 3)} s, lies at "
-                    f"{_celsius(attrs['shortest_C'])}, at {attrs['shortest_place']}.")
+        legend.note(WORDS["no_nose_shortest_note"].format(
+            fraction=first, time=_core.significant_text(attrs[f"shortest_t_{first}_s"], 3),
+            temperature=_celsius(attrs["shortest_C"]), place=attrs["shortest_place"]))
     else:
-        legend.note(f"No nose: no time to {first} above Ms.")
+        legend.note(WORDS["no_nose_note"].format(fraction=first))
     if floor_shown:
-        legend.line(f"u floor at {_celsius(floor)}: below it the curves' shape follows the floor "
-                    "0.3 of the kinetic law's temperature factor, not the steel", **FLOOR_STYLE)
+        legend.line(WORDS["u_floor_legend"].format(temperature=_celsius(floor)), **FLOOR_STYLE)
     elif floor_inside:
-        legend.note(f"The whole grid lies below {_celsius(floor)}, where the kinetic law's "
-                    "temperature factor is held at its floor 0.3: the curves' shape follows the "
-                    "floor, not the steel.")
+        legend.note(WORDS["u_floor_grid_note"].format(temperature=_celsius(floor)))
     products = "Ae3_C" in attrs
     if products:
         _ttt_products(ax, df, attrs, legend)
     _draw_measured(ax, points, legend, notes)
     if any("beyond_vmax" in str(status).split(";") for status in df["status"]):
-        legend.note("A fraction of the specimen above vmax is never reached: its curve stops "
-                    "there.")
+        legend.note(WORDS["beyond_vmax_note"])
     outside = attrs["times_outside_plot"]
     if outside:
-        legend.note(f"{_count(outside, 'time', 'times')} not positive or not finite: left out "
-                    "of the curves.")
+        legend.note(WORDS["times_outside_note"].format(times=_count(outside, "time", "times")))
     if not trusted:
-        notes.add("This steel's carbon lies beyond the kinetic law's range (about 0.7 wt% C): "
-                  "its times are outside the law's range of validity and not to be trusted; the "
-                  "curves are dashed.", emphasis=True)
-    name = "TTT diagram" if products else "TTT diagram of bainite"
-    return _finish(ax, f"{name}: {attrs['steel']}", _heading(attrs), legend, notes, products)
+        notes.add(WORDS["ttt_untrusted_note"], emphasis=True)
+    title = WORDS["ttt_title" if products else "ttt_bainite_title"].format(steel=attrs["steel"])
+    return _finish(ax, title, _heading(attrs), legend, notes, products)
 
 
 def _ttt_products(ax, df, attrs, legend):
@@ -539,25 +548,26 @@ def _ttt_products(ax, df, attrs, legend):
     fractions = attrs["fractions"]
     temperatures = df["temperature_C"].to_numpy(dtype=float)
     legend.gap()
-    legend.note("Ferrite and pearlite, each reaction on its own")
+    legend.note(WORDS["ttt_products_heading"])
     for reaction in ("ferrite", "pearlite"):
         style = PRODUCT_STYLES[reaction]
         for i, column in enumerate(attrs[f"{reaction}_time_columns"]):
             ax.plot(_plottable(df[column]), temperatures, color=style["color"],
                     lw=2.0 if i == 0 else 1.2, ls="-" if i == 0 else (0, (5, 3)),
                     gid=f"{reaction}-curve")
-        legend.line(f"{reaction}: {_core.shortest_text(fractions[0])} (full) to "
-                    f"{_core.shortest_text(fractions[-1])} of its reaction", **style)
+        legend.line(WORDS["ttt_product_legend"].format(
+            reaction=reaction, first=_core.shortest_text(fractions[0]),
+            last=_core.shortest_text(fractions[-1])), **style)
     low, high = ax.get_ylim()
     ae3, ae1 = attrs["Ae3_C"], attrs["Ae1_C"]
-    ae3_style = {"color": PRODUCT_STYLES["ferrite"]["color"], "lw": 1.3, "ls": (0, (8, 5))}
-    ae1_style = {"color": PRODUCT_STYLES["pearlite"]["color"], "lw": 1.3, "ls": (0, (8, 5))}
+    ae3_style, ae1_style = _line_style("ae3"), _line_style("ae1")
     if low <= ae3 <= high:
         _line(ax, ae3, f"Ae3 {_celsius(ae3)}", "ae3-line", ae3_style)
     if low <= ae1 <= high:
         _line(ax, ae1, f"Ae1 {_celsius(ae1)}", "ae1-line", ae1_style)
-    legend.line(f"Ae3 {_celsius(ae3)} ({attrs['Ae3_form']})", **ae3_style)
-    legend.line(f"Ae1 {_celsius(ae1)} (Andrews' Ac1)", **ae1_style)
+    legend.line(WORDS["ae3_legend"].format(temperature=_celsius(ae3), form=attrs["ae3_form"]),
+                **ae3_style)
+    legend.line(WORDS["ae1_legend"].format(temperature=_celsius(ae1)), **ae1_style)
 
 
 # ---- The CCT diagram
@@ -588,44 +598,74 @@ def _products_end_text(row):
     return text
 
 
-def _critical_product_text(name, critical):
+def _critical_product_text(name, attrs):
     words = {"ferrite_1": "below 1 % ferrite", "martensite_50": "50 % martensite",
              "martensite_90": "90 % martensite"}[name]
-    time = critical["cooling_time_s"]
-    if critical["kind"] == "shorter_than_listed":
+    time = attrs[f"critical_{name}_time_s"]
+    kind = attrs[f"critical_{name}_kind"]
+    if kind == "shorter_than_listed":
         told = f"below {_core.shortest_text(time)} s"
-    elif critical["kind"] == "longer_than_listed":
+    elif kind == "longer_than_listed":
         told = f"up to {_core.shortest_text(time)} s and beyond"
     else:
         told = (f"up to {_core.significant_text(time, 3)} s "
-                f"({_core.significant_text(critical['cooling_rate_K_per_s'], 3)} K/s")
-        if critical["t8_5_s"] is not None:
-            told += f", t8/5 {_core.significant_text(critical['t8_5_s'], 3)} s"
+                f"({_core.significant_text(attrs[f'critical_{name}_rate_K_per_s'], 3)} K/s")
+        t8_5 = attrs[f"critical_{name}_t8_5_s"]
+        if t8_5 is not None:
+            told += f", t8/5 {_core.significant_text(t8_5, 3)} s"
         told += ")"
-    return f"Critical cooling, {words}: {told}."
+    return WORDS["product_critical_legend"].format(criterion=words, told=told)
+
+
+def _product_region(ax, rows, product, style):
+    """The region where a product forms: from its start to its finish on each
+    cooling, filled lightly, broken where a cooling lacks either; and the
+    finish line, thin."""
+    start_s = _plottable(rows[f"{product}_start_s"])
+    start_c = rows[f"{product}_start_C"].to_numpy(dtype=float)
+    finish_s = _plottable(rows[f"{product}_finish_s"])
+    finish_c = rows[f"{product}_finish_C"].to_numpy(dtype=float)
+    both = ~(np.isnan(start_s) | np.isnan(start_c) | np.isnan(finish_s) | np.isnan(finish_c))
+    # The fill would widen the axes' limits, which the frame has set already.
+    limits = ax.get_xlim(), ax.get_ylim()
+    k = 0
+    while k < len(both):
+        end = k
+        while end < len(both) and both[end]:
+            end += 1
+        # One cooling alone has no area.
+        if end - k > 1:
+            ax.fill(np.concatenate([start_s[k:end], finish_s[k:end][::-1]]),
+                    np.concatenate([start_c[k:end], finish_c[k:end][::-1]]),
+                    color=style["color"], alpha=0.12, lw=0, gid=f"{product}-region")
+        k = end + 1
+    ax.set_xlim(limits[0])
+    ax.set_ylim(limits[1])
+    ax.plot(finish_s, finish_c, gid=f"{product}-finish", **{**style, "lw": 1.0})
 
 
 def _cct_products(ax, df, attrs, legend, order):
-    """The start line of each product over the coolings, the Ae3 and Ae1."""
+    """The start and finish lines of each product over the coolings, the
+    region between them shaded, the Ae3 and Ae1."""
     legend.gap()
-    legend.note("Every product, all reactions together")
+    legend.note(WORDS["cct_products_heading"])
     rows = df.iloc[order]
     for product, style in PRODUCT_STYLES.items():
+        _product_region(ax, rows, product, style)
         ax.plot(_plottable(rows[f"{product}_start_s"]),
                 rows[f"{product}_start_C"].to_numpy(dtype=float), gid=f"{product}-start",
                 **style)
-        legend.line(f"{product} starts (1 % of the specimen)", **style)
+        legend.line(WORDS["product_start_legend"].format(product=product), **style)
     low, high = ax.get_ylim()
     for name in ("Ae3", "Ae1"):
         value = attrs[f"{name}_C"]
         if low <= value <= high:
             _line(ax, value, f"{name} {_celsius(value)}", f"{name.lower()}-line", AE_STYLE,
                   right=False)
-    legend.line(f"Ae3 and Ae1 ({attrs['Ae3_form']}; Andrews' Ac1)", **AE_STYLE)
-    legend.note("Cooling curves end with F ferrite, P pearlite, B bainite, M martensite and the "
-                "hardness as quenched.")
-    for name, critical in attrs["product_criticals"].items():
-        legend.note(_critical_product_text(name, critical))
+    legend.line(WORDS["cct_ae_legend"].format(form=attrs["ae3_form"]), **AE_STYLE)
+    legend.note(WORDS["cct_products_end_note"])
+    for name in ("ferrite_1", "martensite_50", "martensite_90"):
+        legend.note(_critical_product_text(name, attrs))
 
 
 def _end_text(row):
@@ -652,25 +692,21 @@ def _rate_text(row):
 
 
 def _critical_text(attrs, row):
-    first = _core.shortest_text(attrs["fractions"][0])
-    time = f"{_core.shortest_text(attrs['critical_cooling_time_s'])} s"
-    if attrs["critical"] == "bracketed":
-        return (f"critical cooling {time} ({_rate_text(row)}): it and faster coolings stay "
-                f"below {first}")
-    return (f"slowest cooling {time} ({_rate_text(row)}) stays below {first}: the critical "
-            "cooling is this slow or slower")
+    words = WORDS["critical_bracketed_legend" if attrs["critical_kind"] == "bracketed"
+                  else "critical_longest_legend"]
+    return words.format(time=_core.shortest_text(attrs["critical_time_s"]), rate=_rate_text(row),
+                        fraction=_core.shortest_text(attrs["fractions"][0]))
 
 
 def _bs_note(df, attrs):
-    text = ("Why bainite forms above Bs on cooling: Bs is the isothermal limit (the TTT "
-            "diagram's), where bainite also needs XBAR \u2264 XTO400; continuous cooling in "
-            "this model admits bainite wherever XTO400 is not 0, which reaches higher.")
+    text = WORDS["cct_bs_note"]
     reached = df[[celsius for _, celsius in attrs["reached_columns"]]].to_numpy(dtype=float)
     reached = reached[np.isfinite(reached)]
     if reached.size and reached.max() > attrs["Bs_C"]:
         highest = reached.max()
-        text += (f" Here a fraction is reached up to {_celsius(highest)}, "
-                 f"{_core.fixed_text(highest - attrs['Bs_C'], 0)} K above Bs.")
+        text += WORDS["cct_bs_reached_note"].format(
+            temperature=_celsius(highest),
+            difference=_core.fixed_text(highest - attrs["Bs_C"], 0))
     return text
 
 
@@ -725,7 +761,7 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
                                     finish, start), points))
     legend, notes = _Legend(), _Notes()
 
-    critical = attrs["critical"]
+    critical = attrs["critical_kind"]
     highlighted = critical in ("bracketed", "longest")
     left, _ = ax.get_xlim()
     for position in order:
@@ -735,14 +771,18 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
         times = np.geomspace(left, cooling_time, 200)
         temperatures = start - (start - finish) * times / cooling_time
         if highlighted and position == attrs["critical_row"]:
-            ax.plot(times, temperatures, color=CRITICAL_COLOUR, lw=CRITICAL_WIDTH, zorder=3,
-                    gid="critical-cooling")
+            ax.plot(times, temperatures, zorder=3, gid="critical-cooling", **CRITICAL_STYLE)
         else:
-            ax.plot(times, temperatures, color=COOLING_COLOUR, lw=1, gid="cooling")
-        ax.annotate(_products_end_text(row) if "Ae3_C" in attrs else _end_text(row),
-                    (cooling_time, finish), xytext=END_OFFSET,
-                    textcoords="offset points", fontsize=8, color=LABEL_COLOUR, rotation=90,
-                    ha="left", va="bottom", gid="end")
+            ax.plot(times, temperatures, gid="cooling", **COOLING_STYLE)
+        products = "Ae3_C" in attrs
+        label = ax.annotate(_products_end_text(row) if products else _end_text(row),
+                            (cooling_time, finish), xytext=END_OFFSET,
+                            textcoords="offset points", fontsize=8, color=LABEL_COLOUR,
+                            rotation=90, ha="left", va="bottom", gid="end")
+        if products:
+            # Over the products' lines, on a white ground, as the SVG draws it.
+            label.set_zorder(6)
+            label.set_bbox(dict(facecolor="white", alpha=0.8, edgecolor="none", pad=0.5))
     fractions = []
     for i, (fraction, (time_column, celsius_column)) in enumerate(
             zip(attrs["fractions"], attrs["reached_columns"])):
@@ -758,58 +798,48 @@ def cct(df: pd.DataFrame, ax: Optional[Axes] = None, *, measured: Measured = Non
     bs = _bs_celsius(attrs)
     bs_shown = bs is not None and low <= bs <= high
     if bs_shown:
-        _line(ax, bs, f"{_bs_text(attrs)} (TTT)", "bs-line", BS_STYLE)
+        _line(ax, bs, WORDS["cct_bs_label"].format(bs=_bs_text(attrs)), "bs-line", BS_STYLE)
 
     for text, colour in fractions:
         legend.line(text, color=colour, lw=2)
-    legend.marker("where a cooling reaches it", marker="o", ms=5, color=PALETTE[0])
+    legend.marker(WORDS["reached_legend"], marker="o", ms=5, color=PALETTE[0])
     legend.gap()
-    legend.line("cooling curves, ending with what they leave: B bainite, M martensite (the two "
-                "estimates), or else RA retained austenite", color=COOLING_COLOUR, lw=1)
+    legend.line(WORDS["cooling_legend"], **COOLING_STYLE)
     first = _core.shortest_text(attrs["fractions"][0])
     if highlighted:
-        legend.line(_critical_text(attrs, df.iloc[attrs["critical_row"]]),
-                    color=CRITICAL_COLOUR, lw=CRITICAL_WIDTH)
+        legend.line(_critical_text(attrs, df.iloc[attrs["critical_row"]]), **CRITICAL_STYLE)
     elif critical == "none":
-        legend.note(f"No critical cooling: every cooling reaches {first}.")
+        legend.note(WORDS["no_critical_note"].format(fraction=first))
     else:
-        legend.note(f"Critical cooling unresolved: the cooling in "
-                    f"{_core.shortest_text(attrs['critical_cooling_time_s'])} s cannot tell "
-                    f"{first}.")
+        legend.note(WORDS["critical_unresolved_note"].format(
+            time=_core.shortest_text(attrs["critical_time_s"]), fraction=first))
     if ms_shown:
         legend.line(_ms_text(attrs), **LINE_STYLE)
     else:
-        legend.note(_ms_text(attrs) + ("" if ms is None else ", off the plot"))
+        legend.note(_ms_text(attrs) + ("" if ms is None else WORDS["off_plot"]))
     if bs_shown:
-        legend.line(f"{_bs_text(attrs)} of the TTT diagram (isothermal)", **BS_STYLE)
+        legend.line(WORDS["cct_bs_legend"].format(bs=_bs_text(attrs)), **BS_STYLE)
     else:
-        legend.note(_bs_text(attrs) + ("" if bs is None else ", off the plot"))
+        legend.note(_bs_text(attrs) + ("" if bs is None else WORDS["off_plot"]))
     products = "Ae3_C" in attrs
     if products:
         _cct_products(ax, df, attrs, legend, order)
     _draw_measured(ax, points, legend, notes)
 
     if not attrs["kinetics_in_range"]:
-        notes.add("This steel's carbon lies beyond the kinetic law's range (about 0.7 wt% C): "
-                  "its times are outside the law's range of validity, so no fraction can be told "
-                  "and none is drawn.", emphasis=True)
+        notes.add(WORDS["cct_untrusted_note"], emphasis=True)
     else:
         unresolved = sum(row.count("unresolved") for row in attrs["reaching"])
         if unresolved:
             every = len(df) * len(attrs["fractions"])
-            notes.add(f"{unresolved} of {every} fractions of the coolings are unresolved: the "
-                      "numerics' share of the result is too large to tell whether they are "
-                      "reached, and they are not drawn.")
+            notes.add(WORDS["unresolved_note"].format(unresolved=unresolved, all=every))
     resolution = df["resolution"].iloc[0]
     if not pd.isna(resolution):
-        notes.add(f"Exact searches: the same steps taken in no time give "
-                  f"{_core.significant_text(resolution, 3)} of bainite, the resolution of these "
-                  "coolings; a fraction must be exceeded by more than that to count as reached.")
+        notes.add(WORDS["resolution_note"].format(floor=_core.significant_text(resolution, 3)))
     if attrs["Bs_status"] == "refined":
         notes.add(_bs_note(df, attrs))
-    name = "CCT diagram" if products else "CCT diagram of bainite"
-    ax = _finish(ax, f"{name}: {attrs['steel']}, cooled from "
-                 f"{_core.shortest_text(start)} to {_core.shortest_text(finish)} \u00b0C",
-                 _heading(attrs), legend, notes, products)
+    title = WORDS["cct_title" if products else "cct_bainite_title"].format(
+        steel=attrs["steel"], start=_core.shortest_text(start), finish=_core.shortest_text(finish))
+    ax = _finish(ax, title, _heading(attrs), legend, notes, products)
     _keep_labels_apart(ax)
     return ax

@@ -217,15 +217,33 @@ const std::vector<Field<HistoryOptions>>& history_fields() {
   return fields;
 }
 
-// Bs as the batch table has it: Bs_C only where refined, its status, and the
-// range searched (bainite at the top of it already: Bs lies there or higher).
-void add_bs(py::dict& attrs, const BainiteStart& bs) {
-  attrs["Bs_C"] = optional_real(bs.kind == BainiteStart::Kind::refined, bs.celsius);
-  // Where the search met no result: the temperature it stopped at (no
-  // bainite above it), else None.
-  attrs["Bs_no_result_at_C"] = optional_real(bs.kind == BainiteStart::Kind::no_result, bs.celsius);
-  attrs["Bs_status"] = std::string(bs_status_name(bs));
-  attrs["Bs_range_C"] = py::make_tuple(kBsSearchBottom, kBsSearchTop);
+// A cell of a table or a summary as Python holds it: None where empty.
+py::object cell_object(const Table::Cell& cell) {
+  if (const double* real = std::get_if<double>(&cell)) {
+    return py::float_(*real);
+  }
+  if (const std::int64_t* whole = std::get_if<std::int64_t>(&cell)) {
+    return py::int_(*whole);
+  }
+  if (const std::string* text = std::get_if<std::string>(&cell)) {
+    return py::str(*text);
+  }
+  return py::none();
+}
+
+// The diagram's summary record, each quantity under its one name (the batch
+// file's), and the names the attrs had before, kept until the next major
+// version: (old, new).
+void add_summary(const py::dict& attrs, const std::vector<SummaryItem>& record,
+                 const std::vector<std::pair<std::string, std::string>>& renamed) {
+  for (const SummaryItem& item : record) {
+    attrs[py::str(item.name)] = cell_object(item.value);
+  }
+  for (const auto& [old_name, name] : renamed) {
+    if (attrs.contains(name)) {
+      attrs[py::str(old_name)] = attrs[py::str(name)];
+    }
+  }
 }
 
 // The diagram `compute` gives for the steel and the request the options set,
@@ -244,18 +262,13 @@ auto diagram_of(const Steel& steel, const py::kwargs& options,
   py::dict attrs;
   attrs["steel"] = describe(steel);
   attrs["request"] = options_of(diagram.request, fields);
-  attrs["Ms_C"] = optional_real(is_result(diagram.ms_status), diagram.ms_celsius);
-  attrs["Ms_status"] = std::string(value_status_name(diagram.ms_status));
   attrs["Ms_fit_K"] = py::make_tuple(kSteelMsWindow.low, kSteelMsWindow.high);
-  add_bs(attrs, diagram.bs);
+  // The range searched for Bs: bainite at its top already (above_range) puts
+  // Bs there or higher.
+  attrs["Bs_range_C"] = py::make_tuple(kBsSearchBottom, kBsSearchTop);
   attrs["fractions"] = diagram.request.fractions;
   attrs["fraction_of"] = Value<FractionOf>::to(diagram.request.fraction_of);
   return std::make_pair(std::move(diagram), attrs);
-}
-
-// A value of the nose (or of the shortest time), None where there is none.
-py::object optional_of(const std::optional<Nose>& nose, double Nose::*value) {
-  return optional_real(nose.has_value(), nose ? (*nose).*value : 0.0);
 }
 
 // (columns, attrs) of the TTT diagram.
@@ -265,13 +278,15 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
   // The grid used: the steel's bounds where the request left them unset.
   attrs["grid"] = py::dict("from_C"_a = *diagram.grid.from_C, "to_C"_a = *diagram.grid.to_C,
                            "step_C"_a = diagram.grid.step);
-  attrs["nose_C"] = optional_of(diagram.nose, &Nose::celsius);
-  attrs["nose_t_s"] = optional_of(diagram.nose, &Nose::time);
+  const std::string first = shortest_text(diagram.request.fractions.front());
+  add_summary(attrs, ttt_summary_record(diagram),
+              {{"nose_t_s", "nose_t_" + first + "_s"},
+               {"shortest_t_s", "shortest_t_" + first + "_s"},
+               {"ferrite_nose_t_s", "ferrite_nose_t_" + first + "_s"},
+               {"pearlite_nose_t_s", "pearlite_nose_t_" + first + "_s"},
+               {"Ae3_form", "ae3_form"}});
   // Where the shortest time to the first fraction above Ms lies, nose or not.
-  attrs["shortest_C"] = optional_of(diagram.shortest, &Nose::celsius);
-  attrs["shortest_t_s"] = optional_of(diagram.shortest, &Nose::time);
   attrs["shortest_place"] = shortest_place(diagram);
-  attrs["times_outside_plot"] = diagram.times_outside_plot();
   attrs["kinetics_in_range"] = kinetics_in_range(composition_terms(steel.composition).xbar);
   attrs["u_floor_C"] = kTemperatureFactorFloor;
   py::list time_columns;
@@ -280,20 +295,12 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
   }
   attrs["time_columns"] = time_columns;
   if (diagram.critical_temperatures) {
-    attrs["Ae3_C"] = diagram.critical_temperatures->ae3_C;
-    attrs["Ae3_form"] = std::string(ae3_form_name(diagram.critical_temperatures->form));
-    attrs["Ae1_C"] = diagram.critical_temperatures->ae1_C;
-    for (const auto& [name, nose] : {std::pair{"ferrite", &diagram.ferrite_nose},
-                                     std::pair{"pearlite", &diagram.pearlite_nose}}) {
+    for (const char* name : {"ferrite", "pearlite"}) {
       py::list columns;
       for (const double f : diagram.request.fractions) {
         columns.append(reaction_time_column(name, f));
       }
-      const std::string reaction(name);
-      attrs[(reaction + "_time_columns").c_str()] = columns;
-      // The shortest time to the first fraction of the reaction, and where.
-      attrs[(reaction + "_nose_C").c_str()] = optional_of(*nose, &Nose::celsius);
-      attrs[(reaction + "_nose_t_s").c_str()] = optional_of(*nose, &Nose::time);
+      attrs[(std::string(name) + "_time_columns").c_str()] = columns;
     }
   }
   attrs["summary"] = ttt_summary(diagram);
@@ -304,13 +311,10 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
 py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
   const auto [diagram, attrs] =
       diagram_of(steel, options, cct_fields(), "cct", [](const CctRequest& r) { return cct(r); });
-  const CriticalCooling& critical = diagram.critical;
-  const bool named = critical.kind != CriticalCooling::Kind::none;
-  attrs["critical"] = std::string(critical_kind_name(critical.kind));
-  attrs["critical_cooling_time_s"] = optional_real(named, critical.cooling_time);
-  // The row of the critical cooling (bracketed, longest) or of the cooling
-  // that cannot tell (unresolved).
-  attrs["critical_row"] = named ? py::object(py::int_(critical.run)) : py::object(py::none());
+  add_summary(attrs, cct_summary_record(diagram),
+              {{"critical", "critical_kind"},
+               {"critical_cooling_time_s", "critical_time_s"},
+               {"Ae3_form", "ae3_form"}});
   py::list reached_columns;
   for (const double f : diagram.request.fractions) {
     reached_columns.append(py::make_tuple(time_column(f), "T_" + shortest_text(f) + "_C"));
@@ -330,11 +334,11 @@ py::tuple cct_frame(const Steel& steel, const py::kwargs& options) {
   attrs["reaching"] = reaching;
   attrs["kinetics_in_range"] = in_range;
   if (diagram.critical_temperatures) {
-    attrs["Ae3_C"] = diagram.critical_temperatures->ae3_C;
-    attrs["Ae3_form"] = std::string(ae3_form_name(diagram.critical_temperatures->form));
-    attrs["Ae1_C"] = diagram.critical_temperatures->ae1_C;
-    // Per criterion (ferrite_1, martensite_50, martensite_90): how the
-    // critical cooling was found, its time (s), rate (K/s) and t8/5 (s).
+    // The product criticals as the attrs held them before they took the
+    // batch file's names (critical_<name>_kind, ...), kept until the next
+    // major version. Per criterion (ferrite_1, martensite_50,
+    // martensite_90): how the critical cooling was found, its time (s), rate
+    // (K/s) and t8/5 (s).
     py::dict criticals;
     for (const ProductCritical& c : diagram.product_criticals) {
       py::dict one;
@@ -484,7 +488,7 @@ Table with_refused_rows(Table computed, const std::vector<std::string>& ids,
 py::tuple batch_frame(const std::vector<std::string>& ids,
                       const py::array_t<double, py::array::c_style | py::array::forcecast>& values,
                       const std::vector<std::optional<std::string>>& faults, bool measured,
-                      std::int32_t threads, const std::string& phases) {
+                      std::int32_t threads, const std::string& phases, const py::object& ae3) {
   if (values.ndim() != 2 || values.shape(1) != kBatchValues ||
       static_cast<std::size_t>(values.shape(0)) != ids.size() || faults.size() != ids.size()) {
     throw py::value_error("batch: ids, values and faults do not fit together");
@@ -498,6 +502,7 @@ py::tuple batch_frame(const std::vector<std::string>& ids,
   }
   BatchOptions options;
   options.phases = phases == "all" ? Phases::all : Phases::bainite;
+  options.ae3 = field_value<Ae3Form>("ae3", ae3);
   Table table;
   std::size_t refused = 0;
   {
@@ -564,6 +569,25 @@ PYBIND11_MODULE(_core, m) {
   }
   thermo_columns.append("status");
   m.attr("THERMO_COLUMNS") = thermo_columns;
+  // What the plots show and say, as the SVG plots have it: the words by name
+  // (fields in braces for str.format) and the lines by meaning as (colour,
+  // width, dash), the dash "" solid or "on off" lengths.
+  py::dict plot_words_of;
+  for (const PlotWord& word : plot_words()) {
+    plot_words_of[py::str(std::string(word.name))] = std::string(word.text);
+  }
+  m.attr("PLOT_WORDS") = plot_words_of;
+  py::dict plot_lines_of;
+  for (const PlotLine& line : plot_lines()) {
+    plot_lines_of[py::str(std::string(line.meaning))] =
+        py::make_tuple(std::string(line.colour), line.width, std::string(line.dash));
+  }
+  m.attr("PLOT_LINES") = plot_lines_of;
+  py::list palette;
+  for (const std::string_view colour : plot_palette()) {
+    palette.append(std::string(colour));
+  }
+  m.attr("PLOT_PALETTE") = palette;
   m.attr("TTT_OPTIONS") = options_of(TttRequest{}, ttt_fields());
   m.attr("CCT_OPTIONS") = options_of(CctRequest{}, cct_fields());
   m.attr("PATH_OPTIONS") = options_of(HistoryOptions{}, history_fields());
@@ -600,7 +624,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("cct", &cct_frame, "steel"_a);
   m.def("path", &history_frame, "steel"_a, "times_s"_a, "temperatures_C"_a, "name"_a);
   m.def("batch", &batch_frame, "ids"_a, "values"_a, "faults"_a, "measured"_a, "threads"_a,
-        "phases"_a = "all");
+        "phases"_a = "all", "ae3"_a = "andrews_extended");
   // The numbers as the summaries and the SVG plots write them, for the plots' words.
   m.def("shortest_text", &shortest_text, "value"_a);
   m.def("significant_text", &significant_text, "value"_a, "digits"_a);

@@ -91,7 +91,7 @@ def test_steel_of_wrong_types(arguments, message):
     (lambda: ferrokin.path(STEEL, [0, 10, 5], [800, 700, 600]),
      "row 2: the time 5 s goes back before 10 s"),
     (lambda: ferrokin.path(STEEL, [0, nan], [800, 700]), "row 1: the time nan s is not finite"),
-    (lambda: ferrokin.path(STEEL, [0, 10, 20], [800, 700, 702]),
+    (lambda: ferrokin.path(STEEL, [0, 10, 20], [800, 700, 702], phases="bainite"),
      "row 2: the temperature rises to 702 C, more than 1 K above the lowest so far, 700 C "
      "(the model is one of cooling)"),
     (lambda: ferrokin.path(STEEL, [0], [1600]),

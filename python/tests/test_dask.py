@@ -112,3 +112,10 @@ def test_refused_before_anything_is_computed():
         ferrokin.dask.batch(steels)
     with pytest.raises(TypeError, match="a dask DataFrame"):
         ferrokin.dask.batch(random_steels(10, seed=1))
+
+
+def test_the_ae3_reaches_every_partition():
+    steels = random_steels(6, seed=3)
+    frame = ferrokin.dask.batch(dd.from_pandas(steels, npartitions=2), ae3="andrews_short")
+    pd.testing.assert_frame_equal(frame.compute(scheduler="sync"),
+                                  ferrokin.batch(steels, ae3="andrews_short"))

@@ -17,12 +17,11 @@ import ferrokin
 import ferrokin.plot
 from support import STEELS, steel_options
 
-NOT_MODELLED = ("Only bainite (and martensite below Ms) is modelled: ferrite and pearlite, which "
-                "dominate slow coolings of many steels, are not, and neither is hardness.")
-ATTAINABLE = "Fraction of the attainable bainite (of vmax, not of the specimen)"
-SPECIMEN = "Bainite, fraction of the specimen"
-FLOOR = ("u floor at 300.0 \u00b0C: below it the curves' shape follows the floor 0.3 of the "
-         "kinetic law's temperature factor, not the steel")
+# The words the plots share with the SVG plots, kept once in the library.
+NOT_MODELLED = ferrokin.plot.WORDS["not_modelled_note"]
+ATTAINABLE = ferrokin.plot.WORDS["heading_attainable"]
+SPECIMEN = ferrokin.plot.WORDS["heading_specimen"]
+FLOOR = ferrokin.plot.WORDS["u_floor_legend"].format(temperature="300.0 \u00b0C")
 UNTRUSTED = "This steel's carbon lies beyond the kinetic law's range (about 0.7 wt% C): "
 BS_WHY = "Why bainite forms above Bs on cooling: Bs is the isothermal limit"
 MEASURED = pd.DataFrame({"temperature_C": [400.0, 350.0, 380.0], "time_s": [45.0, 2e6, 0.0],
@@ -388,3 +387,19 @@ def test_labels_keep_off_each_other_and_the_frame():
         # (get_linestyle names every dash pattern "--": the pattern itself)
         styles = {gid: artists(ax, gid)[0]._unscaled_dash_pattern for gid in ("ms-line", "bs-line")}
         assert styles["ms-line"] != styles["bs-line"]
+
+
+def test_cct_shades_each_products_region_between_its_start_and_finish():
+    df = ferrokin.Steel(C=0.4, Mn=0.8, grain_size=30).cct()
+    ax = ferrokin.plot.cct(df)
+    (region,) = artists(ax, "pearlite-region")
+    both = df[df["pearlite_start_s"].notna() & df["pearlite_finish_s"].notna()]
+    corners = region.get_xy()
+    # Down the start line over the coolings and back up the finish line.
+    np.testing.assert_allclose(corners[:len(both), 0], both["pearlite_start_s"])
+    np.testing.assert_allclose(corners[len(both):2 * len(both), 1],
+                               both["pearlite_finish_C"].to_numpy()[::-1])
+    assert len(artists(ax, "pearlite-finish")) == 1
+    # The end labels lie over the lines, on a white ground.
+    assert all(t.get_zorder() > 4 and t.get_bbox_patch() is not None
+               for t in ax.texts if t.get_gid() == "end")

@@ -116,6 +116,31 @@ def batch_file_text(steels):
     return "\n".join(lines) + "\n"
 
 
+def test_batch_takes_the_ae3_as_the_program_does(program, tmp_path):
+    steels = random_steels(6, seed=3)
+    path = tmp_path / "steels.csv"
+    path.write_text(batch_file_text(steels))
+    done = program.run("batch", path, "--csv", "-", "--ae3", "paraequilibrium")
+    header, rows = records(done.stdout)
+    df = ferrokin.batch(steels, ae3="paraequilibrium")
+    assert_same_table(df[header], header, rows)
+    assert (df["Ae3_C"] != ferrokin.batch(steels)["Ae3_C"]).any()
+    with pytest.raises(ValueError, match="^ae3: 'andrews' is neither 'andrews_extended'"):
+        ferrokin.batch(steels, ae3="andrews")
+
+
+@pytest.mark.parametrize("phases", ["all", "bainite"])
+def test_batch_takes_the_phases_as_the_program_does(program, tmp_path, phases):
+    steels = random_steels(6, seed=5)
+    path = tmp_path / "steels.csv"
+    path.write_text(batch_file_text(steels))
+    done = program.run("batch", path, "--csv", "-", "--phases", phases)
+    header, rows = records(done.stdout)
+    df = ferrokin.batch(steels, phases=phases)
+    assert_same_table(df[header], header, rows)
+    assert ("Ae3_C" in header) == (phases == "all")
+
+
 def test_batch_is_the_programs_table_with_refused_rows_in_place(program, tmp_path):
     steels = random_steels(300, seed=7)
     named = pd.DataFrame([dict(STEELS[name], id=name) for name in STEELS])

@@ -266,3 +266,31 @@ def test_the_stub_matches_the_extension(tmp_path):
     done = mypy("mypy.stubtest", "--mypy-config-file", str(TYPING / "mypy.ini"), "--allowlist",
                 str(TYPING / "stubtest_allowlist.txt"), "ferrokin._core", cwd=tmp_path)
     assert done.returncode == 0, done.stdout + done.stderr
+
+
+# Names of numbers in the attrs that are no temperature, time or rate: counts,
+# indices, mole fractions and the fractions asked for.
+UNITLESS_ATTRS = {"times_outside_plot", "critical_row", "fractions"}
+
+
+def _numbers(attrs, prefix=""):
+    """(name, value) of every number in attrs, nested dicts and tuples included."""
+    for name, value in attrs.items():
+        if isinstance(value, dict):
+            yield from _numbers(value, f"{name}.")
+        elif isinstance(value, (tuple, list)) and value and isinstance(value[0], float):
+            yield f"{prefix}{name}", value[0]
+        elif isinstance(value, float) and not isinstance(value, bool):
+            yield f"{prefix}{name}", value
+
+
+@pytest.mark.parametrize("call", ["ttt", "cct", "path"])
+def test_every_number_of_the_attrs_names_its_unit(call):
+    """A temperature ends in _C or _K, a time in _s, a rate in _per_s or _per_h;
+    the hardness is HV or HRC."""
+    steel = ferrokin.Steel(C=0.3, Si=2.0, Ni=3.0, Mo=1.0, Cr=3.0, grain_size=50)
+    df = steel.path([0, 20, 200], [850, 500, 20]) if call == "path" else getattr(steel, call)()
+    units = ("_C", "_K", "_s", "_per_s", "_per_h", "HV", "HRC")
+    for name, _ in _numbers(df.attrs):
+        last = name.split(".")[-1]
+        assert last in UNITLESS_ATTRS or last.endswith(units), f"{call}: {name} names no unit"

@@ -8,6 +8,7 @@
 #include <ferrokin/model/limits.hpp>
 #include <ferrokin/model/text.hpp>
 
+#include "files/allowed_cores.hpp"
 #include "files/measured_file.hpp"
 #include "io/file_error.hpp"
 #include "io/input_file.hpp"
@@ -33,7 +34,9 @@ std::int32_t threads_option(const std::string& text) {
     throw UsageError{"--threads: " + in_quotes(text) + " is not a whole number from 0 to " +
                      std::to_string(kMaxThreads)};
   }
-  return static_cast<std::int32_t>(threads);
+  // 0: the cores this process may use, its CPU quota counted, which the
+  // library (reading no files) cannot tell by itself.
+  return threads == 0 ? allowed_cores() : static_cast<std::int32_t>(threads);
 }
 
 void add_threads_option(CLI::App& command, std::string& threads) {

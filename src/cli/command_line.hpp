@@ -67,7 +67,8 @@ Choice either_option(std::string_view option, const std::string& text, std::stri
 // A finite number, or UsageError naming the option.
 double number_option(std::string_view option, const std::string& text);
 
-// --threads: a whole number from 0 (one per core) to kMaxThreads, or UsageError.
+// --threads: a whole number from 1 to kMaxThreads, or 0 for the cores this
+// process may use (allowed_cores); UsageError otherwise.
 std::int32_t threads_option(const std::string& text);
 
 // The --threads option of a command, with its help.

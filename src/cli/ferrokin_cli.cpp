@@ -3,8 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <ferrokin/model/error.hpp>
@@ -26,6 +29,15 @@
 
 namespace ferrokin::cli {
 namespace {
+
+// The commands of this build.
+#ifdef FERROKIN_WITH_SERVER
+constexpr std::array<std::string_view, 7> kCommands = {"ttt",    "cct",    "batch", "path",
+                                                       "jominy", "quench", "serve"};
+#else
+constexpr std::array<std::string_view, 6> kCommands = {"ttt",  "cct",    "batch",
+                                                       "path", "jominy", "quench"};
+#endif
 
 // Arguments no option took: named one at a time, in the order given.
 void check_extras(const std::vector<std::string>& extras) {
@@ -82,19 +94,41 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
   app.require_subcommand(1);
   // Stray arguments are reported by check_extras, which names them in order.
   app.allow_extras();
+  // A command line that starts with its command (nearly every one) is parsed
+  // with that command alone: setting up the options of every command took a
+  // fifth of a TTT table's whole run. Any other meets them all, so that its
+  // messages and --help name each.
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  const bool alone = std::find(kCommands.begin(), kCommands.end(), first) != kCommands.end();
+  const auto wanted = [&](std::string_view name) { return !alone || first == name; };
   TttOptions ttt;
   CctOptions cct;
   BatchOptions batch;
   PathOptions path;
   JominyOptions jominy;
   QuenchOptions quench;
-  add_ttt(app, ttt);
-  add_cct(app, cct);
-  add_batch(app, batch);
-  add_path(app, path);
-  add_jominy(app, jominy);
-  add_quench(app, quench);
-  const ServeCommand serve(app);
+  if (wanted("ttt")) {
+    add_ttt(app, ttt);
+  }
+  if (wanted("cct")) {
+    add_cct(app, cct);
+  }
+  if (wanted("batch")) {
+    add_batch(app, batch);
+  }
+  if (wanted("path")) {
+    add_path(app, path);
+  }
+  if (wanted("jominy")) {
+    add_jominy(app, jominy);
+  }
+  if (wanted("quench")) {
+    add_quench(app, quench);
+  }
+  std::optional<ServeCommand> serve;
+  if (wanted("serve")) {
+    serve.emplace(app);
+  }
 
   auto name_command = [&] {
     for (const CLI::App* sub : app.get_subcommands()) {
@@ -130,8 +164,8 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
     command += " " + sub->get_name();
     check_extras(app.remaining());
     check_extras(sub->remaining());
-    if (serve.chosen(*sub)) {
-      return serve.run(out, err);
+    if (serve && serve->chosen(*sub)) {
+      return serve->run(out, err);
     }
     if (sub->get_name() == "ttt") {
       return run_ttt(ttt, out, err);

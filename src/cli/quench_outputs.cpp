@@ -30,8 +30,9 @@ QuenchTargets quench_targets(const QuenchOutputOptions& options) {
 
 namespace {
 
-// How many of the histories rise by more than `ferrokin path` takes above
-// their lowest temperature so far, and the largest rise, K.
+// How many of the histories rise by more than `ferrokin path --phases
+// bainite` takes above their lowest temperature so far, and the largest
+// rise, K.
 std::pair<std::size_t, double> rises(const PointHistories& histories) {
   std::size_t rising = 0;
   double largest = 0.0;
@@ -71,7 +72,8 @@ void write_quench_outputs(const QuenchTargets& targets, const Table& table,
       err << "ferrokin " << command << ": note: " << rising << " of " << histories.names.size()
           << " histories rise by up to " << fixed_text(largest, 1)
           << " K above their lowest temperature (the heat of the products as they form); "
-             "ferrokin path takes a rise of at most "
+             "ferrokin path follows them with every product (flag temperature_rose); with "
+             "--phases bainite it takes a rise of at most "
           << shortest_text(kHistoryRiseTolerance) << " K\n";
     }
   }

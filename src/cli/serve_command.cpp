@@ -129,6 +129,10 @@ int ServeCommand::run(std::ostream& out, std::ostream& err) const {
     err << kName << ": --host: an empty address\n";
     return kUsageStatus;
   }
+  if (const std::optional<std::string> fault = server::listen_host_fault(options.host)) {
+    err << kName << ": " << *fault << '\n';
+    return kUsageStatus;
+  }
   try {
     // Before the server, whose workers start with it.
     const StopSignals stop;

@@ -12,8 +12,6 @@
 namespace ferrokin {
 namespace {
 
-constexpr double kNoseFraction = 0.01;  // of the attainable bainite
-
 // The critical coolings from the default cooling times of a CCT diagram, and
 // the hardness after each of the hardness times.
 BatchProducts batch_products(const Steel& steel, const BatchOptions& options) {
@@ -22,15 +20,9 @@ BatchProducts batch_products(const Steel& steel, const BatchOptions& options) {
   products.critical = model.critical();
   const std::int32_t substeps = cooling_substeps(kCctStart, kCctFinish);
   const std::vector<double> times(kCctCoolingTimes.begin(), kCctCoolingTimes.end());
-  std::vector<CoolingProducts> coolings;
-  coolings.reserve(times.size());
-  for (const double t : times) {
-    coolings.push_back(cooling_products(model, kCctStart, kCctFinish, t, substeps));
-  }
-  for (const ProductCriterion criterion : kProductCriteria) {
-    products.criticals.push_back(
-        product_critical(model, kCctStart, kCctFinish, substeps, times, coolings, criterion));
-  }
+  const std::vector<CoolingProducts> coolings =
+      cooling_products(model, kCctStart, kCctFinish, times, substeps);
+  products.criticals = product_criticals(model, kCctStart, kCctFinish, substeps, times, coolings);
   for (const double t : options.hardness_times) {
     const auto listed = std::find(times.begin(), times.end(), t);
     products.hardness.push_back(
@@ -47,7 +39,7 @@ BatchResult batch_one(const Steel& steel, const BatchOptions& options) {
   TttRequest request;
   request.steel = steel;
   request.phases = Phases::bainite;  // the products are the batch's own
-  request.fractions = {kNoseFraction};
+  request.fractions = {kBatchNoseFraction};
   // The batch reads the nose row's XTO and XTO400 and no other row's thermodynamics.
   const TttDiagram diagram = ttt(request, RowThermo::where_bainite_forms);
   BatchResult result;

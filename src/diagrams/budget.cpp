@@ -34,17 +34,41 @@ CctWork cct_work(const CctRequest& request) {
     work.cooling_steps += points(substeps);
   }
   work.bytes = work.cooling_steps * kCctBytesPerStep;
+  if (request.phases == Phases::all) {
+    work.product_steps = (coolings + kCriticalTrialCoolings) * points(substeps);
+  }
   return work;
 }
 
 std::optional<std::string> budget_fault(const CctWork& work) {
-  if (work.bytes <= kMaxDiagramBytes) {
-    return std::nullopt;
+  if (work.bytes > kMaxDiagramBytes) {
+    return "the diagram would follow " + shortest_text(work.cooling_steps) +
+           " cooling steps and hold about " + size_text(work.bytes) + ", more than the " +
+           size_text(kMaxDiagramBytes) +
+           " one diagram may: fewer cooling times or a larger step fit within it";
   }
-  return "the diagram would follow " + shortest_text(work.cooling_steps) +
-         " cooling steps and hold about " + size_text(work.bytes) + ", more than the " +
-         size_text(kMaxDiagramBytes) +
-         " one diagram may: fewer cooling times or a larger step fit within it";
+  if (work.weight() > kMaxDiagramSteps) {
+    const auto millions = [](double steps) { return significant_text(steps / 1e6, 2); };
+    return "the diagram's products would take as long as " + millions(work.weight()) +
+           " million cooling steps, more than the " + millions(kMaxDiagramSteps) +
+           " million one diagram may: fewer cooling times, a larger step or the bainite alone "
+           "fit within it";
+  }
+  return std::nullopt;
+}
+
+double batch_seconds(std::size_t steels, const BatchOptions& options) {
+  double each = kBatchSteelSeconds;
+  if (options.phases == Phases::all) {
+    each += kBatchProductSeconds;
+    for (const double t : options.hardness_times) {
+      if (std::find(kCctCoolingTimes.begin(), kCctCoolingTimes.end(), t) ==
+          kCctCoolingTimes.end()) {
+        each += kBatchHardnessSeconds;
+      }
+    }
+  }
+  return static_cast<double>(steels) * each;
 }
 
 EndQuenchWork end_quench_work(const EndQuenchRequest& request) {

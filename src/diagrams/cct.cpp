@@ -240,7 +240,8 @@ double cooling_time_at_rate(double start_C, double finish_C, double rate_K_per_s
 }
 
 CctRun cct_run(const Steel& steel, double start, double finish, double cooling_time,
-               const std::vector<double>& fractions, Search search, double max_step) {
+               const std::vector<double>& fractions, Search search, double max_step, Phases phases,
+               Ae3Form ae3) {
   CctRun run;
   run.cooling_time = cooling_time;
   run.substeps = cooling_substeps(start, finish, max_step);
@@ -251,6 +252,10 @@ CctRun cct_run(const Steel& steel, double start, double finish, double cooling_t
   for (const double f : fractions) {
     run.reached.push_back(first_reaching(run.trace, run.end_step(), f, FractionOf::specimen));
     run.reaching.push_back(run.reached.back() ? Reaching::reached : Reaching::not_reached);
+  }
+  if (phases == Phases::all) {
+    run.products = cooling_products(ProductModel(steel, ae3), start, finish, cooling_time,
+                                    run.substeps, search);
   }
   return run;
 }

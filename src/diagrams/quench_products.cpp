@@ -23,7 +23,11 @@ double FollowedPoint::follow(const ProductModel& model, const CompositionTerms& 
   to_C_ = to_C;
   pending_s_ += duration_s;
   elapsed_s_ += duration_s;
-  if (std::fabs(to_C - point_.last_C) < stepping_.resample_K &&
+  // Below Ms only the martensite changes, at the cost of one exponential: it
+  // takes every step of the heat flow, so that its heat comes as the part
+  // cools rather than a few kelvin's worth at once (which heated the point
+  // above its lowest temperature and left it waiting there, a saw-tooth).
+  if (!point_.frozen && std::fabs(to_C - point_.last_C) < stepping_.resample_K &&
       pending_s_ < kLongestWait * elapsed_s_) {
     return 0.0;
   }

@@ -20,7 +20,8 @@ struct ProductStepping {
   // The products take a step once the temperature has moved this much (K)
   // since their last, or a tenth of the time since the start has passed: a
   // step of the heat flow of a slowly cooling point then costs nothing, and
-  // a hold is still followed.
+  // a hold is still followed. Below the Ms of the austenite left they take
+  // every step.
   double resample_K = kDefaultMaxStep;
   // Each of their steps is split, linearly in time and temperature, into
   // steps of at most this (K).

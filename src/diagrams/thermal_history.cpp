@@ -162,7 +162,8 @@ HistoryRow ThermalHistory::add(double time, double celsius) {
     refuse(ErrorKind::invalid_argument, "the time " + shortest_text(time) + " s goes back before " +
                                             shortest_text(last_time_) + " s");
   }
-  if (rows_ > 0 && celsius > lowest_celsius_ + kHistoryRiseTolerance) {
+  const bool rises = rows_ > 0 && celsius > lowest_celsius_ + kHistoryRiseTolerance;
+  if (rises && !model_) {
     refuse(ErrorKind::invalid_argument,
            "the temperature rises to " + shortest_text(celsius) + " C, more than " +
                shortest_text(kHistoryRiseTolerance) + " K above the lowest so far, " +
@@ -191,6 +192,9 @@ HistoryRow ThermalHistory::add(double time, double celsius) {
       before = at;
     }
     step(celsius, time - before);
+  }
+  if (rises) {
+    products_.flags |= kTemperatureRose;
   }
   ++rows_;
   last_time_ = time;

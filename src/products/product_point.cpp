@@ -58,13 +58,14 @@ ProductModel::ProductModel(const Steel& steel, Ae3Form ae3) : steel_(steel) {
 }
 
 std::string product_flags_text(std::uint32_t flags) {
-  static constexpr std::array<std::pair<std::uint32_t, const char*>, 6> kNames{{
+  static constexpr std::array<std::pair<std::uint32_t, const char*>, 7> kNames{{
       {kNoFerriteAe3NotAboveAe1, "no_ferrite_ae3_not_above_ae1"},
       {kAboveEutectoidCarbon, "above_eutectoid_carbon"},
       {kStartedBelowAe3, "started_below_ae3"},
       {kBainiteAboveAe1, "bainite_above_ae1"},
       {kBainiteCarbonOutOfRange, "bainite_carbon_out_of_range"},
       {kBainiteNoResult, "bainite_no_result"},
+      {kTemperatureRose, "temperature_rose"},
   }};
   return flags_text(flags, kNames);
 }
@@ -204,9 +205,11 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     point.flags |= kBainiteCarbonOutOfRange;
   } else if (base > 0.0 && left > 0.0) {
     grown.fraction = bainite / base;
-    // Held where the step's thermodynamics are no result: nothing forms.
-    const StepResult result = advance_with_terms(grown, terms, model.steel().grain_size,
-                                                 temperature_K, duration_s, search);
+    // Held where the step's thermodynamics are no result: nothing forms. Of
+    // them the step reads only what decides the bainite.
+    const StepResult result =
+        advance_with_terms(grown, terms, model.steel().grain_size, temperature_K, duration_s,
+                           search, kModelConstants, NoResultSteps::hold, StepThermo::for_bainite);
     if (!is_result(result.status)) {
       status = ProductStatus::no_bainite_no_result;
       step.no_result = result.status;

@@ -175,13 +175,33 @@ constexpr std::array<std::pair<std::string_view, Ae3Form>, 3> kAe3Forms{{
     {"paraequilibrium", Ae3Form::paraequilibrium},
 }};
 
-// With every product: the Ae3 and Ae1 (C), or null for each.
-void write_critical_temperatures(JsonWriter& json, const std::optional<CriticalTemperatures>& ct) {
-  if (ct) {
-    json.member("Ae3_C", ct->ae3_C).member("Ae1_C", ct->ae1_C);
-  } else {
+// A diagram's summary record, each quantity under its one name; without the
+// products Ae3_C and Ae1_C are null.
+void write_summary(JsonWriter& json, const std::vector<SummaryItem>& record) {
+  bool products = false;
+  for (const SummaryItem& item : record) {
+    json.key(item.name).cell(item.value);
+    products = products || item.name == "Ae3_C";
+  }
+  if (!products) {
     json.key("Ae3_C").null().key("Ae1_C").null();
   }
+}
+
+// The value of the record's quantity `name`; empty where it has none.
+Table::Cell record_value(const std::vector<SummaryItem>& record, std::string_view name) {
+  for (const SummaryItem& item : record) {
+    if (item.name == name) {
+      return item.value;
+    }
+  }
+  return {};
+}
+
+// The range searched for Bs, C: bainite at its top already (above_range)
+// puts Bs there or higher.
+void write_bs_range(JsonWriter& json) {
+  json.key("Bs_range_C").begin_array().number(kBsSearchBottom).number(kBsSearchTop).end_array();
 }
 
 // A list as "0.01,0.5,0.99"; sets `target` where it is given.
@@ -512,6 +532,27 @@ std::optional<Reply> over_budget(const EndQuenchWork& work) {
   return std::nullopt;
 }
 
+// The default phases and Ae3 of a request, as members of the object being
+// written.
+void write_products_defaults(JsonWriter& json, Phases phases, Ae3Form ae3) {
+  json.member("phases", phases_name(phases)).member("ae3", ae3_form_name(ae3));
+}
+
+// hardness_times as `ferrokin batch --hardness-times` takes them: 1 to
+// kMaxCoolingTimes coolings, each above 0 s; refused before the body is read.
+void read_hardness_times(Query& query, std::vector<double>& target) {
+  read_list(query, "hardness_times", target);
+  if (target.size() > kMaxCoolingTimes) {
+    refuse("hardness_times: 1 to " + std::to_string(kMaxCoolingTimes) +
+           " cooling times are needed");
+  }
+  for (const double t : target) {
+    if (!(t > 0.0)) {
+      refuse_range("hardness_times: " + shortest_text(t) + " s is not above 0");
+    }
+  }
+}
+
 // A band, and a curve that reads more distances than the standard's several
 // times over, are heavy: a tenth of a second or more on one core.
 constexpr double kHeavyEndQuenchSeconds = 0.1;
@@ -555,17 +596,32 @@ Reply limits_reply(const Parameters& parameters) {
       .end_object();
   // The grid's bounds are the steel's unless given: Ms rounded down to the
   // step, and kTttAboveBs above Bs rounded up.
-  json.key("ttt").begin_object().key("from").null().key("to").null();
-  json.member("to_above_Bs_K", kTttAboveBs).member("step", kTttStep);
+  // Each temperature names its unit (from_C, ...); the names the query
+  // parameters have (from, ...) are written too, for the scripts that read
+  // them, until the next major version.
+  json.key("ttt").begin_object().key("from_C").null().key("to_C").null();
+  json.member("to_above_Bs_K", kTttAboveBs).member("step_C", kTttStep);
+  json.key("from").null().key("to").null().member("step", kTttStep);
   write_numbers(json, "fractions", kTttFractions);
   json.key("max_temperatures").integer(kMaxGridTemperatures);
-  json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions)).end_object();
-  json.key("cct").begin_object().member("start", kCctStart).member("finish", kCctFinish);
+  json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions));
+  write_products_defaults(json, TttRequest{}.phases, TttRequest{}.ae3);
+  json.end_object();
+  json.key("cct").begin_object().member("start_C", kCctStart).member("finish_C", kCctFinish);
+  json.member("start", kCctStart).member("finish", kCctFinish);
   write_numbers(json, "times", kCctCoolingTimes);
   write_numbers(json, "fractions", kCctFractions);
   json.member("max_step_K", kCctMaxStep).member("search", "converged");
   json.key("max_times").integer(static_cast<std::int64_t>(kMaxCoolingTimes));
-  json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions)).end_object();
+  json.key("max_fractions").integer(static_cast<std::int64_t>(kMaxFractions));
+  write_products_defaults(json, CctRequest{}.phases, CctRequest{}.ae3);
+  json.end_object();
+  const BatchOptions batch_options;
+  json.key("batch").begin_object();
+  write_products_defaults(json, batch_options.phases, batch_options.ae3);
+  write_numbers(json, "hardness_times", batch_options.hardness_times);
+  json.key("max_hardness_times").integer(static_cast<std::int64_t>(kMaxCoolingTimes));
+  json.end_object();
   json.key("jominy")
       .begin_object()
       .member("austenitise_C", EndQuench{}.austenitise_C)
@@ -608,22 +664,14 @@ Reply ttt_reply(const Parameters& parameters) {
     return diagram_reply<TttDiagram>(
         diagram, output, ttt_table, [](const TttDiagram& d) { return ttt_svg(d); }, ttt_summary,
         [&](JsonWriter& json) {
-          write_ms(json, diagram.ms_celsius, diagram.ms_status);
-          json.key("Bs_C");
-          if (diagram.bs.kind == BainiteStart::Kind::none ||
-              diagram.bs.kind == BainiteStart::Kind::no_result) {
-            json.null();
-          } else {
-            json.number(diagram.bs.celsius);
-          }
-          json.member("Bs_status", bs_status_name(diagram.bs));
-          if (diagram.nose) {
-            json.member("nose_C", diagram.nose->celsius).member("nose_time_s", diagram.nose->time);
-          } else {
-            json.key("nose_C").null().key("nose_time_s").null();
-          }
-          json.key("times_outside_plot").integer(diagram.times_outside_plot());
-          write_critical_temperatures(json, diagram.critical_temperatures);
+          const std::vector<SummaryItem> record = ttt_summary_record(diagram);
+          write_summary(json, record);
+          write_bs_range(json);
+          // The name of the nose's time before it took the batch file's, kept
+          // for the scripts that read it until the next major version.
+          const std::string nose_time =
+              "nose_t_" + shortest_text(diagram.request.fractions.front()) + "_s";
+          json.key("nose_time_s").cell(record_value(record, nose_time));
         });
   });
 }
@@ -663,21 +711,17 @@ Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
     if (const auto fault = budget_fault(work)) {
       return refusal_reply(422, ErrorKind::out_of_range, "budget", *fault);
     }
-    const Capacity::Share share = capacity.take(work.cooling_steps > kHeavyCoolingSteps);
-    const CctDiagram diagram = cct(request, share.threads());
+    const Capacity::Share share = capacity.take(work.weight() > kHeavyCoolingSteps);
+    const CctDiagram diagram = cct(request, share.cct_threads(work.cooling_steps));
     return diagram_reply<CctDiagram>(
         diagram, output, cct_table, [](const CctDiagram& d) { return cct_svg(d); }, cct_summary,
         [&](JsonWriter& json) {
-          write_ms(json, diagram.ms_celsius, diagram.ms_status);
-          json.key("critical_time_s");
-          if (diagram.critical.kind == CriticalCooling::Kind::none) {
-            json.null();
-          } else {
-            json.number(diagram.critical.cooling_time);
-          }
-          json.member("critical_kind", critical_kind_name(diagram.critical.kind));
-          write_critical_temperatures(json, diagram.critical_temperatures);
-          // The products' critical coolings: time (s), rate (K/s), t8/5 (s).
+          write_summary(json, cct_summary_record(diagram));
+          write_bs_range(json);
+          // The products' critical coolings as they were written before they
+          // took the batch file's names (critical_<name>_kind, ...), kept for
+          // the scripts that read them until the next major version: time
+          // (s), rate (K/s), t8/5 (s).
           json.key("product_criticals").begin_array();
           for (const ProductCritical& c : diagram.product_criticals) {
             json.begin_object()
@@ -802,6 +846,10 @@ Reply jominy_band_reply(const Parameters& parameters, Capacity& capacity) {
 Reply batch_reply(const Parameters& parameters, std::string_view body, Capacity& capacity) {
   return answer([&] {
     Query query(parameters);
+    BatchOptions options;
+    read_choice(query, "phases", kPhases, options.phases);
+    read_choice(query, "ae3", kAe3Forms, options.ae3);
+    read_hardness_times(query, options.hardness_times);
     const Output output = read_output(query, {Format::json, Format::csv});
     query.finish();
     const BatchInput input = read_batch(body);
@@ -812,17 +860,17 @@ Reply batch_reply(const Parameters& parameters, std::string_view body, Capacity&
           "line " + std::to_string(input.refused->line) + ": " + input.refused->message);
     }
     const Capacity::Share share =
-        capacity.take(static_cast<std::int64_t>(input.steels.size()) > kHeavyBatchSteels);
-    const std::vector<BatchResult> results = batch(input.steels, share.threads());
+        capacity.take(batch_seconds(input.steels.size(), options) > kHeavyBatchSeconds);
+    const std::vector<BatchResult> results = batch(input.steels, share.threads(), options);
     if (output.format == Format::csv) {
       std::ostringstream csv;
-      write_batch_csv(csv, input, results);
+      write_batch_csv(csv, input, results, options);
       return Reply{200, kCsv, csv.str()};
     }
     JsonWriter json;
     json.begin_object().key("table");
-    write_table(json,
-                batch_table(input.steels, results, input.has_measured_ms || input.has_measured_bs));
+    write_table(json, batch_table(input.steels, results,
+                                  input.has_measured_ms || input.has_measured_bs, options));
     json.key("faults").begin_array();
     for (const BatchFault& fault : input.faults) {
       json.begin_object().key("line").integer(fault.line).member("message", fault.message);

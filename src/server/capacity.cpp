@@ -1,9 +1,10 @@
 #include "server/capacity.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
-#include "server/allowed_cores.hpp"
+#include "files/allowed_cores.hpp"
 
 namespace ferrokin::server {
 
@@ -25,6 +26,12 @@ std::int32_t Capacity::Share::threads() const {
   // machine, which a container may not have.
   static const std::int32_t cores = allowed_cores();
   return std::max(1, cores / std::max(1, capacity_->busy_.load()));
+}
+
+std::int32_t Capacity::Share::cct_threads(double cooling_steps) const {
+  const double paying = std::floor(cooling_steps / kCoolingStepsPerThread);
+  return paying >= static_cast<double>(threads()) ? threads()
+                                                  : std::max(1, static_cast<std::int32_t>(paying));
 }
 
 Capacity::Share Capacity::take(bool heavy) {

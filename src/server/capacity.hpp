@@ -7,11 +7,18 @@ namespace ferrokin::server {
 
 // Heavy requests computed at once, by default; the rest are answered 503.
 inline constexpr std::int32_t kDefaultHeavyAtOnce = 2;
-// What makes a request heavy: a CCT diagram of more cooling steps than this
-// (about 0.1 s and 8 MiB; the page's defaults take 10 thousand), or a batch
-// of more steels (about 0.1 s on one core).
+// What makes a request heavy: a CCT diagram that takes longer than this many
+// cooling steps (CctWork::weight; about 0.1 s and 8 MiB; the page's defaults
+// take 47 thousand with every product, 10 thousand with the bainite alone),
+// or a batch longer than this on one core (batch_seconds; some 3 steels with
+// every product, 500 with the bainite alone).
 inline constexpr double kHeavyCoolingSteps = 50'000.0;
-inline constexpr std::int64_t kHeavyBatchSteels = 300;
+inline constexpr double kHeavyBatchSeconds = 0.1;
+// The cooling steps of a CCT diagram worth one thread of its own: the page's
+// CCT (about 10 thousand steps, 10 ms) costs a third more CPU on 4 threads
+// than on one and is only 3 ms sooner, one of 100 thousand steps and more
+// spreads over 15 threads for about a tenth more.
+inline constexpr double kCoolingStepsPerThread = 25'000.0;
 // What a request turned away is told to wait before it asks again, s.
 inline constexpr std::int32_t kRetryAfter = 5;
 
@@ -40,6 +47,12 @@ class Capacity {
     // The threads this computation may use: the cores divided among those
     // being computed, at least one.
     std::int32_t threads() const;
+
+    // The threads for a CCT diagram of `cooling_steps` (its budget's
+    // estimate): no more than threads(), and one for each
+    // kCoolingStepsPerThread, since a thread started for less costs more CPU
+    // than it saves.
+    std::int32_t cct_threads(double cooling_steps) const;
 
    private:
     friend class Capacity;

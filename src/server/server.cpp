@@ -6,6 +6,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -18,6 +19,25 @@
 
 namespace ferrokin::server {
 namespace {
+
+// The addresses --host names, without a name lookup: the program is linked
+// statically, where the C library's lookup of names would need its shared
+// libraries at run time. localhost is the loopback address of IPv4, then of
+// IPv6; any other name gives none.
+std::vector<asio::ip::address> listen_addresses(const std::string& host) {
+  std::string name = host;
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (name == "localhost") {
+    return {asio::ip::address_v4::loopback(), asio::ip::address_v6::loopback()};
+  }
+  beast::error_code error;
+  const asio::ip::address address = asio::ip::make_address(host, error);
+  if (error) {
+    return {};
+  }
+  return {address};
+}
 
 // How long the server waits to accept again when it has no descriptor left.
 constexpr std::chrono::milliseconds kAcceptPause{100};
@@ -180,6 +200,15 @@ Server::Server(ServerOptions options) : state_(std::make_unique<State>(options))
   std::signal(SIGPIPE, SIG_IGN);
 }
 
+std::optional<std::string> listen_host_fault(const std::string& host) {
+  if (!listen_addresses(host).empty()) {
+    return std::nullopt;
+  }
+  return "--host '" + host +
+         "': give an address of this machine as numbers (0.0.0.0 or :: for all of them, "
+         "192.168.1.5, fe80::1) or localhost; other names are not looked up";
+}
+
 Server::~Server() {
   stop();
 }
@@ -187,29 +216,27 @@ Server::~Server() {
 std::int32_t Server::bind() {
   const ServerOptions& options = state_->options;
   tcp::acceptor& acceptor = state_->acceptor;
-  beast::error_code error;
-  tcp::resolver resolver(state_->context.io);
-  const auto endpoints =
-      resolver.resolve(options.host, std::to_string(options.port),
-                       tcp::resolver::passive | tcp::resolver::numeric_service, error);
+  if (const std::optional<std::string> fault = listen_host_fault(options.host)) {
+    throw Error(ErrorKind::invalid_argument, "serve", *fault);
+  }
+  const std::vector<asio::ip::address> addresses = listen_addresses(options.host);
   bool bound = false;
-  if (!error) {
-    for (const auto& entry : endpoints) {
-      beast::error_code failed;
-      acceptor.open(entry.endpoint().protocol(), failed);
-      // Reuse of an address left in TIME_WAIT, but no second server on a
-      // port that is taken.
-      acceptor.set_option(asio::socket_base::reuse_address(true), failed);
-      acceptor.bind(entry.endpoint(), failed);
-      if (!failed) {
-        acceptor.listen(asio::socket_base::max_listen_connections, failed);
-      }
-      if (!failed) {
-        bound = true;
-        break;
-      }
-      acceptor.close(failed);
+  for (const asio::ip::address& address : addresses) {
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(options.port));
+    beast::error_code failed;
+    acceptor.open(endpoint.protocol(), failed);
+    // Reuse of an address left in TIME_WAIT, but no second server on a
+    // port that is taken.
+    acceptor.set_option(asio::socket_base::reuse_address(true), failed);
+    acceptor.bind(endpoint, failed);
+    if (!failed) {
+      acceptor.listen(asio::socket_base::max_listen_connections, failed);
     }
+    if (!failed) {
+      bound = true;
+      break;
+    }
+    acceptor.close(failed);
   }
   if (!bound) {
     throw Error(program_error::file_error, "serve",

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,10 @@ struct ServerStatus {
 
 // Whether `host` reaches this machine only: 127.0.0.0/8, ::1 or localhost.
 bool is_loopback(std::string_view host);
+
+// Why `host` cannot be listened on, or nothing: it must be an address written
+// as numbers (IPv4 or IPv6) or localhost, since no other name is looked up.
+std::optional<std::string> listen_host_fault(const std::string& host);
 
 // The server of `ferrokin serve`: the page at /, its files, and the API under
 // /api/ (routes.hpp, api.hpp), over HTTP/1.1 with Boost.Beast. Only requests

@@ -20,7 +20,9 @@ namespace ferrokin {
 
 // Threads to use: `requested` if above 0, else one per core this process may
 // run on (a process pinned to 2 of 16 cores, by taskset or a container's CPU
-// set, gets 2), or per core the machine reports where that cannot be told.
+// set, gets 2), or per core the machine reports where that cannot be told. A
+// CPU quota of the control group is not seen here (reading it is file I/O):
+// the programs read it and pass the count down.
 inline std::int32_t thread_count(std::int32_t requested) {
   if (requested > 0) {
     return requested;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "thermo/fto1.hpp"
+
 namespace ferrokin {
 
 // How a T0 solve ended.
@@ -14,9 +16,10 @@ struct AxtoResult {
 };
 
 // Solves fto1(x) + stored_energy = 0 for the carbon mole fraction x by Newton
-// iteration from the x given; the solution is left in x.
+// iteration from the x given; the solution is left in x. `start_logs`, where
+// given, are carbon_logs of that x (a fixed start forms them once).
 AxtoResult axto(double h_gamma, double s_gamma, double h_alpha, double s_alpha, double& x, double t,
                 double omega_gamma, double omega_alpha, double dg_fe, double delta_gamma,
-                double delta_alpha, double stored_energy);
+                double delta_alpha, double stored_energy, const CarbonLogs* start_logs = nullptr);
 
 }  // namespace ferrokin

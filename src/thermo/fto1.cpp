@@ -66,6 +66,23 @@ CarbonLogs carbon_logs(double x) {
   return logs;
 }
 
+SiteTerms site_terms(double x, double delta_gamma, double delta_alpha) {
+  SiteTerms s;
+  s.jg = j_gamma(x, delta_gamma);
+  s.ja = j_alpha(x, delta_alpha);
+  s.n_a = (s.jg - 1.0) + 3.0 * x;
+  s.m_a = (1.0 + s.jg) - 3.0 * x;
+  s.n_b = b_gamma_numerator(x, delta_gamma, s.jg);
+  s.n_alpha = (s.ja - 3.0) + 5.0 * x;
+  s.a_gamma = s.n_a / s.m_a;
+  s.b_gamma = s.n_b / b_gamma_denominator(x, delta_gamma);
+  s.a_alpha = s.n_alpha / ((3.0 + s.ja) - 5.0 * x);
+  s.log_a_gamma_6th = std::log(ipow(s.a_gamma, 6));
+  s.log_b_gamma_6th = std::log(ipow(s.b_gamma, 6));
+  s.log_a_alpha_4th = std::log(ipow(s.a_alpha, 4));
+  return s;
+}
+
 double fto1(double h_gamma, double s_gamma, double x, double t, double omega_gamma,
             double omega_alpha, double h_alpha, double s_alpha, double dg_fe, double delta_gamma,
             double delta_alpha) {
@@ -76,12 +93,14 @@ double fto1(double h_gamma, double s_gamma, double x, double t, double omega_gam
 double fto1(double h_gamma, double s_gamma, double x, const CarbonLogs& logs, double t,
             double omega_gamma, double omega_alpha, double h_alpha, double s_alpha, double dg_fe,
             double delta_gamma, double delta_alpha) {
+  return fto1(h_gamma, s_gamma, x, logs, site_terms(x, delta_gamma, delta_alpha), t, omega_gamma,
+              omega_alpha, h_alpha, s_alpha, dg_fe);
+}
+
+double fto1(double h_gamma, double s_gamma, double x, const CarbonLogs& logs,
+            const SiteTerms& sites, double t, double omega_gamma, double omega_alpha,
+            double h_alpha, double s_alpha, double dg_fe) {
   const double r = kGasConstantT0;
-  const double jg = j_gamma(x, delta_gamma);
-  const double ja = j_alpha(x, delta_alpha);
-  const double ag = ((jg - 1.0) + 3.0 * x) / ((1.0 + jg) - 3.0 * x);
-  const double bg = b_gamma_numerator(x, delta_gamma, jg) / b_gamma_denominator(x, delta_gamma);
-  const double aa = ((ja - 3.0) + 5.0 * x) / ((3.0 + ja) - 5.0 * x);
 
   const double f = ((1.0 - x) * t) / (kCriticalScale * x);
   double h = 0.0;
@@ -111,10 +130,10 @@ double fto1(double h_gamma, double s_gamma, double x, const CarbonLogs& logs, do
                    6.0 * omega_gamma);
   sum = sum - logs.of_one_less_x_4th * ((t * r) * (1.0 - x));
   sum = sum + logs.of_one_less_2x * (((r * 5.0) * t) * (1.0 - 2.0 * x));
-  sum = sum - std::log(ipow(ag, 6)) * ((t * r) * x);
-  sum = sum - std::log(ipow(bg, 6)) * ((t * r) * (1.0 - x));
+  sum = sum - sites.log_a_gamma_6th * ((t * r) * x);
+  sum = sum - sites.log_b_gamma_6th * ((t * r) * (1.0 - x));
   sum = sum + logs.of_three_less_4x * (((r * 3.0) * t) * x);
-  sum = sum + std::log(ipow(aa, 4)) * ((t * r) * x);
+  sum = sum + sites.log_a_alpha_4th * ((t * r) * x);
 
   return (dg_fe * (1.0 - x) + sum) + h;
 }
@@ -122,9 +141,16 @@ double fto1(double h_gamma, double s_gamma, double x, const CarbonLogs& logs, do
 double g91(double x, double t, double omega_gamma, double omega_alpha, double h_alpha,
            double s_alpha, double dg_fe, double h_gamma, double s_gamma, double delta_gamma,
            double delta_alpha) {
+  return g91(x, carbon_logs(x), site_terms(x, delta_gamma, delta_alpha), t, omega_gamma,
+             omega_alpha, h_alpha, s_alpha, dg_fe, h_gamma, s_gamma, delta_gamma, delta_alpha);
+}
+
+double g91(double x, const CarbonLogs& logs, const SiteTerms& sites, double t, double omega_gamma,
+           double omega_alpha, double h_alpha, double s_alpha, double dg_fe, double h_gamma,
+           double s_gamma, double delta_gamma, double delta_alpha) {
   const double r = kGasConstantT0;
-  const double jg = j_gamma(x, delta_gamma);
-  const double ja = j_alpha(x, delta_alpha);
+  const double jg = sites.jg;
+  const double ja = sites.ja;
 
   // The slope takes the plain constants below the split and the fits above it,
   // the other way round from fto1.
@@ -149,12 +175,10 @@ double g91(double x, double t, double omega_gamma, double omega_alpha, double h_
     }
   }
 
-  const double n_alpha = (ja - 3.0) + 5.0 * x;
-  const double m_alpha = (3.0 + ja) - 5.0 * x;
-  const double n_a = (jg - 1.0) + 3.0 * x;
-  const double m_a = (1.0 + jg) - 3.0 * x;
-  const double n_b = b_gamma_numerator(x, delta_gamma, jg);
-  const double m_b = b_gamma_denominator(x, delta_gamma);
+  const double n_alpha = sites.n_alpha;
+  const double n_a = sites.n_a;
+  const double m_a = sites.m_a;
+  const double n_b = sites.n_b;
 
   const double djg = (delta_gamma * (8.0 * x) + ((x - 1.0) - 2.0 * delta_gamma)) / jg;
   const double dja = (x * (16.0 * delta_alpha) + ((9.0 * x - 9.0) - 6.0 * delta_alpha)) / ja;
@@ -162,16 +186,17 @@ double g91(double x, double t, double omega_gamma, double omega_alpha, double h_
   const double k =
       4.0 * omega_alpha + (((h_alpha - h_gamma) - t * (s_alpha - s_gamma)) - 6.0 * omega_gamma);
 
-  double d = (2.0 + std::log(x * x)) + 4.0;
-  d = (std::log(ipow(1.0 - x, 4)) + d) - 10.0;
+  // ln(x^2), ln((1 - x)^4), ln(3 - 4x) and the site ratios' logarithms are
+  // those of fto1 at the same x, formed once for both.
+  double d = (2.0 + logs.of_x_squared) + 4.0;
+  d = (logs.of_one_less_x_4th + d) - 10.0;
   d = d - std::log(ipow(1.0 - 2.0 * x, 10));
-  d = (d - std::log(ipow(n_a / m_a, 6))) -
-      6.0 * ((((3.0 - djg) * n_a) / m_a + (djg + 3.0)) * (x / n_a));
-  d = (std::log(ipow(n_b / m_b, 6)) + d) -
-      ((1.0 - n_b / m_b) * (4.0 * delta_gamma) - djg) * (((1.0 - x) / n_b) * 6.0);
-  d = 3.0 * (std::log(3.0 - 4.0 * x) - (4.0 * x) / (3.0 - 4.0 * x)) + d;
-  d = ((5.0 - dja) * (n_alpha / m_alpha) + (dja + 5.0)) * ((x / n_alpha) * 4.0) +
-      (d + std::log(ipow(n_alpha / m_alpha, 4)));
+  d = (d - sites.log_a_gamma_6th) - 6.0 * ((((3.0 - djg) * n_a) / m_a + (djg + 3.0)) * (x / n_a));
+  d = (sites.log_b_gamma_6th + d) -
+      ((1.0 - sites.b_gamma) * (4.0 * delta_gamma) - djg) * (((1.0 - x) / n_b) * 6.0);
+  d = 3.0 * (logs.of_three_less_4x - (4.0 * x) / (3.0 - 4.0 * x)) + d;
+  d = ((5.0 - dja) * sites.a_alpha + (dja + 5.0)) * ((x / n_alpha) * 4.0) +
+      (d + sites.log_a_alpha_4th);
 
   double dh = 0.0;
   if (!(f > kUpperSplit)) {

@@ -1,12 +1,14 @@
 #include "thermo/pelm.hpp"
 
 #include <ferrokin/model/units.hpp>
+#include <ferrokin/model/value_status.hpp>
 
 #include <cmath>
 
 #include "thermo/axto.hpp"
 #include "thermo/carbon_terms.hpp"
 #include "thermo/energy.hpp"
+#include "thermo/fto1.hpp"
 #include "thermo/omega.hpp"
 #include "thermo/para_equilibrium.hpp"
 
@@ -66,12 +68,21 @@ ValueStatus t0_status(double t, double x, const AxtoResult& solved) {
                                                   : ValueStatus::result;
 }
 
-// T0 (stored_energy 0) or T0' (400 J/mol) into x, and its status.
+// The carbon's logarithms at the starts of the T0 solves, formed once; none
+// for another start.
+const CarbonLogs* start_logs(double x) {
+  static const CarbonLogs xto400 = carbon_logs(kStartXto400);
+  static const CarbonLogs xto = carbon_logs(kStartXto);
+  return x == kStartXto400 ? &xto400 : x == kStartXto ? &xto : nullptr;
+}
+
+// T0 (stored_energy 0) or T0' (400 J/mol) into x, from the start x holds, and
+// its status.
 void solve_t0(ThermoResult& out, const TemperatureTerms& at, double t, double& x,
               double stored_energy, ValueStatus& status) {
   const AxtoResult solved =
       axto(kHGamma, kSGamma, at.h_alpha, at.s_alpha, x, t, out.omega_gamma, out.omega_alpha,
-           at.dg_fe, at.delta_gamma, at.delta_alpha, stored_energy);
+           at.dg_fe, at.delta_gamma, at.delta_alpha, stored_energy, start_logs(x));
   status = t0_status(t, x, solved);
 }
 
@@ -112,16 +123,33 @@ CompositionTerms pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
   return terms;
 }
 
-ThermoResult pelm_at(const CompositionTerms& terms, double t) {
+namespace {
+
+// pelm_at, or (`whole` false) only its T0' solve where that gives no carbon:
+// the three parts do not depend on one another.
+ThermoResult evaluate_at(const CompositionTerms& terms, double t, bool whole) {
   ThermoResult out = start(terms);
   const TemperatureTerms at = temperature_terms(out, t);
+  solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);
+  if (!whole && out.xto400 == 0.0 && is_result(out.xto400_status)) {
+    out.xto = 0.0;
+    return out;
+  }
   const NucleationForce force = nucleation_driving_force(out, at, t);
   out.dg_max = force.value;
   out.dg_max_status = force.status;
-
-  solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);
   solve_t0(out, at, t, out.xto, 0.0, out.xto_status);
   return out;
+}
+
+}  // namespace
+
+ThermoResult pelm_at(const CompositionTerms& terms, double t) {
+  return evaluate_at(terms, t, true);
+}
+
+ThermoResult pelm_for_bainite(const CompositionTerms& terms, double t) {
+  return evaluate_at(terms, t, false);
 }
 
 double pelm_dg_max(const CompositionTerms& terms, double t) {

@@ -16,6 +16,11 @@ CompositionTerms pelm_terms(SoluteState& state, const AlloyComposition& alloy);
 // `terms` (pelm_terms); only those fields of `terms` are read.
 ThermoResult pelm_at(const CompositionTerms& terms, double t);
 
+// pelm_at as far as it decides whether bainite can form: where the T0' solve
+// gives no carbon (a result), no bainite forms whatever the rest, and xto and
+// dg_max are left at 0 unsolved; elsewhere pelm_at itself.
+ThermoResult pelm_for_bainite(const CompositionTerms& terms, double t);
+
 // What pelm_at gives of the nucleation driving force alone, dg_max (J/mol),
 // with the same bits.
 double pelm_dg_max(const CompositionTerms& terms, double t);

@@ -259,8 +259,10 @@ class GridKinetics {
 template <typename Kinetics>
 struct StepAt {
   StepAt(const CompositionTerms& terms, double grain_size, double t,
-         const ModelConstants& constants, NoResultSteps no_result)
-      : temperature(t), thermo(pelm_at(terms, t)) {
+         const ModelConstants& constants, NoResultSteps no_result,
+         StepThermo need = StepThermo::whole)
+      : temperature(t),
+        thermo(need == StepThermo::whole ? pelm_at(terms, t) : pelm_for_bainite(terms, t)) {
     // An XTO400 of 0 that is a result says no bainite forms, whatever the
     // other values; otherwise any of them that is no result leaves the step
     // without one.
@@ -613,9 +615,9 @@ StepResult advance(MaterialPoint& point, const AlloyComposition& composition, do
 StepResult advance_with_terms(MaterialPoint& point, const CompositionTerms& terms,
                               double grain_size, double temperature_K, double duration,
                               Search search, const ModelConstants& constants,
-                              NoResultSteps no_result) {
+                              NoResultSteps no_result, StepThermo need) {
   check_duration(duration, search);
-  const StepAt<SplitKinetics> at(terms, grain_size, temperature_K, constants, no_result);
+  const StepAt<SplitKinetics> at(terms, grain_size, temperature_K, constants, no_result, need);
   StepResult result = step_result(at);
   if (at.bainite_possible) {
     GridPoint grid;  // the kinetics of one step keep no times

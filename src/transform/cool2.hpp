@@ -23,11 +23,17 @@ CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
                               const ModelConstants& constants, double austenite_fraction,
                               const CoolingPath& path);
 
+// How much of a step's thermodynamics is solved: all of it, or only what the
+// bainite's growth takes (pelm_for_bainite: where no bainite can form, the
+// result's xto and dg_max are left 0).
+enum class StepThermo { whole, for_bainite };
+
 // advance with the composition terms worked out already (composition_terms
 // of the composition): the same bits without the solute conversion.
 StepResult advance_with_terms(MaterialPoint& point, const CompositionTerms& terms,
                               double grain_size, double temperature_K, double duration,
                               Search search, const ModelConstants& constants = kModelConstants,
-                              NoResultSteps no_result = NoResultSteps::hold);
+                              NoResultSteps no_result = NoResultSteps::hold,
+                              StepThermo need = StepThermo::whole);
 
 }  // namespace ferrokin

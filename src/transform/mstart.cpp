@@ -105,15 +105,39 @@ LineFit analy(std::int32_t n, std::int32_t m, std::span<const double> x,
 
 namespace {
 
-LadderRung ladder_rung(double t, double dt_nm, double dt_mag, double omega_gamma,
+double interaction_factor(double omega, double t) {
+  return 1.0 - std::exp(-omega / (t * kGasConstant));
+}
+
+// The ferrite's interaction factor of every whole kelvin up to this, for the
+// ferrite's carbon-carbon energy every steel has: it depends on the rung
+// alone, so the fits of austenite of any composition share it.
+constexpr std::int64_t kTabledKelvins = 1200;
+
+double ferrite_interaction_factor(std::int64_t kelvin, double omega_alpha) {
+  static const std::array<double, kTabledKelvins + 1> tabled = [] {
+    std::array<double, kTabledKelvins + 1> made{};
+    for (std::int64_t k = 1; k <= kTabledKelvins; ++k) {
+      made[static_cast<std::size_t>(k)] = interaction_factor(kOmegaAlpha, static_cast<double>(k));
+    }
+    return made;
+  }();
+  const auto t = static_cast<double>(kelvin);
+  return omega_alpha == kOmegaAlpha && kelvin >= 1 && kelvin <= kTabledKelvins
+             ? tabled[static_cast<std::size_t>(kelvin)]
+             : interaction_factor(omega_alpha, t);
+}
+
+LadderRung ladder_rung(std::int64_t kelvin, double dt_nm, double dt_mag, double omega_gamma,
                        double omega_alpha) {
+  const auto t = static_cast<double>(kelvin);
   const FerriteCarbonTerms ferrite = ferrite_terms_below_switch(t);
   LadderRung rung;
   rung.h_alpha = ferrite.h_alpha;
   rung.s_alpha = ferrite.s_alpha;
   rung.dg_fe = energy(t, dt_nm, dt_mag);
-  rung.delta_gamma = 1.0 - std::exp(-omega_gamma / (t * kGasConstant));
-  rung.delta_alpha = 1.0 - std::exp(-omega_alpha / (t * kGasConstant));
+  rung.delta_gamma = interaction_factor(omega_gamma, t);
+  rung.delta_alpha = ferrite_interaction_factor(kelvin, omega_alpha);
   return rung;
 }
 
@@ -134,7 +158,7 @@ LadderValues ladder_values(double dt_nm, double dt_mag, double omega_gamma, doub
 double rung_fto1(double dt_nm, double dt_mag, double omega_gamma, double omega_alpha,
                  std::int64_t kelvin, double x_carbon, const CarbonLogs& logs, RungMemo* rungs) {
   const auto t = static_cast<double>(kelvin);
-  const auto make = [&] { return ladder_rung(t, dt_nm, dt_mag, omega_gamma, omega_alpha); };
+  const auto make = [&] { return ladder_rung(kelvin, dt_nm, dt_mag, omega_gamma, omega_alpha); };
   const LadderRung rung = rungs != nullptr ? rungs->get(RungKey{kelvin}, make) : make();
   return fto1(kHGamma, kSGamma, x_carbon, logs, t, omega_gamma, omega_alpha, rung.h_alpha,
               rung.s_alpha, rung.dg_fe, rung.delta_gamma, rung.delta_alpha);

@@ -49,44 +49,6 @@ Table::Cell optional_cell(const std::optional<double>& value) {
   return value ? Table::Cell(*value) : Table::Cell();
 }
 
-void add_batch_product_columns(Table& table, const BatchOptions& options) {
-  table.columns.emplace_back("Ae3_C");
-  table.columns.emplace_back("Ae1_C");
-  for (const ProductCriterion criterion : kProductCriteria) {
-    const std::string name = std::string("critical_") + product_criterion_name(criterion);
-    for (const char* what : {"_kind", "_time_s", "_rate_K_per_s", "_t8_5_s"}) {
-      table.columns.push_back(name + what);
-    }
-  }
-  for (const double t : options.hardness_times) {
-    table.columns.push_back("HV_" + shortest_text(t) + "_s");
-    table.columns.push_back("HRC_" + shortest_text(t) + "_s");
-  }
-}
-
-void add_batch_product_cells(std::vector<Table::Cell>& row, const BatchResult& result,
-                             const BatchOptions& options) {
-  if (!result.products) {
-    row.resize(row.size() + 2 + 4 * std::size(kProductCriteria) +
-               2 * options.hardness_times.size());
-    return;
-  }
-  const BatchProducts& p = *result.products;
-  row.emplace_back(p.critical.ae3_C);
-  row.emplace_back(p.critical.ae1_C);
-  for (const ProductCritical& c : p.criticals) {
-    row.emplace_back(std::string(product_critical_kind_name(c.kind)));
-    row.emplace_back(c.cooling_time);
-    row.emplace_back(c.cooling_rate);
-    row.push_back(optional_cell(c.t8_5));
-  }
-  for (const Hardness& h : p.hardness) {
-    const bool computed = h.status == HardnessStatus::computed;
-    row.push_back(computed ? Table::Cell(h.hv) : Table::Cell());
-    row.push_back(computed && std::isfinite(h.hrc) ? Table::Cell(h.hrc) : Table::Cell());
-  }
-}
-
 }  // namespace
 
 std::string_view bs_status_name(const BainiteStart& bs) {
@@ -105,19 +67,19 @@ std::string_view bs_status_name(const BainiteStart& bs) {
 
 Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<BatchResult>& results,
                   bool measured, const BatchOptions& options) {
+  // The summary of a steel with, before its status, what was measured.
+  const BatchResult none;
+  const std::vector<SummaryItem> names = batch_summary_record(none, options);
   Table table;
-  table.columns = {"id",     "Ms_C",          "Ms_status", "Bs_C",       "Bs_status",
-                   "nose_C", "nose_t_0.01_s", "nose_xto",  "nose_xto400"};
-  if (measured) {
-    for (const char* name :
-         {"measured_Ms_C", "Ms_difference_C", "measured_Bs_C", "Bs_difference_C"}) {
-      table.columns.emplace_back(name);
+  table.columns.emplace_back("id");
+  for (const SummaryItem& item : names) {
+    if (measured && item.name == "status") {
+      for (const char* name :
+           {"measured_Ms_C", "Ms_difference_C", "measured_Bs_C", "Bs_difference_C"}) {
+        table.columns.emplace_back(name);
+      }
     }
-  }
-  table.columns.emplace_back("status");
-  const bool products = options.phases == Phases::all;
-  if (products) {
-    add_batch_product_columns(table, options);
+    table.columns.push_back(item.name);
   }
   table.rows.reserve(steels.size());
   for (std::size_t i = 0; i < steels.size(); ++i) {
@@ -126,33 +88,20 @@ Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<Batch
     std::vector<Table::Cell> row;
     row.reserve(table.columns.size());
     row.emplace_back(steel.id);
-    const std::optional<double> ms = ms_value(result);
-    row.push_back(optional_cell(ms));
-    row.emplace_back(std::string(value_status_name(result.ms_status)));
-    row.push_back(optional_cell(bs_value(result)));
-    row.emplace_back(std::string(bs_status_name(result.bs)));
-    if (result.nose) {
-      row.emplace_back(result.nose->celsius);
-      row.emplace_back(result.nose->time);
-      row.emplace_back(result.nose_xto);
-      row.emplace_back(result.nose_xto400);
-    } else {
-      row.resize(row.size() + 4);
-    }
-    if (measured) {
-      row.push_back(optional_cell(steel.measured_ms));
-      row.push_back(optional_cell(steel.measured_ms && ms
-                                      ? std::optional<double>(*ms - *steel.measured_ms)
-                                      : std::nullopt));
-      const std::optional<double> bs = bs_value(result);
-      row.push_back(optional_cell(steel.measured_bs));
-      row.push_back(optional_cell(steel.measured_bs && bs
-                                      ? std::optional<double>(*bs - *steel.measured_bs)
-                                      : std::nullopt));
-    }
-    row.emplace_back(std::string(result.status));
-    if (products) {
-      add_batch_product_cells(row, result, options);
+    for (SummaryItem& item : batch_summary_record(result, options)) {
+      if (measured && item.name == "status") {
+        const std::optional<double> ms = ms_value(result);
+        const std::optional<double> bs = bs_value(result);
+        row.push_back(optional_cell(steel.measured_ms));
+        row.push_back(optional_cell(steel.measured_ms && ms
+                                        ? std::optional<double>(*ms - *steel.measured_ms)
+                                        : std::nullopt));
+        row.push_back(optional_cell(steel.measured_bs));
+        row.push_back(optional_cell(steel.measured_bs && bs
+                                        ? std::optional<double>(*bs - *steel.measured_bs)
+                                        : std::nullopt));
+      }
+      row.push_back(std::move(item.value));
     }
     table.rows.push_back(std::move(row));
   }

@@ -19,10 +19,6 @@ using LineStyle = TimeTemperaturePlot::LineStyle;
 // curves leave the start temperature there.
 constexpr double kLeadDecadesFactor = 100.0;
 
-constexpr std::string_view kCoolingColour = "#8c8c8c";
-constexpr LineStyle kCoolingLine{kCoolingColour, 1.0, ""};
-constexpr LineStyle kCriticalLine{"#000000", 2.4, ""};
-
 // "M 73-95 %" for the two estimates, "M 73 %" where they read the same.
 std::string percent_range(std::string_view name, double a, double b) {
   const std::string low = percent_number(std::min(a, b));
@@ -69,14 +65,11 @@ std::string rate_text(const CctRequest& request, const CctRun& run) {
 std::string critical_text(const CctDiagram& diagram) {
   const CriticalCooling& critical = diagram.critical;
   const CctRun& run = diagram.runs[critical.run];
-  const std::string first = shortest_text(diagram.request.fractions.front());
-  const std::string time = shortest_text(critical.cooling_time) + " s";
-  if (critical.kind == CriticalCooling::Kind::bracketed) {
-    return "critical cooling " + time + " (" + rate_text(diagram.request, run) +
-           "): it and faster coolings stay below " + first;
-  }
-  return "slowest cooling " + time + " (" + rate_text(diagram.request, run) + ") stays below " +
-         first + ": the critical cooling is this slow or slower";
+  return plot_text(critical.kind == CriticalCooling::Kind::bracketed ? "critical_bracketed_legend"
+                                                                     : "critical_longest_legend",
+                   {{"time", shortest_text(critical.cooling_time)},
+                    {"rate", rate_text(diagram.request, run)},
+                    {"fraction", shortest_text(diagram.request.fractions.front())}});
 }
 
 // The highest temperature at which a cooling reaches a fraction, if any.
@@ -93,14 +86,12 @@ std::optional<double> highest_reached(const CctDiagram& diagram) {
 }
 
 std::string bs_note(const CctDiagram& diagram) {
-  std::string text =
-      "Why bainite forms above Bs on cooling: Bs is the isothermal limit (the TTT diagram's), "
-      "where bainite also needs XBAR \u2264 XTO400; continuous cooling in this model admits "
-      "bainite wherever XTO400 is not 0, which reaches higher.";
+  std::string text = plot_text("cct_bs_note");
   const std::optional<double> highest = highest_reached(diagram);
   if (highest && *highest > diagram.bs.celsius) {
-    text += " Here a fraction is reached up to " + celsius_text(*highest) + ", " +
-            fixed_text(*highest - diagram.bs.celsius, 0) + " K above Bs.";
+    text += plot_text("cct_bs_reached_note",
+                      {{"temperature", celsius_text(*highest)},
+                       {"difference", fixed_text(*highest - diagram.bs.celsius, 0)}});
   }
   return text;
 }
@@ -123,10 +114,14 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
   e.hold(measured);
   TimeTemperaturePlot plot(e.shortest, e.longest, e.lowest, e.highest);
   const bool products = diagram.critical_temperatures.has_value();
-  plot.begin(std::string(products ? "CCT diagram: " : "CCT diagram of bainite: ") +
-                 describe(request.steel) + ", cooled from " + shortest_text(request.start_C) +
-                 " to " + shortest_text(request.finish_C) + " \u00b0C",
-             "Time (s)", "Temperature (\u00b0C)");
+  plot.begin(plot_text(products ? "cct_title" : "cct_bainite_title",
+                       {{"steel", describe(request.steel)},
+                        {"start", shortest_text(request.start_C)},
+                        {"finish", shortest_text(request.finish_C)}}),
+             plot_text("time_axis"), plot_text("temperature_axis"));
+  const PlotLineStyle cooling_line = line_style("cooling");
+  const PlotLineStyle critical_line = line_style("critical");
+  const PlotLineStyle ae_line = line_style("cct_ae");
 
   const CriticalCooling& critical = diagram.critical;
   const bool highlighted = critical.kind == CriticalCooling::Kind::bracketed ||
@@ -143,15 +138,15 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
   for (const std::size_t i : order) {
     const CctRun& run = diagram.runs[i];
     if (!highlighted || i != critical.run) {
-      plot.curve(cooling_points(run), kCoolingColour, "cooling", kCoolingLine.width);
+      plot.curve(cooling_points(run), cooling_line.colour, "cooling", cooling_line.width);
     }
     plot.tag(Point{run.cooling_time, request.finish_C},
-             products ? cct_products_end_text(run) : end_text(run));
+             products ? cct_products_end_text(run) : end_text(run), products);
   }
   // The critical cooling over the others.
   if (highlighted) {
-    plot.curve(cooling_points(diagram.runs[critical.run]), kCriticalLine.colour, "critical-cooling",
-               kCriticalLine.width);
+    plot.curve(cooling_points(diagram.runs[critical.run]), critical_line.colour, "critical-cooling",
+               critical_line.width);
   }
 
   const auto& palette = TimeTemperaturePlot::palette();
@@ -175,15 +170,16 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
   const BainiteStart& bs = diagram.bs;
   const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
   if (bs_shown) {
-    plot.horizontal_line(bs.celsius, plot_bs_text(bs) + " (TTT)", "bs-line", kBsLineStyle);
+    plot.horizontal_line(bs.celsius, plot_text("cct_bs_label", {{"bs", plot_bs_text(bs)}}),
+                         "bs-line", line_style("bs"));
   }
   if (products) {
     const CriticalTemperatures& ct = *diagram.critical_temperatures;
     for (const auto& [celsius, name, css] :
          {std::tuple{ct.ae3_C, "Ae3", "ae3-line"}, std::tuple{ct.ae1_C, "Ae1", "ae1-line"}}) {
       if (plot.shows_temperature(celsius)) {
-        plot.horizontal_line(celsius, std::string(name) + " " + celsius_text(celsius), css,
-                             {"#555555", 1.0, "8 5"}, TimeTemperaturePlot::Side::left);
+        plot.horizontal_line(celsius, std::string(name) + " " + celsius_text(celsius), css, ae_line,
+                             TimeTemperaturePlot::Side::left);
       }
     }
   }
@@ -193,44 +189,40 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
   for (std::size_t f = 0; f < request.fractions.size(); ++f) {
     plot.legend_line(shortest_text(request.fractions[f]), {palette[f % palette.size()], 2.0, ""});
   }
-  plot.legend_dot("where a cooling reaches it", palette.front());
+  plot.legend_dot(plot_text("reached_legend"), palette.front());
   plot.legend_gap();
-  plot.legend_line(
-      "cooling curves, ending with what they leave: B bainite, M martensite "
-      "(the two estimates), or else RA retained austenite",
-      kCoolingLine);
+  plot.legend_line(plot_text("cooling_legend"), cooling_line);
+  const std::string first = shortest_text(request.fractions.front());
   if (highlighted) {
-    plot.legend_line(critical_text(diagram), kCriticalLine);
+    plot.legend_line(critical_text(diagram), critical_line);
   } else if (critical.kind == CriticalCooling::Kind::none) {
-    plot.legend_note("No critical cooling: every cooling reaches " +
-                     shortest_text(request.fractions.front()) + ".");
+    plot.legend_note(plot_text("no_critical_note", {{"fraction", first}}));
   } else {
-    plot.legend_note("Critical cooling unresolved: the cooling in " +
-                     shortest_text(critical.cooling_time) + " s cannot tell " +
-                     shortest_text(request.fractions.front()) + ".");
+    plot.legend_note(
+        plot_text("critical_unresolved_note",
+                  {{"time", shortest_text(critical.cooling_time)}, {"fraction", first}}));
   }
   if (ms_shown) {
     plot.legend_line(plot_ms_text(ms, diagram.ms_status), {});
   } else {
-    plot.legend_note(plot_ms_text(ms, diagram.ms_status) + (ms_known ? ", off the plot" : ""));
+    plot.legend_note(plot_ms_text(ms, diagram.ms_status) +
+                     (ms_known ? plot_text("off_plot") : std::string()));
   }
   if (bs_shown) {
-    plot.legend_line(plot_bs_text(bs) + " of the TTT diagram (isothermal)", kBsLineStyle);
+    plot.legend_line(plot_text("cct_bs_legend", {{"bs", plot_bs_text(bs)}}), line_style("bs"));
   } else {
     plot.legend_note(plot_bs_text(bs) +
-                     (bs.kind == BainiteStart::Kind::none ? "" : ", off the plot"));
+                     (bs.kind == BainiteStart::Kind::none ? "" : plot_text("off_plot")));
   }
   if (products) {
     plot.legend_gap();
-    plot.legend_heading("Every product, all reactions together");
+    plot.legend_heading(plot_text("cct_products_heading"));
     draw_cct_products(plot, diagram, order);
-    plot.legend_line("Ae3 and Ae1 (" +
-                         std::string(ae3_form_name(diagram.critical_temperatures->form)) +
-                         "; Andrews' Ac1)",
-                     {"#555555", 1.0, "8 5"});
-    plot.legend_note(
-        "Cooling curves end with F ferrite, P pearlite, B bainite, M martensite "
-        "and the hardness as quenched.");
+    plot.legend_line(
+        plot_text("cct_ae_legend",
+                  {{"form", std::string(ae3_form_name(diagram.critical_temperatures->form))}}),
+        ae_line);
+    plot.legend_note(plot_text("cct_products_end_note"));
     legend_product_criticals(plot, diagram);
   }
   legend_measured(plot, measured);
@@ -238,11 +230,7 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
   const bool in_range = std::all_of(diagram.runs.begin(), diagram.runs.end(),
                                     [](const CctRun& run) { return run.kinetics_in_range; });
   if (!in_range) {
-    plot.note(
-        "This steel's carbon lies beyond the kinetic law's range (about 0.7 wt% C): its "
-        "times are outside the law's range of validity, so no fraction can be told and "
-        "none is drawn.",
-        true);
+    plot.note(plot_text("cct_untrusted_note"), true);
   } else {
     std::int64_t unresolved = 0;
     for (const CctRun& run : diagram.runs) {
@@ -250,16 +238,13 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
     }
     if (unresolved > 0) {
       const std::size_t all = diagram.runs.size() * request.fractions.size();
-      plot.note(std::to_string(unresolved) + " of " + std::to_string(all) +
-                " fractions of the coolings are unresolved: the numerics' share of the result "
-                "is too large to tell whether they are reached, and they are not drawn.");
+      plot.note(plot_text("unresolved_note", {{"unresolved", std::to_string(unresolved)},
+                                              {"all", std::to_string(all)}}));
     }
   }
   if (!diagram.runs.empty() && diagram.runs.front().floor) {
-    plot.note("Exact searches: the same steps taken in no time give " +
-              significant_text(*diagram.runs.front().floor, 3) +
-              " of bainite, the resolution of these coolings; a fraction must be exceeded by "
-              "more than that to count as reached.");
+    plot.note(plot_text("resolution_note",
+                        {{"floor", significant_text(*diagram.runs.front().floor, 3)}}));
   }
   if (bs.kind == BainiteStart::Kind::refined) {
     plot.note(bs_note(diagram));

@@ -47,14 +47,11 @@ std::string plot_bs_text(const BainiteStart& bs) {
 }
 
 std::string fraction_heading(FractionOf of) {
-  return of == FractionOf::attainable
-             ? "Fraction of the attainable bainite (of vmax, not of the specimen)"
-             : "Bainite, fraction of the specimen";
+  return plot_text(of == FractionOf::attainable ? "heading_attainable" : "heading_specimen");
 }
 
 std::string not_modelled_note() {
-  return "Only bainite (and martensite below Ms) is modelled: ferrite and pearlite, which "
-         "dominate slow coolings of many steels, are not, and neither is hardness.";
+  return plot_text("not_modelled_note");
 }
 
 void PlotExtent::hold(const std::vector<MeasuredPoint>& measured) {
@@ -73,15 +70,17 @@ void draw_measured(TimeTemperaturePlot& plot, const std::vector<MeasuredPoint>& 
   const auto left_out = std::count_if(measured.begin(), measured.end(),
                                       [](const MeasuredPoint& m) { return !drawable(m); });
   if (left_out > 0) {
-    plot.note(std::to_string(left_out) + " measured point" + (left_out == 1 ? "" : "s") +
-              " not drawn: a time must be finite and above 0 s for the log time axis.");
+    plot.note(plot_text(
+        "measured_left_out_note",
+        {{"points", std::to_string(left_out) + " measured point" + (left_out == 1 ? "" : "s")}}));
   }
 }
 
 void legend_measured(TimeTemperaturePlot& plot, const std::vector<MeasuredPoint>& measured) {
   if (!measured.empty()) {
-    plot.legend_measured("measured (" + std::to_string(measured.size()) +
-                         (measured.size() == 1 ? " point)" : " points)"));
+    plot.legend_measured(plot_text(
+        "measured_legend", {{"points", std::to_string(measured.size()) +
+                                           (measured.size() == 1 ? " point" : " points")}}));
   }
 }
 

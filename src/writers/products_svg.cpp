@@ -16,17 +16,14 @@ struct ProductStyle {
   const char* name;
   const char* letter;
   const char* css;
-  PlotLineStyle line;
 };
 
-// One colour per product, apart from the bainite fractions' palette.
-constexpr ProductStyle kFerrite{"ferrite", "F", "ferrite-curve", {"#1b9e77", 2.0, ""}};
-constexpr ProductStyle kPearlite{"pearlite", "P", "pearlite-curve", {"#d95f02", 2.0, ""}};
-constexpr ProductStyle kBainite{"bainite", "B", "bainite-start", {"#7570b3", 2.0, "6 3"}};
-constexpr ProductStyle kMartensite{"martensite", "M", "martensite-start", {"#e7298a", 2.0, "2 3"}};
-
-constexpr PlotLineStyle kAe3Line{"#1b9e77", 1.3, "8 5"};
-constexpr PlotLineStyle kAe1Line{"#d95f02", 1.3, "8 5"};
+// One colour per product (the line of its name, plot_line), apart from the
+// bainite fractions' palette.
+constexpr ProductStyle kFerrite{"ferrite", "F", "ferrite-curve"};
+constexpr ProductStyle kPearlite{"pearlite", "P", "pearlite-curve"};
+constexpr ProductStyle kBainite{"bainite", "B", "bainite-start"};
+constexpr ProductStyle kMartensite{"martensite", "M", "martensite-start"};
 
 std::optional<Point> point_of(double seconds, double celsius) {
   if (!(seconds > 0.0) || !std::isfinite(seconds)) {
@@ -38,22 +35,22 @@ std::optional<Point> point_of(double seconds, double celsius) {
 }  // namespace
 
 std::string products_note() {
-  return "Ferrite and pearlite by Li et al. (1998), each reaction timed on its own in the TTT "
-         "diagram and all together along a cooling; hardness as quenched by Maynier et al. "
-         "(1978). Not modelled: tempering, carbides other than pearlite's, segregation and "
-         "proeutectoid cementite.";
+  return plot_text("products_note");
 }
 
 void draw_critical_temperatures(TimeTemperaturePlot& plot, const CriticalTemperatures& ct) {
+  const PlotLineStyle ae3_line = line_style("ae3");
+  const PlotLineStyle ae1_line = line_style("ae1");
   if (ct.ferrite_possible && plot.shows_temperature(ct.ae3_C)) {
-    plot.horizontal_line(ct.ae3_C, "Ae3 " + celsius_text(ct.ae3_C), "ae3-line", kAe3Line);
+    plot.horizontal_line(ct.ae3_C, "Ae3 " + celsius_text(ct.ae3_C), "ae3-line", ae3_line);
   }
   if (plot.shows_temperature(ct.ae1_C)) {
-    plot.horizontal_line(ct.ae1_C, "Ae1 " + celsius_text(ct.ae1_C), "ae1-line", kAe1Line);
+    plot.horizontal_line(ct.ae1_C, "Ae1 " + celsius_text(ct.ae1_C), "ae1-line", ae1_line);
   }
-  plot.legend_line(
-      "Ae3 " + celsius_text(ct.ae3_C) + " (" + std::string(ae3_form_name(ct.form)) + ")", kAe3Line);
-  plot.legend_line("Ae1 " + celsius_text(ct.ae1_C) + " (Andrews' Ac1)", kAe1Line);
+  plot.legend_line(plot_text("ae3_legend", {{"temperature", celsius_text(ct.ae3_C)},
+                                            {"form", std::string(ae3_form_name(ct.form))}}),
+                   ae3_line);
+  plot.legend_line(plot_text("ae1_legend", {{"temperature", celsius_text(ct.ae1_C)}}), ae1_line);
 }
 
 void draw_ttt_products(TimeTemperaturePlot& plot, const TttDiagram& diagram) {
@@ -68,11 +65,13 @@ void draw_ttt_products(TimeTemperaturePlot& plot, const TttDiagram& diagram) {
             point_of((diagram.product_rows[r].*times)[f], diagram.rows[r].temperature_C));
       }
       // The first fraction's curve is the start, drawn full; the others thinner.
-      plot.curve(points, style->line.colour, style->css, f == 0 ? 2.0 : 1.2, f == 0 ? "" : "5 3");
+      plot.curve(points, line_style(style->name).colour, style->css, f == 0 ? 2.0 : 1.2,
+                 f == 0 ? "" : "5 3");
     }
-    plot.legend_line(std::string(style->name) + ": " + shortest_text(fractions.front()) +
-                         " (full) to " + shortest_text(fractions.back()) + " of its reaction",
-                     style->line);
+    plot.legend_line(plot_text("ttt_product_legend", {{"reaction", style->name},
+                                                      {"first", shortest_text(fractions.front())},
+                                                      {"last", shortest_text(fractions.back())}}),
+                     line_style(style->name));
   }
 }
 
@@ -83,14 +82,24 @@ void draw_cct_products(TimeTemperaturePlot& plot, const CctDiagram& diagram,
                                                : style == &kPearlite ? &CoolingProducts::pearlite
                                                : style == &kBainite  ? &CoolingProducts::bainite
                                                                      : &CoolingProducts::martensite;
-    std::vector<std::optional<Point>> points;
-    for (const std::size_t i : order) {
-      const CctRun& run = diagram.runs[i];
-      const auto& start = run.products ? ((*run.products).*line).start : std::nullopt;
-      points.push_back(start ? point_of(start->time, start->temperature_C) : std::nullopt);
-    }
-    plot.curve(points, style->line.colour, style->css, style->line.width, style->line.dash);
-    plot.legend_line(std::string(style->name) + " starts (1 % of the specimen)", style->line);
+    const auto along = [&](std::optional<ProductCrossing> ProductLine::*end) {
+      std::vector<std::optional<Point>> points;
+      for (const std::size_t i : order) {
+        const CctRun& run = diagram.runs[i];
+        const auto& at = run.products ? ((*run.products).*line).*end : std::nullopt;
+        points.push_back(at ? point_of(at->time, at->temperature_C) : std::nullopt);
+      }
+      return points;
+    };
+    const std::vector<std::optional<Point>> starts = along(&ProductLine::start);
+    const std::vector<std::optional<Point>> finishes = along(&ProductLine::finish);
+    const PlotLineStyle stroke = line_style(style->name);
+    // The region where the product forms: from its start to its finish on
+    // each cooling, filled lightly under the lines.
+    plot.band(starts, finishes, stroke.colour, std::string(style->name) + "-region");
+    plot.curve(starts, stroke.colour, style->css, stroke.width, stroke.dash);
+    plot.curve(finishes, stroke.colour, std::string(style->name) + "-finish", 1.0, stroke.dash);
+    plot.legend_line(plot_text("product_start_legend", {{"product", style->name}}), stroke);
   }
 }
 
@@ -114,9 +123,12 @@ std::string cct_products_end_text(const CctRun& run) {
 
 void legend_product_criticals(TimeTemperaturePlot& plot, const CctDiagram& diagram) {
   for (const ProductCritical& c : diagram.product_criticals) {
-    plot.legend_note("Critical cooling, " +
-                     std::string(c.criterion == ProductCriterion::ferrite_below_1 ? "below " : "") +
-                     product_criterion_text(c.criterion) + ": " + product_critical_text(c) + ".");
+    plot.legend_note(
+        plot_text("product_critical_legend",
+                  {{"criterion",
+                    std::string(c.criterion == ProductCriterion::ferrite_below_1 ? "below " : "") +
+                        product_criterion_text(c.criterion)},
+                   {"told", product_critical_text(c)}}));
   }
 }
 

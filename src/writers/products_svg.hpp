@@ -11,7 +11,7 @@ namespace ferrokin {
 
 // What the TTT and CCT plots draw of the products beside the bainite
 // (Phases::all): the Ae3 and Ae1 lines, the ferrite and pearlite curves of
-// the TTT diagram, the products' start lines and end labels on the CCT one.
+// the TTT diagram, the products' regions and end labels on the CCT one.
 
 // What the products leave unmodelled, the note under a plot with every product.
 std::string products_note();
@@ -23,7 +23,8 @@ void draw_critical_temperatures(TimeTemperaturePlot& plot, const CriticalTempera
 // their legend.
 void draw_ttt_products(TimeTemperaturePlot& plot, const TttDiagram& diagram);
 
-// The start line of each product over the coolings, with its legend.
+// The start and finish lines of each product over the coolings, the region
+// between them shaded, with their legend.
 void draw_cct_products(TimeTemperaturePlot& plot, const CctDiagram& diagram,
                        const std::vector<std::size_t>& order);
 

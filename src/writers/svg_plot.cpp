@@ -183,10 +183,13 @@ std::string xml_escape(std::string_view raw) {
   return out;
 }
 
+PlotLineStyle line_style(std::string_view meaning) {
+  const PlotLine& line = plot_line(meaning);
+  return {line.colour, line.width, line.dash};
+}
+
 const std::vector<std::string_view>& TimeTemperaturePlot::palette() {
-  static const std::vector<std::string_view> colours{"#1f4e9c", "#c0392b", "#1e8449", "#7d3c98",
-                                                     "#d35400", "#117a65", "#884e2a", "#2e4053"};
-  return colours;
+  return plot_palette();
 }
 
 TimeTemperaturePlot::TimeTemperaturePlot(double shortest, double longest, double lowest,
@@ -336,6 +339,41 @@ void TimeTemperaturePlot::curve(const std::vector<std::optional<Point>>& points,
   body_ += dots;
 }
 
+void TimeTemperaturePlot::band(const std::vector<std::optional<Point>>& from,
+                               const std::vector<std::optional<Point>>& to, std::string_view colour,
+                               std::string_view css_class) {
+  std::string d;
+  std::vector<std::size_t> piece;
+  const auto close_piece = [&] {
+    // Down one line and back along the other; one point alone has no area.
+    if (piece.size() > 1) {
+      for (std::size_t k = 0; k < piece.size(); ++k) {
+        const Point& p = *from[piece[k]];
+        d += (k == 0 ? (d.empty() ? "M" : " M") : " L") + svg_number(x(p.seconds)) + "," +
+             svg_number(y(p.celsius));
+      }
+      for (std::size_t k = piece.size(); k-- > 0;) {
+        const Point& p = *to[piece[k]];
+        d += " L" + svg_number(x(p.seconds)) + "," + svg_number(y(p.celsius));
+      }
+      d += " Z";
+    }
+    piece.clear();
+  };
+  for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
+    if (from[i] && to[i] && shows(*from[i]) && shows(*to[i])) {
+      piece.push_back(i);
+    } else {
+      close_piece();
+    }
+  }
+  close_piece();
+  if (!d.empty()) {
+    body_ += "<path" + svg_attribute("class", css_class) + svg_attribute("d", d) +
+             svg_attribute("fill", colour) + " fill-opacity=\"0.12\" stroke=\"none\"/>\n";
+  }
+}
+
 void TimeTemperaturePlot::dots(const std::vector<std::optional<Point>>& points,
                                std::string_view colour, std::string_view css_class) {
   for (const auto& p : points) {
@@ -420,7 +458,7 @@ void TimeTemperaturePlot::measured(const std::vector<MeasuredPoint>& points) {
   }
 }
 
-void TimeTemperaturePlot::tag(Point p, std::string_view text) {
+void TimeTemperaturePlot::tag(Point p, std::string_view text, bool halo) {
   // Upright along the right of the curve's end, reading upwards; smaller
   // where the plot is not tall enough for it.
   const double py = y(p.celsius) - 6;
@@ -431,9 +469,18 @@ void TimeTemperaturePlot::tag(Point p, std::string_view text) {
     px = x(p.seconds) - 4;
   }
   tags_.push_back(Box{px - size, py - text_width(text, size), px + 0.3 * size, py});
-  body_ += svg_text(
-      "tag", px, py, size, 0, {std::string(text)},
-      " fill=\"#555555\" transform=\"rotate(-90 " + svg_number(px) + " " + svg_number(py) + ")\"");
+  const std::string rotate =
+      " transform=\"rotate(-90 " + svg_number(px) + " " + svg_number(py) + ")\"";
+  if (!halo) {
+    body_ += svg_text("tag", px, py, size, 0, {std::string(text)}, " fill=\"#555555\"" + rotate);
+    return;
+  }
+  const Box& box = tags_.back();
+  overlay_ += "<rect class=\"tag-halo\" x=\"" + svg_number(box.left) + "\" y=\"" +
+              svg_number(box.top) + "\" width=\"" + svg_number(box.right - box.left) +
+              "\" height=\"" + svg_number(box.bottom - box.top) +
+              "\" fill=\"#ffffff\" fill-opacity=\"0.8\"/>\n";
+  overlay_ += svg_text("tag", px, py, size, 0, {std::string(text)}, " fill=\"#555555\"" + rotate);
 }
 
 void TimeTemperaturePlot::legend_text(std::string_view text, double left,
@@ -514,8 +561,10 @@ std::string TimeTemperaturePlot::finish() {
     ink = last + 4;
     baseline = last + kNoteLine + kNoteGap;
   }
-  const std::string svg = svg_document(title_, kWidth, std::ceil(ink + 12), body_ + notes);
+  const std::string svg =
+      svg_document(title_, kWidth, std::ceil(ink + 12), body_ + overlay_ + notes);
   body_.clear();
+  overlay_.clear();
   notes_.clear();
   return svg;
 }

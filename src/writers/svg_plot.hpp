@@ -30,8 +30,8 @@ struct PlotLineStyle {
   std::string_view dash = "8 5";
 };
 
-// The Bs line, dotted, so that the legend tells it from the Ms line.
-inline constexpr PlotLineStyle kBsLineStyle{"#000000", 1.3, "2 4"};
+// The stroke of the plots' line of `meaning` (plot_line).
+PlotLineStyle line_style(std::string_view meaning);
 
 // What every plot's canvas shares, in SVG user units: a fixed width (the
 // height follows from what it holds), the plot area on the left, the legend
@@ -93,6 +93,12 @@ class TimeTemperaturePlot {
   // break it too. `css_class` names the kind of curve for readers of the file.
   void curve(const std::vector<std::optional<Point>>& points, std::string_view colour,
              std::string_view css_class, double width, std::string_view dash = {});
+  // A light fill between two lines given over the same points (a product's
+  // start and finish over the coolings): a point missing or off the axes in
+  // either breaks it.
+  void band(const std::vector<std::optional<Point>>& from,
+            const std::vector<std::optional<Point>>& to, std::string_view colour,
+            std::string_view css_class);
   // A dot at every point shown.
   void dots(const std::vector<std::optional<Point>>& points, std::string_view colour,
             std::string_view css_class);
@@ -106,8 +112,10 @@ class TimeTemperaturePlot {
   // The measured points shown: diamonds with their labels beside them.
   void measured(const std::vector<MeasuredPoint>& points);
   // A text reading upwards beside the point where a curve ends: to its right,
-  // or to its left where the right would reach the frame.
-  void tag(Point at, std::string_view text);
+  // or to its left where the right would reach the frame. With `halo` on a
+  // white ground and over everything else the plot draws, so that the lines
+  // it crosses do not cross the text.
+  void tag(Point at, std::string_view text, bool halo = false);
 
   // Legend entries, drawn top down at the right of the plot, each wrapped to
   // the legend's width.
@@ -160,6 +168,7 @@ class TimeTemperaturePlot {
   std::vector<Box> tags_;  // the boxes of the tags drawn so far
   std::string title_;
   std::string body_;
+  std::string overlay_;  // the tags with a halo, drawn over the body
   std::vector<Note> notes_;
   std::int32_t low_decade_ = 0;
   std::int32_t high_decade_ = 1;

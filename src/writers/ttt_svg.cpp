@@ -18,11 +18,6 @@ using Side = TimeTemperaturePlot::Side;
 constexpr double kEmptyShortest = 0.1;  // s
 constexpr double kEmptyLongest = 1e5;   // s
 
-// The u floor's thin line, and the dash of the curves of a steel beyond the
-// kinetic law's range.
-constexpr TimeTemperaturePlot::LineStyle kFloorLine{"#6d6d6d", 0.8, "2 3"};
-constexpr std::string_view kUntrustedDash = "6 4";
-
 bool plottable(double seconds) {
   return seconds > 0.0 && std::isfinite(seconds);
 }
@@ -76,15 +71,17 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
   TimeTemperaturePlot plot(e.shortest, e.longest, e.lowest, e.highest);
   const bool products = diagram.critical_temperatures.has_value() &&
                         diagram.product_rows.size() == diagram.rows.size();
-  plot.begin(
-      (products ? "TTT diagram: " : "TTT diagram of bainite: ") + describe(diagram.request.steel),
-      "Time (s)", "Temperature (\u00b0C)");
+  plot.begin(plot_text(products ? "ttt_title" : "ttt_bainite_title",
+                       {{"steel", describe(diagram.request.steel)}}),
+             plot_text("time_axis"), plot_text("temperature_axis"));
+  const PlotLineStyle floor_style = line_style("u_floor");
+  const std::string_view untrusted_dash = plot_line("untrusted").dash;
 
   const double ms = diagram.ms_celsius;
   const bool ms_known = is_result(diagram.ms_status);
   const bool shaded = ms_known && ms > plot.lowest_shown();
   if (shaded) {
-    plot.shade_below(ms, "below Ms");
+    plot.shade_below(ms, plot_text("below_ms"));
   }
 
   // Beyond the kinetic law's carbon range its times are not to be trusted:
@@ -102,7 +99,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
       }
     }
     plot.curve(points, palette[f % palette.size()], "curve", 2.0,
-               trusted ? std::string_view() : kUntrustedDash);
+               trusted ? std::string_view() : untrusted_dash);
   }
 
   const bool ms_shown = ms_known && plot.shows_temperature(ms);
@@ -112,23 +109,23 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
   const BainiteStart& bs = diagram.bs;
   const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
   if (bs_shown) {
-    plot.horizontal_line(bs.celsius, plot_bs_text(bs), "bs-line", kBsLineStyle);
+    plot.horizontal_line(bs.celsius, plot_bs_text(bs), "bs-line", line_style("bs"));
   }
   const bool floor_inside = *diagram.grid.from_C < kTemperatureFactorFloor;
   const bool floor_shown = floor_inside && plot.shows_temperature(kTemperatureFactorFloor);
   if (floor_shown) {
-    plot.horizontal_line(kTemperatureFactorFloor, "u floor", "u-floor-line", kFloorLine,
+    plot.horizontal_line(kTemperatureFactorFloor, plot_text("u_floor"), "u-floor-line", floor_style,
                          Side::left);
   }
   if (diagram.nose) {
-    plot.marker(Point{diagram.nose->time, diagram.nose->celsius}, "nose", "nose");
+    plot.marker(Point{diagram.nose->time, diagram.nose->celsius}, plot_text("nose"), "nose");
   }
   draw_measured(plot, measured);
 
   plot.legend_heading(fraction_heading(diagram.request.fraction_of));
   for (std::size_t f = 0; f < fractions.size(); ++f) {
     plot.legend_line(shortest_text(fractions[f]),
-                     {palette[f % palette.size()], 2.0, trusted ? "" : kUntrustedDash});
+                     {palette[f % palette.size()], 2.0, trusted ? "" : untrusted_dash});
   }
   plot.legend_gap();
   if (ms_shown) {
@@ -140,59 +137,53 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
                      (ms < plot.lowest_shown() ? "below" : "above") + " the plot");
   }
   if (bs_shown) {
-    plot.legend_line(plot_bs_text(bs), kBsLineStyle);
+    plot.legend_line(plot_bs_text(bs), line_style("bs"));
   } else {
     plot.legend_note(plot_bs_text(bs) +
-                     (bs.kind == BainiteStart::Kind::none ? "" : ", off the plot"));
+                     (bs.kind == BainiteStart::Kind::none ? "" : plot_text("off_plot")));
   }
   if (shaded) {
-    plot.legend_shade("below Ms: martensite forms first");
+    plot.legend_shade(plot_text("below_ms_legend"));
   }
+  const std::string first = shortest_text(fractions.front());
   if (diagram.nose) {
-    plot.legend_marker("nose " + celsius_text(diagram.nose->celsius) + ", " +
-                       significant_text(diagram.nose->time, 3) + " s");
+    plot.legend_marker(
+        plot_text("nose_legend", {{"temperature", celsius_text(diagram.nose->celsius)},
+                                  {"time", significant_text(diagram.nose->time, 3)}}));
   } else if (diagram.shortest) {
-    plot.legend_note(
-        "No nose between Ms and Bs: the shortest time to " + shortest_text(fractions.front()) +
-        ", " + significant_text(diagram.shortest->time, 3) + " s, lies at " +
-        celsius_text(diagram.shortest->celsius) + ", at " + shortest_place(diagram) + ".");
+    plot.legend_note(plot_text("no_nose_shortest_note",
+                               {{"fraction", first},
+                                {"time", significant_text(diagram.shortest->time, 3)},
+                                {"temperature", celsius_text(diagram.shortest->celsius)},
+                                {"place", shortest_place(diagram)}}));
   } else {
-    plot.legend_note("No nose: no time to " + shortest_text(fractions.front()) + " above Ms.");
+    plot.legend_note(plot_text("no_nose_note", {{"fraction", first}}));
   }
+  const std::string floor_celsius = celsius_text(kTemperatureFactorFloor);
   if (floor_shown) {
-    plot.legend_line("u floor at " + celsius_text(kTemperatureFactorFloor) +
-                         ": below it the curves' shape follows the floor 0.3 of the kinetic "
-                         "law's temperature factor, not the steel",
-                     kFloorLine);
+    plot.legend_line(plot_text("u_floor_legend", {{"temperature", floor_celsius}}), floor_style);
   } else if (floor_inside) {
-    plot.legend_note("The whole grid lies below " + celsius_text(kTemperatureFactorFloor) +
-                     ", where the kinetic law's temperature factor is held at its floor 0.3: "
-                     "the curves' shape follows the floor, not the steel.");
+    plot.legend_note(plot_text("u_floor_grid_note", {{"temperature", floor_celsius}}));
   }
   if (products) {
     plot.legend_gap();
-    plot.legend_heading("Ferrite and pearlite, each reaction on its own");
+    plot.legend_heading(plot_text("ttt_products_heading"));
     draw_ttt_products(plot, diagram);
     draw_critical_temperatures(plot, *diagram.critical_temperatures);
   }
   legend_measured(plot, measured);
   if (any_row(diagram, kRowBeyondVmax)) {
-    plot.legend_note(
-        "A fraction of the specimen above vmax is never reached: its curve stops "
-        "there.");
+    plot.legend_note(plot_text("beyond_vmax_note"));
   }
   const std::int64_t outside = diagram.times_outside_plot();
   if (outside > 0) {
-    plot.legend_note(std::to_string(outside) + (outside == 1 ? " time" : " times") +
-                     " not positive or not finite: left out of the curves.");
+    plot.legend_note(
+        plot_text("times_outside_note",
+                  {{"times", std::to_string(outside) + (outside == 1 ? " time" : " times")}}));
   }
 
   if (!trusted) {
-    plot.note(
-        "This steel's carbon lies beyond the kinetic law's range (about 0.7 wt% C): its "
-        "times are outside the law's range of validity and not to be trusted; the curves "
-        "are dashed.",
-        true);
+    plot.note(plot_text("ttt_untrusted_note"), true);
   }
   plot.note(products ? products_note() : not_modelled_note());
   return plot.finish();

@@ -145,14 +145,23 @@ TEST(ThermalHistory, RefusesWhatCannotBeAPointOfACooling) {
       {20.0, std::nan(""), ErrorKind::out_of_range,
        "the temperature nan C lies outside -200 to 1500 C"},
   };
-  for (const Case& c : cases) {
-    ThermalHistory history(k04C2Mn);
-    history.add(0.0, 600.0);
-    history.add(10.0, 500.0);
-    testing::ExpectError([&] { history.add(c.time, c.celsius); }, c.kind, "ThermalHistory",
-                         c.message);
-    // The history is left as it was.
-    EXPECT_NO_THROW(history.add(10.0, 500.5));
+  // The bainite alone is a model of cooling; every product follows a rise
+  // (TakesARiseWithEveryProductAndFlagsIt below), and refuses the rest alike.
+  HistoryOptions bainite;
+  bainite.phases = Phases::bainite;
+  for (const HistoryOptions& options : {bainite, HistoryOptions{}}) {
+    for (const Case& c : cases) {
+      if (options.phases == Phases::all && c.celsius == 501.5) {
+        continue;
+      }
+      ThermalHistory history(k04C2Mn, options);
+      history.add(0.0, 600.0);
+      history.add(10.0, 500.0);
+      testing::ExpectError([&] { history.add(c.time, c.celsius); }, c.kind, "ThermalHistory",
+                           c.message);
+      // The history is left as it was.
+      EXPECT_NO_THROW(history.add(10.0, 500.5));
+    }
   }
   testing::ExpectError(
       [] {
@@ -165,6 +174,34 @@ TEST(ThermalHistory, RefusesWhatCannotBeAPointOfACooling) {
         ThermalHistory({{0.4}, -1.0});
       },
       ErrorKind::out_of_range, "validate", "grain size must be above 0 um, not -1");
+}
+
+// A rise beyond the tolerance with every product: each step taken at its own
+// temperature, nothing reverting, the flag set from that row on.
+TEST(ThermalHistory, TakesARiseWithEveryProductAndFlagsIt) {
+  ThermalHistory history(k04C2Mn);
+  history.add(0.0, 900.0);
+  const HistoryRow before = history.add(20.0, 600.0);
+  EXPECT_EQ(before.flags & kTemperatureRose, 0u);
+  const HistoryRow risen = history.add(25.0, 640.0);
+  EXPECT_NE(risen.flags & kTemperatureRose, 0u);
+  EXPECT_GE(risen.ferrite_fraction, before.ferrite_fraction);
+  EXPECT_GE(risen.pearlite_fraction, before.pearlite_fraction);
+  EXPECT_GE(risen.bainite_fraction, before.bainite_fraction);
+  const HistoryRow end = history.add(60.0, 20.0);
+  EXPECT_NE(end.flags & kTemperatureRose, 0u);
+  EXPECT_EQ(end.status, HistoryStatus::martensite);
+  EXPECT_NEAR(end.ferrite_fraction + end.pearlite_fraction + end.bainite_fraction + end.martensite +
+                  end.retained_austenite,
+              1.0, 1e-9);
+  EXPECT_EQ(product_flags_text(end.flags), "temperature_rose");
+  EXPECT_EQ(history.hardness().status, HardnessStatus::computed);
+
+  // A rise within the tolerance sets no flag.
+  ThermalHistory small(k04C2Mn);
+  small.add(0.0, 900.0);
+  small.add(20.0, 600.0);
+  EXPECT_EQ(small.add(25.0, 601.0).flags & kTemperatureRose, 0u);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 
 Starts the program on a free loopback port, opens its page, changes the carbon
 content by typing and by the keyboard on a slider, waits for the diagrams to
-be drawn again and checks the Ms and Bs they show against the API; delays one
+be drawn again and checks the Ms and Bs they show, and the products' Ae3,
+Ae1, critical coolings, hardness and regions, against the API; delays one
 answer past a newer one and checks that it is not drawn; follows the page's
 link to its own view; shows the end-quench tab, its curve and band against
 `ferrokin jominy` and its refusals; saves screenshots at a laptop's and a
@@ -18,6 +19,7 @@ import argparse
 import csv
 import html
 import json
+import math
 import os
 import select
 import shutil
@@ -171,14 +173,37 @@ class PageTest:
             self.check(f"Bs in the table for {query}", self.text("bs") == bs, f"({self.text('bs')!r})")
         else:
             self.check(f"Bs of {query} is refined", False, answer["Bs_status"])
+        # The nose and the products' critical coolings, read by their one
+        # names (nose_t_<f>_s, critical_<name>_kind, ...).
+        nose = self.content("nose")
+        if answer["nose_C"] is None:
+            self.check(f"no nose for {query}", nose == "none between Ms and Bs", repr(nose))
+        else:
+            self.check(f"the nose for {query}", nose.startswith(f"{answer['nose_C']:.1f} °C at ")
+                       and "undefined" not in nose, repr(nose))
+        criticals = self.content("product-criticals").split("; ")
+        self.check(f"the products' critical coolings for {query}",
+                   [c.split(":")[0] for c in criticals]
+                   == ["below 1 % ferrite", "50 % martensite", "90 % martensite"]
+                   and not any("undefined" in c or "NaN" in c for c in criticals), repr(criticals))
         cct = self.api("cct", query)
         self.check(f"the CCT diagram's picture for {query}",
                    self.driver.find_element(By.CSS_SELECTOR, "#cct .plot svg title").get_attribute(
                        "textContent") == cct_title(cct))
+        regions = len(self.driver.find_elements(By.CSS_SELECTOR, "#cct .plot svg path[class$='-region']"))
+        self.check(f"the products' regions drawn for {query}",
+                   0 < regions == cct["svg"].count("-region\""), f"({regions} drawn)")
+        for element_id, expected in products_texts(cct).items():
+            self.check(f"{element_id} in the table for {query}", self.text(element_id) == expected,
+                       f"({self.text(element_id)!r}, the API {expected!r})")
         return answer
 
     def text(self, element_id):
         return self.driver.find_element(By.ID, element_id).text
+
+    def content(self, element_id):
+        """The element's text, shown or not."""
+        return self.driver.find_element(By.ID, element_id).get_attribute("textContent")
 
     def query_of(self, **values):
         values = {**FIRST, **values}
@@ -216,16 +241,20 @@ class PageTest:
             self.check_drawn_against_api(stepped)
 
         # A slow answer arriving after a newer one is not drawn: the answers
-        # for 0.25 wt% C come 1.5 s late, those for 0.5 at once.
+        # for 0.25 wt% C are held until the test lets them go (after the
+        # answers for 0.5, which come at once, are drawn), so a slow machine
+        # cannot deliver them early.
         driver.execute_script("""
             const direct = window.fetch;
-            window.delayed = {asked: 0, delivered: 0};
+            let release;
+            const released = new Promise((done) => { release = done; });
+            window.delayed = {asked: 0, delivered: 0, release: () => release()};
             window.fetch = async (url, options) => {
               const response = await direct(url, options);
               if (!String(url).includes('C=0.25&')) return response;
               window.delayed.asked += 1;
               const body = await response.text();
-              await new Promise((done) => setTimeout(done, 1500));
+              await released;
               window.delayed.delivered += 1;
               return new Response(body, {status: response.status, headers: response.headers});
             };""")
@@ -238,6 +267,7 @@ class PageTest:
             delivered = driver.execute_script("return window.delayed.delivered")
             self.check("the newer answer is drawn before the slow one arrives", delivered == 0,
                        f"({delivered} delivered)")
+            driver.execute_script("window.delayed.release()")
             WebDriverWait(driver, WAIT_S, poll_frequency=0.02).until(
                 lambda d: d.execute_script("return window.delayed.delivered") == 2)
             time.sleep(0.2)  # time for a wrong drawing to happen
@@ -245,6 +275,7 @@ class PageTest:
                        all(self.drawn(n) == ("drawn", newer) for n in ("ttt", "cct")),
                        f"({self.drawn('ttt')}, {self.drawn('cct')})")
             self.check_drawn_against_api(newer)
+        driver.execute_script("window.delayed.release()")  # held no longer, whatever happened
 
         # A value the library refuses: its message, no downloads.
         self.type_into("C", "5")
@@ -277,6 +308,7 @@ class PageTest:
 
         self.check_typing(view)
         self.check_units_and_reasons()
+        self.check_phases()
         self.check_end_quench()
 
         self.check_names_whole()
@@ -394,6 +426,58 @@ class PageTest:
                        repr(self.text("critical")))
         self.type_into("C", "0.45")
         self.wait_drawn(self.query_of(C="0.45", Ni="1"))
+
+    def check_phases(self):
+        """The bainite alone: both diagrams drawn as the API draws them with
+        phases=bainite, without the products' regions and rows; the link holds
+        the choice; every product again draws the regions."""
+        driver = self.driver
+        every = self.query_of(C="0.45", Ni="1")
+        alone = every + "&phases=bainite"
+        choice = driver.find_element(By.ID, "phases")
+        self.check("the products' choice has its label",
+                   driver.find_element(By.CSS_SELECTOR, "label[for='phases']").text
+                   == "Products of the diagrams"
+                   and Select(choice).first_selected_option.get_attribute("value") == "all")
+        Select(choice).select_by_value("bainite")
+        if not self.wait_drawn(alone):
+            return
+        self.check("the address holds the bainite alone", driver.current_url.endswith("?" + alone),
+                   driver.current_url)
+        for name in ("ttt", "cct"):
+            answer = self.api(name, alone)
+            paths = len(driver.find_elements(By.CSS_SELECTOR, f"#{name} .plot svg path"))
+            self.check(f"the {name} diagram of the bainite alone is the API's",
+                       svg_title(driver.find_element(By.CSS_SELECTOR, f"#{name} .plot svg title")
+                                 .get_attribute("textContent")) == svg_title(answer["svg"])
+                       and paths == answer["svg"].count("<path")
+                       and driver.find_element(By.CSS_SELECTOR, f"#{name} .plot")
+                       .get_attribute("aria-label") == answer["summary"],
+                       f"({paths} paths drawn, {answer['svg'].count('<path')} in the API's)")
+            if name == "ttt":
+                self.check("Ms of the bainite alone", self.text("ms") == f"{answer['Ms_C']:.1f} °C",
+                           repr(self.text("ms")))
+            else:
+                self.check("no products' regions with the bainite alone",
+                           "-region" not in answer["svg"] and answer["Ae3_C"] is None
+                           and not driver.find_elements(By.CSS_SELECTOR,
+                                                        "#cct .plot svg path[class$='-region']"))
+        rows = {i: self.text(i) for i in ("critical-temperatures", "product-criticals", "hardness")}
+        self.check("the products' rows say they are not computed",
+                   set(rows.values()) == {"not computed (bainite alone)"}, repr(rows))
+        self.check_downloads(alone)
+        href = driver.find_element(By.ID, "view-link").get_attribute("href")
+        driver.get("about:blank")
+        driver.get(href)
+        if self.wait_drawn(alone):
+            self.check("the link gives the bainite alone",
+                       Select(driver.find_element(By.ID, "phases")).first_selected_option
+                       .get_attribute("value") == "bainite", href)
+        Select(driver.find_element(By.ID, "phases")).select_by_value("all")
+        if self.wait_drawn(every):
+            self.check("every product again: the address without phases",
+                       driver.current_url.endswith("?" + every), driver.current_url)
+            self.check_drawn_against_api(every)
 
     def wait_view(self, view_id, query, state="drawn"):
         """The end-quench curve or band (`view_id`) shown for `query`."""
@@ -643,6 +727,48 @@ def panel_query(name, query):
     if name == "cct":
         return "&".join(parts)
     return "&".join(p for p in parts if not p.startswith(("start=", "finish=")))
+
+
+def js_number(x):
+    """A number as JavaScript writes it (shortest, no ".0")."""
+    return str(int(x)) if x == int(x) and abs(x) < 1e21 else repr(x)
+
+
+def page_seconds(x):
+    """The page's seconds: three significant digits, as Number(x.toPrecision(3))."""
+    return f"{js_number(float(f'{x:.3g}'))} s"
+
+
+def products_texts(answer):
+    """What the page's table says of a CCT answer's products: Ae3 and Ae1, the
+    critical coolings and each cooling's hardness, in degrees Celsius."""
+    if answer.get("Ae3_C") is None:
+        return {}
+    names = {"ferrite_1": "below 1 % ferrite", "martensite_50": "50 % martensite",
+             "martensite_90": "90 % martensite"}
+    criticals = []
+    for c in answer["product_criticals"]:
+        name = names[c["criterion"]]
+        if c["kind"] == "shorter_than_listed":
+            criticals.append(f"{name}: below {page_seconds(c['cooling_time_s'])}")
+        elif c["kind"] == "longer_than_listed":
+            criticals.append(f"{name}: {page_seconds(c['cooling_time_s'])} and beyond")
+        else:
+            rate = f"{c['cooling_rate_K_per_s']:#.3g}".rstrip(".")
+            t85 = "" if c["t8_5_s"] is None else f", t8/5 {page_seconds(c['t8_5_s'])}"
+            criticals.append(f"{name}: up to {page_seconds(c['cooling_time_s'])} ({rate} K/s{t85})")
+    columns = answer["table"]["columns"]
+    time, hv, hrc = (columns.index(n) for n in ("cooling_time_s", "HV", "HRC"))
+    hardness = []
+    for row in answer["table"]["rows"]:
+        value = "no hardness" if row[hv] is None else f"{math.floor(row[hv] + 0.5)} HV"
+        rockwell = "" if row[hrc] is None else f" ({row[hrc]:.1f} HRC)"
+        hardness.append(f"{page_seconds(row[time])}: {value}{rockwell}")
+    return {
+        "critical-temperatures": f"{answer['Ae3_C']:.1f} °C, {answer['Ae1_C']:.1f} °C",
+        "product-criticals": "; ".join(criticals) or "–",
+        "hardness": ", ".join(hardness),
+    }
 
 
 def cct_title(answer):

@@ -73,6 +73,95 @@ TEST(Jominy, WritesThePlotAndTheHistoriesBesideTheTable) {
   EXPECT_EQ(histories.substr(histories.find('\n') + 1, 11), "0,850,850\r\n");
 }
 
+// The lines of a CSV text split at its commas (the summary quotes nothing).
+std::vector<std::vector<std::string>> Fields(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) {
+      fields.push_back(cell);
+    }
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
+// The histories of a curve, whose temperatures rise by several K as the
+// products release their heat, read back by `ferrokin path` with every
+// product: the same steel gives each distance the curve's own products and
+// hardness. The last row the curve takes, a step of no time to the water's
+// temperature, is appended; path steps each row as the history is written
+// (by 4 K, the coupling's step) where the curve's points wait for 4 K of
+// change first, so the two agree to the stepping, not to the bit: within
+// 0.006 of each fraction and 0.6 HV at every distance but 35 mm, where the
+// bainite runs into the Ms of its austenite while the history rises and
+// falls by a few K, and the curve's coarser steps stop it 0.012 later (path
+// with steps of 1 K or 4 K agrees with itself there within 0.002): 0.015 and
+// 2.5 HV there.
+TEST(Jominy, ItsHistoriesReadByPathGiveItsOwnProductsAndHardness) {
+  RunFolder folder;
+  const std::string dir = folder.path().string();
+  const std::vector<std::string> lean{"--C",  "0.17", "--Si",         "0.15", "--Mn",
+                                      "1.0",  "--Ni", "0.1",          "--Cr", "1.0",
+                                      "--Mo", "0.05", "--grain-size", "28.3"};
+  std::vector<std::string> jominy{"jominy",       "--austenitise-C", "870",         "--csv",
+                                  dir + "/j.csv", "--histories",     dir + "/h.csv"};
+  jominy.insert(jominy.end(), lean.begin(), lean.end());
+  const Outcome quenched = RunFerrokin(jominy);
+  ASSERT_EQ(quenched.status, 0) << quenched.err;
+  EXPECT_NE(quenched.err.find("rise by up to"), std::string::npos) << quenched.err;
+
+  EndQuenchRequest request;
+  request.steel = {{0.17, 0.15, 1.0, 0.1, 0.05, 1.0, 0.0}, 28.3};
+  request.test.austenitise_C = 870.0;
+  const EndQuenchCurve curve = end_quench_curve(request);
+  std::string histories = folder.read("h.csv");
+  const std::size_t last = histories.rfind('\n', histories.size() - 2) + 1;
+  std::string end = histories.substr(last, histories.find(',', last) - last);
+  for (std::size_t p = 0; p < curve.points.size(); ++p) {
+    end += ",20";
+  }
+  folder.lay("h.csv", histories + end + "\r\n");
+
+  std::vector<std::string> path{"path",  dir + "/h.csv", "--max-step-K", "4",
+                                "--csv", dir + "/p.csv", "--summary",    dir + "/s.csv"};
+  path.insert(path.end(), lean.begin(), lean.end());
+  const Outcome read = RunFerrokin(path);
+  ASSERT_EQ(read.status, 0) << read.err;
+  const auto lines = Fields(folder.read("s.csv"));
+  ASSERT_EQ(lines.size(), curve.points.size() + 1);
+  const auto column = [&](const std::string& name) {
+    for (std::size_t k = 0; k < lines[0].size(); ++k) {
+      if (lines[0][k] == name) {
+        return k;
+      }
+    }
+    ADD_FAILURE() << "no column " << name;
+    return std::size_t{0};
+  };
+  std::size_t rose = 0;
+  for (std::size_t p = 0; p < curve.points.size(); ++p) {
+    const std::vector<std::string>& row = lines[p + 1];
+    const QuenchedPoint& point = curve.points[p];
+    const auto at = [&](const std::string& name) { return std::stod(row[column(name)]); };
+    const bool edge = row[0] == "J_35_mm";
+    const double within = edge ? 0.015 : 0.006;
+    EXPECT_NEAR(at("ferrite_fraction"), point.products.ferrite, within) << row[0];
+    EXPECT_NEAR(at("pearlite_fraction"), point.products.pearlite, within) << row[0];
+    EXPECT_NEAR(at("bainite_fraction"), point.products.bainite, within) << row[0];
+    EXPECT_NEAR(at("martensite_fraction"), point.products.martensite, within) << row[0];
+    EXPECT_NEAR(at("retained_austenite"), point.products.retained_austenite, within) << row[0];
+    EXPECT_NEAR(at("HV"), point.hardness.hv, edge ? 2.5 : 0.6) << row[0];
+    rose += row[column("flags")].find("temperature_rose") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GT(rose, 0u);
+}
+
 TEST(Jominy, TheRangeGivesTheBandOfItsCornersAndItsSample) {
   const Outcome outcome = RunFerrokin({"jominy", "--range", "--C", "0.38,0.45", "--Mn", "0.6,0.9",
                                        "--Cr", "0.9,1.2", "--Mo", "0.15", "--grain-size", "28.3",

@@ -179,6 +179,8 @@ struct BadHistory {
   std::string name;
   std::string text;   // the history file
   std::string error;  // after "ferrokin path: FILE:"
+  // A rise is refused by the bainite alone (every product follows it).
+  bool bainite_alone = false;
 };
 
 void PrintTo(const BadHistory& c, std::ostream* os) {
@@ -203,8 +205,12 @@ TEST_P(BadHistories, AreNamedByFileLineAndColumnAndLeaveNoFile) {
   folder.lay("out.csv", "left as it was");
   const std::string dir = folder.path().string();
   for (const std::string& csv : {dir + "/out.csv", std::string("-")}) {
-    const Outcome outcome = RunFerrokin(
-        Path(dir + "/h.csv", {"--csv", csv, "--svg", dir + "/p.svg", "--summary", dir + "/s.csv"}));
+    std::vector<std::string> more{"--csv",        csv,         "--svg",
+                                  dir + "/p.svg", "--summary", dir + "/s.csv"};
+    if (GetParam().bainite_alone) {
+      more.insert(more.end(), {"--phases", "bainite"});
+    }
+    const Outcome outcome = RunFerrokin(Path(dir + "/h.csv", more));
     EXPECT_EQ(outcome.err, "ferrokin path: " + dir + "/h.csv:" + GetParam().error + "\n");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
@@ -245,24 +251,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "3: column 'a': the temperature -200.01 C lies outside -200 to 1500 C"},
         BadHistory{"rise", "time_s,a,b\n0,850,850\n10,700,700\n20,701.5,690\n",
                    "4: column 'a': the temperature rises to 701.5 C, more than 1 K above the "
-                   "lowest so far, 700 C (the model is one of cooling)"},
+                   "lowest so far, 700 C (the model is one of cooling)",
+                   true},
         // The first fault in reading order, whichever finds it.
         BadHistory{"rise_before_text_in_a_line", "time_s,a,b\n0,850,850\n10,700,700\n20,702,abc\n",
                    "4: column 'a': the temperature rises to 702 C, more than 1 K above the lowest "
-                   "so far, 700 C (the model is one of cooling)"},
+                   "so far, 700 C (the model is one of cooling)",
+                   true},
         BadHistory{"rise_a_line_before_text", "time_s,a,b\n0,850,850\n10,800,852\n20,x,700\n",
                    "3: column 'b': the temperature rises to 852 C, more than 1 K above the lowest "
-                   "so far, 850 C (the model is one of cooling)"},
+                   "so far, 850 C (the model is one of cooling)",
+                   true},
         BadHistory{"fields", "time_s,a,b\n0,850,850\n10,700\n",
                    "3: 2 fields where the header names 3"},
         BadHistory{"open_quote", "time_s,a\n0,850\n10,\"700\n20,600\n",
                    "3: a quoted field is not closed"},
         BadHistory{"long_one_history", RisingAtTheEnd(1, 40000),
                    "40002: column 'node 1': the temperature rises to 900 C, more than 1 K above "
-                   "the lowest so far, 20 C (the model is one of cooling)"},
+                   "the lowest so far, 20 C (the model is one of cooling)",
+                   true},
         BadHistory{"long_many_histories", RisingAtTheEnd(30, 3000),
                    "3002: column 'node 1': the temperature rises to 900 C, more than 1 K above "
-                   "the lowest so far, 20 C (the model is one of cooling)"}),
+                   "the lowest so far, 20 C (the model is one of cooling)",
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Path, TheThreadCountChangesNoByteAndEachHistoryIsWhatItIsAlone) {

@@ -57,6 +57,56 @@ TEST(Budget, ADiagramBeyondItIsRefusedNamingTheEstimateAndTheLimit) {
             "the 256 MiB one diagram may: fewer cooling times or a larger step fit within it");
 }
 
+// With every product each cooling is followed once more through the product
+// model, and the critical coolings' trials beside: the default diagram stays
+// light, and a diagram the memory would hold is refused where its products
+// would take too long, and accepted with the bainite alone.
+TEST(Budget, CountsTheProductsTimeBesideTheBainites) {
+  CctRequest defaults;
+  const CctWork all = cct_work(defaults);
+  EXPECT_EQ(all.product_steps, (8.0 + kCriticalTrialCoolings) * 416.0);
+  EXPECT_GT(all.weight(), 4.0 * all.cooling_steps);
+  EXPECT_LT(all.weight(), 50'000.0);  // the server's heavy diagrams take more
+  CctRequest bainite = defaults;
+  bainite.phases = Phases::bainite;
+  EXPECT_EQ(cct_work(bainite).product_steps, 0.0);
+  EXPECT_EQ(cct_work(bainite).weight(), all.cooling_steps);
+
+  CctRequest fine = defaults;
+  fine.cooling_times.clear();
+  for (std::int32_t i = 1; i <= 100; ++i) {
+    fine.cooling_times.push_back(static_cast<double>(i));
+  }
+  fine.max_step = 0.2;  // 4150 steps a cooling: 1.2 million with the halved ones
+  EXPECT_LT(cct_work(fine).bytes, kMaxDiagramBytes);
+  EXPECT_EQ(budget_fault(cct_work(fine)),
+            "the diagram's products would take as long as 3.3 million cooling steps, more than "
+            "the 1.7 million one diagram may: fewer cooling times, a larger step or the bainite "
+            "alone fit within it");
+  fine.phases = Phases::bainite;
+  EXPECT_FALSE(budget_fault(cct_work(fine)));
+  fine.phases = Phases::all;
+  fine.max_step = 1.0;
+  EXPECT_FALSE(budget_fault(cct_work(fine)));
+}
+
+// A batch's steel costs 150 times as much with every product: a handful of
+// steels is a heavy batch for the server, where hundreds of the bainite alone
+// are not; each hardness time off the CCT's coolings adds a cooling.
+TEST(Budget, BatchesWeighTheirSteelsAndTheirProducts) {
+  BatchOptions all;
+  BatchOptions bainite;
+  bainite.phases = Phases::bainite;
+  EXPECT_LT(batch_seconds(3, all), 0.1);
+  EXPECT_GT(batch_seconds(4, all), 0.1);
+  EXPECT_LT(batch_seconds(300, bainite), 0.1);
+  EXPECT_EQ(batch_seconds(0, all), 0.0);
+  BatchOptions off_the_coolings = all;
+  off_the_coolings.hardness_times = {10.0, 55.0};
+  EXPECT_DOUBLE_EQ(batch_seconds(2, off_the_coolings) - batch_seconds(2, all),
+                   2.0 * kBatchHardnessSeconds);
+}
+
 // A band counts its two corners with its samples; the server's limits on the
 // samples and the distances are named with the count asked.
 TEST(Budget, EndQuenchBandsAndCurvesWithinTheServersLimits) {

@@ -124,6 +124,65 @@ TEST(CctProducts, TheCriticalCoolingsBracketTheirCriteria) {
   }
 }
 
+// One cooling alone gives the products of the diagram's row of the same
+// cooling to the bit, whichever Ae3 and search; bainite alone gives none.
+TEST(CctProducts, OneCoolingAloneIsItsDiagramRow) {
+  CctRequest request;
+  request.steel = k4340;
+  request.cooling_times = {30, 3000};
+  request.ae3 = Ae3Form::andrews_short;
+  request.search = Search::exact;
+  const CctDiagram diagram = cct(request, 2);
+  for (const CctRun& row : diagram.runs) {
+    SCOPED_TRACE(row.cooling_time);
+    const CctRun run =
+        cct_run(request.steel, request.start_C, request.finish_C, row.cooling_time,
+                request.fractions, request.search, request.max_step, Phases::all, request.ae3);
+    ASSERT_TRUE(run.products && row.products);
+    const CoolingProducts& a = *run.products;
+    const CoolingProducts& b = *row.products;
+    EXPECT_TRUE(same_bits(a.fractions.ferrite, b.fractions.ferrite));
+    EXPECT_TRUE(same_bits(a.fractions.pearlite, b.fractions.pearlite));
+    EXPECT_TRUE(same_bits(a.fractions.bainite, b.fractions.bainite));
+    EXPECT_TRUE(same_bits(a.fractions.martensite, b.fractions.martensite));
+    EXPECT_TRUE(same_bits(a.hardness.hv, b.hardness.hv));
+    EXPECT_TRUE(same_bits(a.ms_C, b.ms_C));
+    EXPECT_EQ(a.flags, b.flags);
+    ASSERT_EQ(a.bainite.start.has_value(), b.bainite.start.has_value());
+    if (a.bainite.start) {
+      EXPECT_EQ(a.bainite.start->step, b.bainite.start->step);
+    }
+  }
+  EXPECT_FALSE(
+      cct_run(request.steel, 850, 20, 30, {0.01}, Search::exact, kCctMaxStep, Phases::bainite)
+          .products);
+}
+
+// Against the same search in steps of 0.5 K, the critical coolings of the
+// diagram's 2 K steps lie within their 2 % and what the steps themselves move
+// the boundary (up to about 3 %, where the martensite of a cooling drops at
+// once as the bainite takes the austenite that the Ms would have left).
+TEST(CctProducts, TheCriticalCoolingsHoldAgainstFineSteps) {
+  const Steel k2Mn{{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
+  const std::vector<double> times(kCctCoolingTimes.begin(), kCctCoolingTimes.end());
+  for (const Steel& steel : {kPlain, k4340, k2Mn}) {
+    const ProductModel model(steel);
+    const auto criticals = [&](double max_step) {
+      const std::int32_t substeps = cooling_substeps(850, 20, max_step);
+      return product_criticals(model, 850, 20, substeps, times,
+                               cooling_products(model, 850, 20, times, substeps));
+    };
+    const std::vector<ProductCritical> diagram = criticals(kCctMaxStep);
+    const std::vector<ProductCritical> fine = criticals(0.5);
+    ASSERT_EQ(diagram.size(), fine.size());
+    for (std::size_t c = 0; c < diagram.size(); ++c) {
+      SCOPED_TRACE(product_criterion_name(diagram[c].criterion));
+      ASSERT_EQ(diagram[c].kind, fine[c].kind);
+      EXPECT_LT(std::fabs(std::log(diagram[c].cooling_time / fine[c].cooling_time)), 0.05);
+    }
+  }
+}
+
 TEST(CctProducts, CriticalCoolingsOutsideTheListedTimesSaySo) {
   const ProductModel model(kPlain);
   const std::int32_t substeps = cooling_substeps(850.0, 20.0);

@@ -11,6 +11,7 @@
 #include <ferrokin/diagrams/hardenability.hpp>
 #include <ferrokin/model/error.hpp>
 #include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/products/hardness.hpp>
 
 namespace ferrokin {
 namespace {
@@ -51,6 +52,22 @@ TEST(EndQuenchCurve, APlainSteelLosesItsHardnessWithinAFewMillimetres) {
   const ProductFractions& p = plain.points[at15].products;
   EXPECT_GT(p.ferrite + p.pearlite, 0.5);
   EXPECT_GT(alloyed.points[at15].hardness.hv, plain.points[at15].hardness.hv + 150.0);
+}
+
+// Maynier's equations take the cooling rate at 700 C in C per hour: each
+// point's Vr is its own history's rate there (C/s) times 3600, to the
+// difference between the chord of the products' step across 700 C (4 K and
+// more, where it waits for several steps of the heat flow) and the parabola
+// through the heat flow's rows, within 5 %, and its hardness is that of its
+// products at that Vr within 1 HV (5 % of Vr is 0.45 HV of 21 log Vr).
+TEST(EndQuenchCurve, TheHardnessTakesTheCoolingRateAt700CInCPerHour) {
+  for (const QuenchedPoint& point : Curve(k42CrMo4).points) {
+    const double per_hour = point.cooling.rate_700_C_per_s * 3600.0;
+    EXPECT_NEAR(point.hardness.vr_C_per_h, per_hour, 0.05 * per_hour)
+        << "at " << point.position_m * 1000.0 << " mm";
+    const Hardness at_rate = maynier_hardness(k42CrMo4.composition, point.products, per_hour);
+    EXPECT_NEAR(point.hardness.hv, at_rate.hv, 1.0) << "at " << point.position_m * 1000.0 << " mm";
+  }
 }
 
 TEST(EndQuenchCurve, EveryProductAndNothingElseAddsUpToTheSpecimen) {

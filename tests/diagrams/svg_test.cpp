@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include <ferrokin/diagrams/cct.hpp>
 #include <ferrokin/diagrams/ttt.hpp>
 #include <ferrokin/formats/svg.hpp>
 #include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/error.hpp>
 #include <ferrokin/model/kinetics.hpp>
 #include <ferrokin/model/text.hpp>
 
@@ -133,8 +135,8 @@ TEST(TttSvg, IsWellFormedWithOneCurvePerFractionAndTheMarkedTemperatures) {
   // The default grid starts at 295 C, below Ms: that row is shaded.
   EXPECT_EQ(svg.all("rect", "below-ms").size(), 1u);
 
-  EXPECT_EQ(svg.texts("x-label"), std::vector<std::string>{"Time (s)"});
-  EXPECT_EQ(svg.texts("y-label"), std::vector<std::string>{"Temperature (\u00b0C)"});
+  EXPECT_EQ(svg.texts("x-label"), std::vector<std::string>{plot_text("time_axis")});
+  EXPECT_EQ(svg.texts("y-label"), std::vector<std::string>{plot_text("temperature_axis")});
   EXPECT_EQ(svg.texts("ms-line-label"), std::vector<std::string>{"Ms of the steel 298.4 \u00b0C"});
   EXPECT_EQ(svg.texts("bs-line-label"), std::vector<std::string>{"Bs 462.3 \u00b0C"});
   const auto title = svg.texts("title");
@@ -295,10 +297,7 @@ TEST_P(PlottedSteel, EveryDiagramNamesItsMsAndWhatIsNotModelled) {
     const XmlDocument svg = parse_xml(text);
     ASSERT_TRUE(svg.well_formed) << svg.error;
     EXPECT_TRUE(Contains(svg.texts("legend-text"), ms)) << Joined(svg.texts("legend-text"));
-    EXPECT_TRUE(Contains(svg.texts("note"),
-                         "Only bainite (and martensite below Ms) is modelled: ferrite and "
-                         "pearlite, which dominate slow coolings of many steels, are not, and "
-                         "neither is hardness."));
+    EXPECT_TRUE(Contains(svg.texts("note"), plot_text("not_modelled_note")));
   }
 }
 
@@ -410,8 +409,8 @@ TEST(CctSvg, CoolingCurvesFractionCurvesMsAndWhatEachCoolingLeaves) {
   EXPECT_TRUE(Contains(svg.texts("legend-text"),
                        "critical cooling 10 s (83 K/s, t8/5 3.61 s): it and faster coolings "
                        "stay below 0.05"));
-  EXPECT_EQ(svg.texts("x-label"), std::vector<std::string>{"Time (s)"});
-  EXPECT_EQ(svg.texts("y-label"), std::vector<std::string>{"Temperature (\u00b0C)"});
+  EXPECT_EQ(svg.texts("x-label"), std::vector<std::string>{plot_text("time_axis")});
+  EXPECT_EQ(svg.texts("y-label"), std::vector<std::string>{plot_text("temperature_axis")});
   // From two decades below the fastest cooling to the slowest.
   EXPECT_EQ(svg.texts("x-tick").front(), "10-1");
   EXPECT_EQ(svg.texts("x-tick").back(), "105");
@@ -457,6 +456,44 @@ TEST(CctSvg, LabelsKeepOffEachOtherAndTheFrame) {
     EXPECT_NE(std::find(dashes.begin(), dashes.end(), "2 4"), dashes.end());  // Bs
     EXPECT_EQ(plot.all("line", "bs-line").at(0)->attribute("stroke-dasharray"), "2 4");
   }
+}
+
+// With every product, each product's region runs down its start line over the
+// coolings and back up its finish line; the end labels lie on a white ground
+// over every line, so that no line crosses their text.
+TEST(CctSvg, EachProductsRegionLiesBetweenItsStartAndFinishUnderTheLabels) {
+  CctRequest request;
+  request.steel = {{0.4, 0, 0.8, 0, 0, 0, 0}, 30};  // plain 0.4 C
+  const CctDiagram diagram = cct(request, 1);
+  const std::string text = cct_svg(diagram);
+  const XmlDocument svg = parse_xml(text);
+  ASSERT_TRUE(svg.well_formed) << svg.error;
+  std::vector<std::pair<double, double>> starts;
+  std::vector<std::pair<double, double>> finishes;
+  const Scales scales(svg);
+  for (const CctRun& run : diagram.runs) {
+    const ProductLine& pearlite = run.products->pearlite;
+    if (pearlite.start && pearlite.finish) {
+      starts.emplace_back(scales.x(pearlite.start->time), scales.y(pearlite.start->temperature_C));
+      finishes.emplace_back(scales.x(pearlite.finish->time),
+                            scales.y(pearlite.finish->temperature_C));
+    }
+  }
+  ASSERT_GT(starts.size(), 2u);
+  const auto regions = svg.all("path", "pearlite-region");
+  ASSERT_EQ(regions.size(), 1u);
+  const auto points = PathPoints(regions[0]->attribute("d"));
+  ASSERT_EQ(points.size(), 2 * starts.size());
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    EXPECT_NEAR(points[k].first, starts[k].first, 0.1);
+    EXPECT_NEAR(points[k].second, starts[k].second, 0.1);
+    EXPECT_NEAR(points[points.size() - 1 - k].first, finishes[k].first, 0.1);
+    EXPECT_NEAR(points[points.size() - 1 - k].second, finishes[k].second, 0.1);
+  }
+  EXPECT_EQ(svg.all("path", "pearlite-finish").size(), 1u);
+  EXPECT_EQ(svg.all("rect", "tag-halo").size(), diagram.runs.size());
+  EXPECT_EQ(svg.all("text", "tag").size(), diagram.runs.size());
+  EXPECT_LT(text.rfind("<path"), text.find("class=\"tag-halo\""));
 }
 
 TEST(CctSvg, TheSlowestCoolingIsHighlightedWhenNoneReachesTheFirstFraction) {
@@ -526,10 +563,8 @@ TEST(Svg, TheLegendSaysWhatTheFractionsAreOf) {
   for (const FractionOf of : {FractionOf::attainable, FractionOf::specimen}) {
     ttt_request.fraction_of = of;
     cct_request.fraction_of = of;
-    const std::string expected = of == FractionOf::attainable
-                                     ? "Fraction of the attainable bainite (of vmax, not of the "
-                                       "specimen)"
-                                     : "Bainite, fraction of the specimen";
+    const std::string expected =
+        plot_text(of == FractionOf::attainable ? "heading_attainable" : "heading_specimen");
     for (const std::string& text : {ttt_svg(ttt(ttt_request)), cct_svg(cct(cct_request))}) {
       const XmlDocument svg = parse_xml(text);
       EXPECT_EQ(svg.texts("legend-heading"), std::vector<std::string>{expected});
@@ -640,6 +675,39 @@ TEST(XmlEscape, BytesNoXmlDocumentMayHoldBecomeReplacementCharacters) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(xml_escape(c.text), c.escaped) << c.text;
+  }
+}
+
+TEST(PlotDescription, EachWordAndLineHasOneNameAndItsFieldsAreFilled) {
+  std::vector<std::string_view> names;
+  for (const PlotWord& word : plot_words()) {
+    EXPECT_EQ(std::count(names.begin(), names.end(), word.name), 0) << word.name;
+    names.push_back(word.name);
+    EXPECT_FALSE(word.text.empty()) << word.name;
+  }
+  std::vector<std::string_view> meanings;
+  for (const PlotLine& line : plot_lines()) {
+    EXPECT_EQ(std::count(meanings.begin(), meanings.end(), line.meaning), 0) << line.meaning;
+    meanings.push_back(line.meaning);
+    EXPECT_GT(line.width, 0.0) << line.meaning;
+    EXPECT_EQ(&plot_line(line.meaning), &line);
+  }
+  // Every field in braces, each time it stands; the others stay.
+  EXPECT_EQ(plot_text("nose_legend", {{"temperature", "440.0 \u00b0C"}, {"time", "76.8"}}),
+            "nose 440.0 \u00b0C, 76.8 s");
+  EXPECT_EQ(plot_text("cct_title", {{"steel", "0.4 C"}, {"start", "850"}}),
+            "CCT diagram: 0.4 C, cooled from 850 to {finish} \u00b0C");
+  // The Ms and Bs lines tell themselves apart.
+  EXPECT_NE(plot_line("ms").dash, plot_line("bs").dash);
+  for (const auto& call : {std::function<void()>([] { plot_text("no_such_words"); }),
+                           std::function<void()>([] { plot_line("no_such_line"); })}) {
+    try {
+      call();
+      ADD_FAILURE() << "an unknown name is refused";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::invalid_argument);
+      EXPECT_NE(std::string(e.what()).find("no_such_"), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <ferrokin/diagrams/thermal_history.hpp>
 #include <ferrokin/model/error.hpp>
 #include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/products/ferrite_pearlite.hpp>
 #include <ferrokin/model/units.hpp>
 
 namespace ferrokin {
@@ -276,6 +278,40 @@ TEST(ProductPoint, RandomHistoriesKeepTheFractionsWhole) {
       before = point;
     }
   }
+}
+
+// Li et al.'s ferrite worked out by hand from the printed constants: a hold
+// at 750 C, between Ae1 (714.4 C) and Ae3 (795.2 C) of 0.2 C 0.8 Mn, where
+// neither pearlite nor bainite can form. G is 8.0 for 20 um by E112's rule;
+// F = exp(1.00 + 6.31 C + 1.78 Mn) / 2^(0.41 G) s K^3; the reduced time of a
+// second (Ae3 - T)^3 exp(-27500 / (1.987 T)) / F; the ferrite its share times
+// S^-1 of the time held (T in K = C + 273, the library's conversion). Ten
+// steps of 1 s and one of 10 s give the same, as the additivity rule has it.
+TEST(ProductPoint, AnIsothermalHoldFormsTheFerriteOfThePrintedEquation) {
+  const Steel steel{{0.2, 0.0, 0.8}, 20.0};
+  const ProductModel model(steel);
+  const double ae3 = 910.0 - 203.0 * std::sqrt(0.2) - 30.0 * 0.8;
+  ASSERT_NEAR(model.critical().ae3_C, ae3, 1e-12);
+  const double g = -6.6439 * std::log10(0.020) - 3.288;
+  ASSERT_NEAR(g, 8.0, 1e-3);
+  const double f = std::exp(1.00 + 6.31 * 0.2 + 1.78 * 0.8) / std::pow(2.0, 0.41 * g);
+  const double t_k = 750.0 + kCelsiusOffset;
+  const double per_second = std::pow(ae3 - 750.0, 3.0) * std::exp(-27500.0 / (1.987 * t_k)) / f;
+  const double share = model.ae3_line().ferrite_share(750.0);
+  ASSERT_GT(share, 0.1);
+
+  ProductPoint steps;
+  advance_products(model, steps, t_k, 0.0);
+  for (std::int32_t i = 1; i <= 10; ++i) {
+    advance_products(model, steps, t_k, 1.0);
+    EXPECT_NEAR(steps.ferrite, share * li_integral_inverse(i * per_second), 1e-9) << i << " s";
+  }
+  EXPECT_EQ(steps.pearlite, 0.0);
+  EXPECT_EQ(steps.bainite, 0.0);
+  ProductPoint once;
+  advance_products(model, once, t_k, 0.0);
+  advance_products(model, once, t_k, 10.0);
+  EXPECT_NEAR(once.ferrite, steps.ferrite, 1e-12);
 }
 
 TEST(ProductPoint, RefusesAStepThatIsNotFinite) {

@@ -30,6 +30,12 @@ TEST(ServeCommand, BadOptionsAreNamed) {
       {{"--threads", "0"}, "--threads: '0' is not a whole number from 1 to 1024"},
       {{"--threads", "2.5"}, "--threads: '2.5' is not a whole number from 1 to 1024"},
       {{"--host", ""}, "--host: an empty address"},
+      {{"--host", "example.invalid"},
+       "--host 'example.invalid': give an address of this machine as numbers (0.0.0.0 or :: for "
+       "all of them, 192.168.1.5, fe80::1) or localhost; other names are not looked up"},
+      {{"--host", "[::1]"},
+       "--host '[::1]': give an address of this machine as numbers (0.0.0.0 or :: for all of "
+       "them, 192.168.1.5, fe80::1) or localhost; other names are not looked up"},
       {{"--port"}, "--port: a value is needed"},
       {{"--verbose"}, "--verbose: no such option"},
       {{"here"}, "unexpected argument 'here'"},

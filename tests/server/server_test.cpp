@@ -27,8 +27,10 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include <ferrokin/diagrams/batch.hpp>
 #include <ferrokin/diagrams/budget.hpp>
 #include <ferrokin/diagrams/cct.hpp>
 #include <ferrokin/diagrams/hardenability.hpp>
@@ -437,6 +439,12 @@ TEST(Endpoints, TheDiagramsOptionsAreTheCommandLines) {
                   .body,
               csv)
         << phases;
+    EXPECT_EQ(Get(server, "/api/ttt?" + kSteelQuery + "&phases=" + phases +
+                              "&ae3=paraequilibrium&format=csv")
+                  .body,
+              CommandLine(With(
+                  {"ttt"}, With(kSteelOptions, {"--phases", phases, "--ae3", "paraequilibrium"}))))
+        << phases;
   }
 }
 
@@ -449,6 +457,54 @@ TEST(Endpoints, CctTakesCoolingRates) {
   const Answer both = Get(server, "/api/cct?" + kSteelQuery + "&rates=83&times=10");
   EXPECT_EQ(both.status, 400);
   EXPECT_EQ(Json(both)["error"].text, "rates: give either times or rates, not both");
+}
+
+// Each quantity of a diagram's summary record, with its value: a real to
+// the bit, a whole number, a text, or null where it is empty.
+void ExpectSummary(const JsonValue& json, const std::vector<SummaryItem>& record) {
+  for (const SummaryItem& item : record) {
+    ASSERT_TRUE(json.has(item.name)) << item.name;
+    const JsonValue& value = json[item.name];
+    if (const double* real = std::get_if<double>(&item.value)) {
+      EXPECT_TRUE(same_bits(value.number(), *real)) << item.name;
+    } else if (const std::int64_t* whole = std::get_if<std::int64_t>(&item.value)) {
+      EXPECT_EQ(value.number(), static_cast<double>(*whole)) << item.name;
+    } else if (const std::string* text = std::get_if<std::string>(&item.value)) {
+      EXPECT_EQ(value.text, *text) << item.name;
+    } else {
+      EXPECT_TRUE(value.is_null()) << item.name;
+    }
+  }
+}
+
+TEST(Endpoints, TheDiagramsAnswerTheirSummaryRecordAndTheOldNamesBesideIt) {
+  const RunningServer server;
+  TttRequest ttt_request;
+  ttt_request.steel = {{0.3, 2.0, 0, 3.0, 1.0, 3.0, 0}, 50};
+  const TttDiagram with_nose = ttt(ttt_request);
+  ASSERT_TRUE(with_nose.nose);
+  const JsonValue ttt_json = Json(Get(server, "/api/ttt?C=0.3&Si=2&Ni=3&Mo=1&Cr=3&grain_size=50"));
+  ExpectSummary(ttt_json, ttt_summary_record(with_nose));
+  EXPECT_TRUE(same_bits(ttt_json["nose_t_0.01_s"].number(), with_nose.nose->time));
+  EXPECT_TRUE(same_bits(ttt_json["nose_time_s"].number(), with_nose.nose->time));
+  EXPECT_EQ(ttt_json["Bs_range_C"][1].number(), kBsSearchTop);
+
+  CctRequest cct_request;
+  cct_request.steel = {{0.4, 0.2, 2, 0.5, 0.1, 0.3, 0.05}, 50};
+  cct_request.cooling_times = {10, 100, 1000};
+  const CctDiagram diagram = cct(cct_request);
+  const JsonValue cct_json = Json(Get(server, "/api/cct?" + kSteelQuery + "&times=10,100,1000"));
+  ExpectSummary(cct_json, cct_summary_record(diagram));
+  // The products' critical coolings in their old shape too.
+  ASSERT_EQ(cct_json["product_criticals"].items.size(), diagram.product_criticals.size());
+  EXPECT_EQ(cct_json["product_criticals"][0]["criterion"].text, "ferrite_1");
+  EXPECT_TRUE(same_bits(cct_json["product_criticals"][0]["cooling_time_s"].number(),
+                        cct_json["critical_ferrite_1_time_s"].number()));
+
+  // Without the products: Ae3_C and Ae1_C null, as before.
+  const JsonValue bainite = Json(Get(server, "/api/cct?" + kSteelQuery + "&phases=bainite"));
+  EXPECT_TRUE(bainite["Ae3_C"].is_null() && bainite["Ae1_C"].is_null());
+  EXPECT_FALSE(bainite.has("critical_ferrite_1_kind"));
 }
 
 TEST(Endpoints, CctNamesEachKindOfCriticalCooling) {
@@ -619,6 +675,73 @@ TEST(Endpoints, BatchAnswersTheNumbersOfTheCommandLine) {
   EXPECT_TRUE(plain["summary"].is_null());
 }
 
+// The batch command's options, under the same names as the diagrams' (phases,
+// ae3) and hardness_times: the command's table byte for byte, the CSV and the
+// JSON's.
+TEST(Endpoints, TheBatchsOptionsAreTheCommandLines) {
+  const RunningServer server;
+  const std::string steels =
+      "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size,measured_Bs_C\n"
+      "a,0.4,0,2,0,0,0,0,50,500\n"
+      "b,0.2,0.5,1,1,0.2,0.5,0,20,\n";
+  const testing::RunFolder folder;
+  folder.lay("steels.csv", steels);
+  const std::string file = (folder.path() / "steels.csv").string();
+  struct Options {
+    std::string query;
+    std::vector<std::string> args;
+  };
+  const std::vector<Options> cases{
+      {"phases=bainite", {"--phases", "bainite"}},
+      {"phases=all&ae3=paraequilibrium&hardness_times=5,50,500,5000",
+       {"--phases", "all", "--ae3", "paraequilibrium", "--hardness-times", "5,50,500,5000"}},
+      {"ae3=andrews_short&hardness_times=20", {"--ae3", "andrews_short", "--hardness-times", "20"}},
+      // The bainite alone has no hardness: the times are taken and unused.
+      {"phases=bainite&hardness_times=7", {"--phases", "bainite", "--hardness-times", "7"}},
+  };
+  std::vector<std::string> tables;
+  for (const Options& c : cases) {
+    const std::string csv = CommandLine(With({"batch", file}, c.args));
+    tables.push_back(csv);
+    const Answer as_csv = Post(server, "/api/batch?format=csv&" + c.query, steels);
+    EXPECT_EQ(as_csv.status, 200) << c.query << ": " << as_csv.body;
+    EXPECT_EQ(as_csv.body, csv) << c.query;
+    const JsonValue json = Json(Post(server, "/api/batch?" + c.query, steels));
+    ExpectSameTable(json["table"], csv);
+    EXPECT_TRUE(json["faults"].items.empty()) << c.query;
+  }
+  // Each option tells: no products with the bainite alone, another Ae3,
+  // the hardness of the times asked for.
+  EXPECT_EQ(tables[0].find("Ae3_C"), std::string::npos);
+  EXPECT_NE(tables[1].find("HV_5000_s"), std::string::npos) << tables[1].substr(0, 400);
+  EXPECT_NE(tables[1], tables[2]);
+  EXPECT_EQ(tables[3], tables[0]);
+  EXPECT_EQ(Post(server, "/api/batch?format=csv", steels).body,
+            CommandLine({"batch", file, "--phases", "all", "--ae3", "andrews_extended",
+                         "--hardness-times", "10,100,1000"}));
+}
+
+// A batch is weighed with its options: four steels with every product are
+// heavy, with the bainite alone not; three are light unless each has more
+// hardness coolings to follow than the diagram's own.
+TEST(Hostile, ABatchIsWeighedWithItsOptions) {
+  ServerOptions options = RunningServer::Loopback();
+  options.heavy_at_once = 0;
+  const RunningServer server(options);
+  const std::string row = "a,0.4,0,2,0,0,0,0,50\n";
+  const std::string head = "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size\n";
+  const std::string three = head + row + row + row;
+  const std::string four = three + row;
+  ASSERT_GT(batch_seconds(4, BatchOptions{}), kHeavyBatchSeconds);
+  EXPECT_EQ(Post(server, "/api/batch", four).status, 503);
+  EXPECT_EQ(Post(server, "/api/batch?phases=bainite", four).status, 200);
+  EXPECT_EQ(Post(server, "/api/batch", three).status, 200);
+  const Answer more = Post(server, "/api/batch?hardness_times=1,2,3,4,5,6", three);
+  EXPECT_EQ(more.status, 503) << more.body;
+  EXPECT_EQ(more.headers.find("Retry-After")->second, std::to_string(kRetryAfter));
+  EXPECT_EQ(Post(server, "/api/batch?hardness_times=10,30,100,300,1000,3000", three).status, 200);
+}
+
 TEST(Endpoints, LimitsAreTheLibrarys) {
   const RunningServer server;
   const JsonValue json = Json(Get(server, "/api/limits"));
@@ -647,6 +770,15 @@ TEST(Endpoints, LimitsAreTheLibrarys) {
   EXPECT_EQ(json["cct"]["max_times"].number(), static_cast<double>(kMaxCoolingTimes));
   EXPECT_EQ(json["cct"]["max_step_K"].number(), kCctMaxStep);
   EXPECT_EQ(json["cct"]["search"].text, "converged");
+  for (const char* request : {"ttt", "cct", "batch"}) {
+    EXPECT_EQ(json[request]["phases"].text, "all") << request;
+    EXPECT_EQ(json[request]["ae3"].text, "andrews_extended") << request;
+  }
+  ASSERT_EQ(json["batch"]["hardness_times"].items.size(), kBatchHardnessTimes.size());
+  for (std::size_t i = 0; i < kBatchHardnessTimes.size(); ++i) {
+    EXPECT_EQ(json["batch"]["hardness_times"][i].number(), kBatchHardnessTimes[i]);
+  }
+  EXPECT_EQ(json["batch"]["max_hardness_times"].number(), static_cast<double>(kMaxCoolingTimes));
   EXPECT_EQ(json["jominy"]["austenitise_C"].number(), EndQuench{}.austenitise_C);
   EXPECT_EQ(json["jominy"]["highest_austenitise_C"].number(), kHighestAustenitiseCelsius);
   EXPECT_EQ(json["jominy"]["distances_mm"].items.size(), end_quench_distances_m().size());
@@ -753,6 +885,21 @@ TEST(Errors, EachFaultHasItsStatusAndMessage) {
        "invalid_argument"},
       {"POST", "/api/batch", 400, "line 1: no header row (the file holds no record)",
        "bad_request"},
+      // The options are read before the body.
+      {"POST", "/api/batch?phases=ferrite", 400, "phases: 'ferrite' is not all or bainite",
+       "invalid_argument"},
+      {"POST", "/api/batch?ae3=andrews", 400,
+       "ae3: 'andrews' is not andrews_extended or andrews_short or paraequilibrium",
+       "invalid_argument"},
+      {"POST", "/api/batch?hardness_times=10,0", 400, "hardness_times: 0 s is not above 0",
+       "out_of_range"},
+      {"POST", "/api/batch?hardness_times=10,", 400, "hardness_times: an empty entry in '10,'",
+       "invalid_argument"},
+      {"POST", "/api/batch?hardness_times=" + ManyDistances(101), 400,
+       "hardness_times: 1 to 100 cooling times are needed", "invalid_argument"},
+      {"POST", "/api/batch?threads=2", 400,
+       "unknown parameter 'threads' (this request takes phases, ae3, hardness_times, format)",
+       "invalid_argument"},
       {"GET", "/api/jominy?C=0.4", 400, "grain_size: a value is needed (um, above 0)",
        "invalid_argument"},
       {"GET", "/api/jominy?C=0.4&grain_size=50&austenitise_C=650", 400,

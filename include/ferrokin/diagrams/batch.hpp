@@ -30,6 +30,9 @@ struct BatchSteel {
 // gives by default, s.
 inline constexpr std::array<double, 3> kBatchHardnessTimes{10, 100, 1000};
 
+// The fraction of the attainable bainite whose nose a batch finds.
+inline constexpr double kBatchNoseFraction = 0.01;
+
 // What a batch computes beside the bainite.
 struct BatchOptions {
   // Phases::all: the products' Ae3, Ae1 and critical coolings and the

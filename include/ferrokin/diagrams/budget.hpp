@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "ferrokin/diagrams/batch.hpp"
 #include "ferrokin/diagrams/cct.hpp"
 #include "ferrokin/diagrams/hardenability.hpp"
 #include "ferrokin/export.hpp"
@@ -32,11 +33,34 @@ inline constexpr double kCctBytesPerStep = 160.0;
 // times from 1500 to -200 C in steps of 2 K, 255 thousand.
 inline constexpr double kMaxDiagramBytes = 256.0 * 1024.0 * 1024.0;
 
+// With every product (Phases::all) each cooling is followed once more, in the
+// diagram's steps, through the product model, and the narrowing of the three
+// critical coolings follows trial coolings, each stopped where it is decided:
+// some 8 to 13 whole coolings' worth on the benchmarks' steels (0.4 C 2 Mn, a
+// plain 0.4 C and a 4340-type), 12 taken. A step of the product model (the
+// ferrite, the pearlite, the bainite of the enriched austenite and the Ms of
+// the austenite left) takes as long as 4.4 to 4.5 cooling steps of the
+// bainite on the 0.4 C 2 Mn and the 4340-type, 1.4 on the plain 0.4 C, whose
+// austenite is gone sooner; the larger taken. Their memory is that of one
+// cooling at a time per thread, nothing beside the traces.
+inline constexpr double kCriticalTrialCoolings = 12.0;
+inline constexpr double kProductStepWeight = 4.5;
+
+// The longest one diagram may take, in cooling steps of the bainite: as many
+// as its memory allows.
+inline constexpr double kMaxDiagramSteps = kMaxDiagramBytes / kCctBytesPerStep;
+
 struct CctWork {
   // Steps followed over every cooling, counted in double: a request the
   // limits accept may ask for more than 2^31.
   double cooling_steps = 0.0;
   double bytes = 0.0;  // memory held at the peak, bytes
+  // Steps of the product model, the trial coolings' estimate included; none
+  // with Phases::bainite.
+  double product_steps = 0.0;
+
+  // The time the diagram takes, in cooling steps of the bainite.
+  double weight() const { return cooling_steps + kProductStepWeight * product_steps; }
 };
 
 // The work of a diagram that cct accepts (validate), before computing it.
@@ -45,8 +69,25 @@ FERROKIN_API CctWork cct_work(const CctRequest& request);
 // Why a diagram of this work is not computed, naming its estimate and the
 // limit, e.g. "the diagram would follow 51000200 cooling steps and hold about
 // 7.6 GiB, more than the 256 MiB one diagram may: fewer cooling times or a
-// larger step fit within it"; nothing where it lies within.
+// larger step fit within it", or, within the memory, "the diagram's products
+// would take as long as 2.1 million cooling steps, more than the 1.7 million
+// one diagram may: fewer cooling times, a larger step or the bainite alone
+// fit within it"; nothing where it lies within.
 FERROKIN_API std::optional<std::string> budget_fault(const CctWork& work);
+
+// ---- Batches, as `ferrokin serve` computes them.
+//
+// A steel of a batch costs the bainite's TTT rows, about 0.17 ms on one
+// core; with every product (Phases::all) also the default CCT's coolings
+// through the product model, its critical coolings and a cooling per
+// hardness time not among the CCT's: 9 to 28 ms on the benchmarks' steels
+// (the larger taken), and 1.7 ms per such hardness time.
+inline constexpr double kBatchSteelSeconds = 0.0002;
+inline constexpr double kBatchProductSeconds = 0.03;
+inline constexpr double kBatchHardnessSeconds = 0.0017;
+
+// The time on one core of a batch of `steels` steels, s.
+FERROKIN_API double batch_seconds(std::size_t steels, const BatchOptions& options);
 
 // ---- End-quench curves and bands, as `ferrokin serve` computes them.
 //

@@ -146,10 +146,12 @@ FERROKIN_API double cooling_time_at_rate(double start_C, double finish_C, double
 // One cooling: the schedule (0 s, start) to (cooling_time, finish) expanded
 // into cooling_substeps steps, the continuous cooling along it with `search`,
 // and the cooling run's table, with no stepping uncertainty worked out. The
-// fractions are of the specimen.
+// fractions are of the specimen. With Phases::all the run's products too, the
+// bits of the row of a diagram with the same cooling, steps, search and ae3.
 FERROKIN_API CctRun cct_run(const Steel& steel, double start, double finish, double cooling_time,
                             const std::vector<double>& fractions, Search search = Search::exact,
-                            double max_step = kCctMaxStep);
+                            double max_step = kCctMaxStep, Phases phases = Phases::all,
+                            Ae3Form ae3 = kDefaultAe3Form);
 
 // The whole diagram, the coolings computed on up to `threads` threads (0: one
 // per core); the result does not depend on the thread count. The request must

@@ -54,6 +54,13 @@ FERROKIN_API CoolingProducts cooling_products(const ProductModel& model, double 
                                               std::int32_t substeps,
                                               Search search = Search::converged);
 
+// The products of the linear coolings from start to finish in each of
+// `times` (s), on up to `threads` threads (0: one per core): each the bits of
+// cooling_products of its time, the steps before anything forms taken once.
+FERROKIN_API std::vector<CoolingProducts> cooling_products(
+    const ProductModel& model, double start, double finish, const std::vector<double>& times,
+    std::int32_t substeps, Search search = Search::converged, std::int32_t threads = 1);
+
 // The critical coolings of the products: the longest linear cooling time
 // that keeps the ferrite below 1 % of the specimen, and those that still give
 // 50 % and 90 % martensite.
@@ -70,8 +77,10 @@ inline constexpr ProductCriterion kProductCriteria[] = {ProductCriterion::ferrit
                                                         ProductCriterion::martensite_above_50,
                                                         ProductCriterion::martensite_above_90};
 
-// How far the critical cooling time is narrowed: the bracket's longer time
-// at most this much longer than its shorter.
+// How far the critical cooling time is narrowed: the time found lies within
+// this share of the boundary (the bracket's longer time at most
+// (1 + kCriticalTimeTolerance)^2 times its shorter, the time found their
+// geometric mean).
 inline constexpr double kCriticalTimeTolerance = 0.02;
 
 struct ProductCritical {
@@ -89,10 +98,12 @@ struct ProductCritical {
     longer_than_listed,
   };
   Kind kind = Kind::found;
-  double cooling_time = 0.0;           // s
-  double cooling_rate = 0.0;           // K/s, from start to finish
-  std::optional<double> t8_5;          // s, where the cooling passes 800 and 500 C
-  std::int32_t coolings_followed = 0;  // the narrowing's coolings beyond the diagram's
+  double cooling_time = 0.0;   // s
+  double cooling_rate = 0.0;   // K/s, from start to finish
+  std::optional<double> t8_5;  // s, where the cooling passes 800 and 500 C
+  // The narrowing's coolings beyond the diagram's that narrowed this
+  // criterion (product_criticals shares them between the criteria).
+  std::int32_t coolings_followed = 0;
 };
 
 // "found", "shorter_than_listed", "longer_than_listed".
@@ -103,14 +114,22 @@ FERROKIN_API bool meets(ProductCriterion criterion, const ProductFractions& frac
 
 // The critical cooling of `criterion` between linear coolings from start to
 // finish in `substeps` steps: `times` (s) and their `products` (in the same
-// order) bracket it, and the bracket is narrowed by halving it in the
-// logarithm of the time, each trial a cooling_products followed only as far
-// as it decides the criterion.
+// order) bracket it, and the bracket is narrowed in the logarithm of the time
+// by the false position of the criterion's margin (Illinois), each trial a
+// cooling_products followed only as far as it decides the criterion.
 FERROKIN_API ProductCritical product_critical(const ProductModel& model, double start,
                                               double finish, std::int32_t substeps,
                                               const std::vector<double>& times,
                                               const std::vector<CoolingProducts>& products,
                                               ProductCriterion criterion,
                                               Search search = Search::converged);
+
+// The critical coolings of every criterion of kProductCriteria, in that
+// order, narrowed together: a trial whose time lies in the brackets of
+// several criteria narrows each of them.
+FERROKIN_API std::vector<ProductCritical> product_criticals(
+    const ProductModel& model, double start, double finish, std::int32_t substeps,
+    const std::vector<double>& times, const std::vector<CoolingProducts>& products,
+    Search search = Search::converged);
 
 }  // namespace ferrokin

@@ -17,9 +17,12 @@ namespace ferrokin {
 // A temperature history of one material point, a thermocouple log or a node
 // of a finite-element quench, followed row by row.
 
-// The model is one of cooling: a temperature may hold or fall, and may rise by
-// this much above the lowest temperature the history has reached (simulation
-// noise); a larger rise is refused.
+// The bainite alone is a model of cooling: with it a temperature may hold or
+// fall, and may rise by this much above the lowest temperature the history
+// has reached (simulation noise); a larger rise is refused. Every product
+// follows any history, each step at its own temperature: a larger rise (the
+// heat the products release in a quench, recalescence) is taken and flagged
+// kTemperatureRose, nothing reverting on heating.
 inline constexpr double kHistoryRiseTolerance = 1.0;  // K
 
 // The default largest step: no step changes the temperature by more (the
@@ -125,8 +128,9 @@ class FERROKIN_API ThermalHistory {
 
   // The next row. Refused with Error, the history left as it was: a time or
   // temperature that is not finite, a time before the last one, a temperature
-  // outside kLowestCelsius to kHighestCelsius, or more than
-  // kHistoryRiseTolerance above the lowest so far.
+  // outside kLowestCelsius to kHighestCelsius, or, with the bainite alone,
+  // more than kHistoryRiseTolerance above the lowest so far (with every
+  // product such a rise is followed and flagged kTemperatureRose).
   HistoryRow add(double time, double temperature_C);
 
   // Steps taken so far, the rows' own included.

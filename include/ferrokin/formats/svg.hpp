@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ferrokin/diagrams/cct.hpp"
@@ -30,6 +32,42 @@ FERROKIN_API std::string ttt_svg(const TttDiagram& diagram,
 FERROKIN_API std::string cct_svg(const CctDiagram& diagram);
 FERROKIN_API std::string cct_svg(const CctDiagram& diagram,
                                  const std::vector<MeasuredPoint>& measured);
+
+// ---- What the TTT and CCT plots show and say.
+
+// One description of the diagrams' plots, kept here once: the SVG writers
+// (ttt_svg, cct_svg) and the Python package's matplotlib plots
+// (ferrokin.plot, through ferrokin._core.PLOT_WORDS and PLOT_LINES) take
+// their titles, axis labels, legend texts and notes, and the line of each
+// meaning, from these tables. A text may hold fields in braces, e.g.
+// "{temperature}", filled in by plot_text (in Python by str.format).
+struct PlotWord {
+  std::string_view name;  // e.g. "not_modelled_note"
+  std::string_view text;
+};
+FERROKIN_API const std::vector<PlotWord>& plot_words();
+
+// The text of `name` with each field {key} replaced by its value; Error
+// (invalid_argument, routine "plot_text") for a name the table does not hold.
+FERROKIN_API std::string plot_text(
+    std::string_view name,
+    const std::vector<std::pair<std::string_view, std::string>>& fields = {});
+
+// A line of the plots by what it means: colour, width in SVG user units (in
+// points in matplotlib), and the dash pattern ("" solid; "8 5" 8 on, 5 off).
+struct PlotLine {
+  std::string_view meaning;  // e.g. "ms", "bs", "u_floor", "cooling", "critical"
+  std::string_view colour;
+  double width = 0.0;
+  std::string_view dash;
+};
+FERROKIN_API const std::vector<PlotLine>& plot_lines();
+// The line of `meaning`; Error (invalid_argument, routine "plot_line") for one
+// the table does not hold.
+FERROKIN_API const PlotLine& plot_line(std::string_view meaning);
+
+// The colours of the fractions' curves, in order (repeated past the last).
+FERROKIN_API const std::vector<std::string_view>& plot_palette();
 
 // ---- Thermal histories.
 

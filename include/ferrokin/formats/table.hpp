@@ -25,6 +25,43 @@ struct Table {
   std::vector<std::vector<Cell>> rows;  // each as long as `columns`
 };
 
+// One quantity of a diagram's summary with its one name: the column of the
+// CSV file that carries it (batch_table), the key of the server's JSON and of
+// the Python attrs. The unit is "C", "K", "s", "K/s", or "" for a name, a
+// count or a mole fraction; the value is empty where there is none.
+struct SummaryItem {
+  std::string name;
+  std::string_view unit;
+  Table::Cell value;
+};
+
+// The summary of a TTT diagram, in this order: Ms_C (empty where no result),
+// Ms_status; Bs_C (only where refined), Bs_status (bs_status_name),
+// Bs_no_result_at_C (where the search met no result); nose_C and
+// nose_t_<f>_s, f the first fraction (empty without a nose between Ms and
+// Bs); shortest_C and shortest_t_<f>_s (the shortest time to the first
+// fraction above Ms, nose or not); times_outside_plot. With the products
+// also Ae3_C, Ae1_C, ae3_form, ferrite_nose_C, ferrite_nose_t_<f>_s,
+// pearlite_nose_C and pearlite_nose_t_<f>_s.
+FERROKIN_API std::vector<SummaryItem> ttt_summary_record(const TttDiagram& diagram);
+
+// The summary of a CCT diagram: Ms_C, Ms_status, Bs_C, Bs_status,
+// Bs_no_result_at_C as the TTT diagram's; critical_kind
+// (critical_kind_name), critical_time_s and critical_row (the cooling it is,
+// from 0; both empty where the kind is none). With the products also Ae3_C,
+// Ae1_C, ae3_form and per criterion (ferrite_1, martensite_50,
+// martensite_90) critical_<name>_kind, critical_<name>_time_s,
+// critical_<name>_rate_K_per_s and critical_<name>_t8_5_s.
+FERROKIN_API std::vector<SummaryItem> cct_summary_record(const CctDiagram& diagram);
+
+// The summary of one steel of a batch, the columns of batch_table after id
+// and before the measured ones: Ms_C, Ms_status, Bs_C, Bs_status, nose_C,
+// nose_t_0.01_s, nose_xto, nose_xto400, status; with options.phases all then
+// Ae3_C, Ae1_C, the product criticals as cct_summary_record names them and
+// per hardness time HV_<t>_s, HRC_<t>_s.
+FERROKIN_API std::vector<SummaryItem> batch_summary_record(const BatchResult& result,
+                                                           const BatchOptions& options = {});
+
 // How Bs was found, as the tables name it: "refined", "above_range", "none",
 // or, where the search met no result, the reason's name (value_status_name,
 // e.g. "not_a_number").

@@ -11,6 +11,8 @@
   // The slider of the grain size, um; the field takes any size the library does.
   const GRAIN_SIZE_SLIDER = { min: 1, max: 300, step: 1 };
   const CONTENT_STEP = 0.01; // wt%
+  // The products' rows of the table for diagrams of the bainite alone.
+  const NOT_COMPUTED = 'not computed (bainite alone)';
   const TEMPERATURE_STEP = 10; // K, as many C or 18 F
 
   const fields = []; // every field of the form, in order
@@ -30,6 +32,8 @@
   }
   const statusLine = document.getElementById('status');
   const unitChoice = document.getElementById('unit');
+  // Every product (the API's default) or the bainite alone, for both diagrams.
+  const phasesChoice = document.getElementById('phases');
   const errorLine = document.getElementById('error');
   const viewLink = document.getElementById('view-link');
 
@@ -203,8 +207,8 @@
       initial: '',
     });
     for (const [name, label, initial] of [
-      ['start', 'From', limits.cct.start],
-      ['finish', 'To', limits.cct.finish],
+      ['start', 'From', limits.cct.start_C],
+      ['finish', 'To', limits.cct.finish_C],
     ]) {
       addField(conditions, {
         name,
@@ -233,6 +237,7 @@
       labelTemperatureFields();
       update();
     });
+    phasesChoice.addEventListener('change', update);
     buildHardenability(limits);
   }
 
@@ -256,6 +261,7 @@
   function fillFields() {
     const given = new URLSearchParams(window.location.search);
     unitChoice.value = given.get('unit') === 'F' ? 'F' : 'C';
+    phasesChoice.value = given.get('phases') === 'bainite' ? 'bainite' : 'all';
     const named = fields.some((field) => given.has(field.info.name));
     for (const field of fields) {
       const name = field.info.name;
@@ -283,8 +289,14 @@
     return String(celsiusOf(read.value));
   }
 
+  // The bainite alone is asked for by name; every product is the API's default.
+  function bainiteAlone() {
+    return phasesChoice.value === 'bainite';
+  }
+
   // The query of the values as typed, for one diagram or (without `panel`)
-  // for the address; a content of 0, the API's default, is left out.
+  // for the address; a content of 0 and every product, the API's defaults,
+  // are left out.
   function query(panel) {
     const parameters = new URLSearchParams();
     for (const field of fields) {
@@ -297,6 +309,9 @@
         parameters.append(info.name, apiValue(field, read));
       }
     }
+    if (bainiteAlone() && (panel === undefined || panel in panels)) {
+      parameters.append('phases', 'bainite');
+    }
     if (panel === undefined && fahrenheit()) {
       parameters.append('unit', 'F');
     }
@@ -308,6 +323,8 @@
     for (const [name, value] of parameters) {
       if (name === 'grain_size') {
         parts.push(`${value}um`);
+      } else if (name === 'phases') {
+        parts.push(`${value}`);
       } else if (name !== 'start' && name !== 'finish' && name !== 'unit') {
         parts.push(`${value}${name}`);
       }
@@ -459,9 +476,11 @@
       summarise('nose', ok ? noseText(answer.body) : '–');
     } else {
       summarise('critical', ok ? criticalText(answer.body) : '–');
-      summarise('critical-temperatures', ok ? criticalTemperaturesText(answer.body) : '–');
-      summarise('product-criticals', ok ? productCriticalsText(answer.body) : '–');
-      summarise('hardness', ok ? hardnessText(answer.body) : '–');
+      // The products' rows name why they are empty for the bainite alone.
+      const products = (text) => (ok && parameters.get('phases') === 'bainite' ? NOT_COMPUTED : text);
+      summarise('critical-temperatures', products(ok ? criticalTemperaturesText(answer.body) : '–'));
+      summarise('product-criticals', products(ok ? productCriticalsText(answer.body) : '–'));
+      summarise('hardness', products(ok ? hardnessText(answer.body) : '–'));
     }
   }
 
@@ -477,17 +496,23 @@
       martensite_50: '50 % martensite',
       martensite_90: '90 % martensite',
     };
-    const parts = (body.product_criticals || []).map((c) => {
-      const name = names[c.criterion];
-      if (c.kind === 'shorter_than_listed') {
-        return `${name}: below ${seconds(c.cooling_time_s)}`;
-      }
-      if (c.kind === 'longer_than_listed') {
-        return `${name}: ${seconds(c.cooling_time_s)} and beyond`;
-      }
-      const t85 = c.t8_5_s === null ? '' : `, t8/5 ${seconds(c.t8_5_s)}`;
-      return `${name}: up to ${seconds(c.cooling_time_s)} (${c.cooling_rate_K_per_s.toPrecision(3)} K/s${t85})`;
-    });
+    const parts = Object.keys(names)
+      .filter((criterion) => body[`critical_${criterion}_kind`] !== undefined)
+      .map((criterion) => {
+        const name = names[criterion];
+        const kind = body[`critical_${criterion}_kind`];
+        const time = body[`critical_${criterion}_time_s`];
+        if (kind === 'shorter_than_listed') {
+          return `${name}: below ${seconds(time)}`;
+        }
+        if (kind === 'longer_than_listed') {
+          return `${name}: ${seconds(time)} and beyond`;
+        }
+        const t85 = body[`critical_${criterion}_t8_5_s`];
+        const rate = body[`critical_${criterion}_rate_K_per_s`];
+        const t85Text = t85 === null ? '' : `, t8/5 ${seconds(t85)}`;
+        return `${name}: up to ${seconds(time)} (${rate.toPrecision(3)} K/s${t85Text})`;
+      });
     return parts.length ? parts.join('; ') : '–';
   }
 
@@ -522,16 +547,19 @@
       case 'refined':
         return celsius(body.Bs_C);
       case 'above_range':
-        return `≥ ${celsius(body.Bs_C)} (bainite forms at the top of the search already)`;
+        return `≥ ${celsius(body.Bs_range_C[1])} (bainite forms at the top of the search already)`;
       default:
         return 'none (no bainite at any temperature)';
     }
   }
 
+  // The nose's time is named by the first fraction, as the table's
+  // first time column is: nose_t_0.01_s beside t_0.01_s.
   function noseText(body) {
+    const first = body.table.columns.find((c) => /^t_[^_]+_s$/.test(c));
     return body.nose_C === null
       ? 'none between Ms and Bs'
-      : `${celsius(body.nose_C)} at ${seconds(body.nose_time_s)}`;
+      : `${celsius(body.nose_C)} at ${seconds(body[`nose_${first}`])}`;
   }
 
   // The mean cooling rate of a linear cooling of the diagram, K/s.

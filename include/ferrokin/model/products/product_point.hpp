@@ -70,6 +70,13 @@ enum ProductFlag : std::uint32_t {
   // A step formed no bainite: its thermodynamics or the Ms of the austenite
   // left had no result (ValueStatus).
   kBainiteNoResult = 1u << 5,
+  // The history rose more than kHistoryRiseTolerance above the lowest
+  // temperature it had reached (a thermal history's rows; the heat of the
+  // products as they form, recalescence): followed as it came, each step at
+  // its own temperature, with nothing reverting on heating (no ferrite,
+  // pearlite or bainite dissolves, the martensite stays that of the lowest
+  // temperature) and no tempering.
+  kTemperatureRose = 1u << 6,
 };
 
 // The flags' names joined by ';' in the order above, e.g.

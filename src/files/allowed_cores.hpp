@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace ferrokin::server {
+namespace ferrokin {
 
 // The cores a CPU quota of the control groups gives, rounded up: a quota of
 // 150 ms per 100 ms period is 2 cores. `cpu_max` is the text of cgroup v2's
@@ -21,4 +21,4 @@ std::optional<std::int32_t> quota_cores(std::string_view quota_us, std::string_v
 // system sets one.
 std::int32_t allowed_cores();
 
-}  // namespace ferrokin::server
+}  // namespace ferrokin

@@ -1,4 +1,4 @@
-#include "server/allowed_cores.hpp"
+#include "files/allowed_cores.hpp"
 
 #include <ferrokin/model/limits.hpp>
 #include "shared/parallel.hpp"
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-namespace ferrokin::server {
+namespace ferrokin {
 namespace {
 
 // A whole number the text holds alone, spaces and a line end around it allowed.
@@ -77,4 +77,4 @@ std::int32_t allowed_cores() {
   return quota ? std::min(cores, *quota) : cores;
 }
 
-}  // namespace ferrokin::server
+}  // namespace ferrokin

@@ -9,9 +9,9 @@
 
 #include "shared/parallel.hpp"
 
-#include "server/allowed_cores.hpp"
+#include "files/allowed_cores.hpp"
 
-namespace ferrokin::server {
+namespace ferrokin {
 namespace {
 
 TEST(AllowedCores, AQuotaGivesItsCoresRoundedUp) {
@@ -41,4 +41,4 @@ TEST(AllowedCores, NeverMoreThanTheAffinityAllows) {
 }
 
 }  // namespace
-}  // namespace ferrokin::server
+}  // namespace ferrokin

@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include <ferrokin/batch.hpp>
-#include <ferrokin/cct.hpp>
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/parallel.hpp>
-#include <ferrokin/ttt.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/batch.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/units.hpp>
+#include "shared/parallel.hpp"
 
 namespace {
 
@@ -118,8 +118,8 @@ void BM_CctEightCoolingsExact1K(benchmark::State& state) {
     const std::vector<ferrokin::CoolingTrace> traces =
         ferrokin::cool_all(kSteel.composition, kSteel.grain_size, 1.0, paths);
     benchmark::DoNotOptimize(ferrokin::cooling_tables(
-        ferrokin::thermo_at(kSteel.composition, paths.front().front().temperature), 1.0, traces,
-        paths.front().back().temperature - ferrokin::kCelsiusOffset));
+        ferrokin::thermo_at(kSteel.composition, paths.front().front().temperature_K), 1.0, traces,
+        paths.front().back().temperature_K - ferrokin::kCelsiusOffset));
   }
 }
 BENCHMARK(BM_CctEightCoolingsExact1K)->Unit(benchmark::kMillisecond);

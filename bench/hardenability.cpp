@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ferrokin/hardenability.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ferrokin/heat_flow.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
 
 namespace {
 

@@ -2,11 +2,12 @@
 // work through either, so the public interface costs nothing on top.
 #include <benchmark/benchmark.h>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/thermo.hpp>
 
+#include "shared/dialogue_ms_window.hpp"
 #include "thermo/pelm.hpp"
 #include "thermo/solute_state.hpp"
 #include "transform/cool2.hpp"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include <ferrokin/composition.hpp>
-#include <ferrokin/thermo.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/composition.hpp>
+#include <ferrokin/model/thermo.hpp>
+#include <ferrokin/model/units.hpp>
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ferrokin/kinetics.hpp>
+#include <ferrokin/model/kinetics.hpp>
 #include "common/numerics.hpp"
 #include "records/record_sink.hpp"
 #include "records/record_writer.hpp"

@@ -23,7 +23,7 @@ foreach(line IN LISTS lines)
   endif()
   # "<address> <type> <name>"; the version node itself has no name space.
   string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" name "${line}")
-  if(name STREQUAL "FERROKIN_4")
+  if(name STREQUAL "FERROKIN_5")
     continue()
   endif()
   math(EXPR count "${count} + 1")

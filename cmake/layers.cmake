@@ -4,6 +4,10 @@
 # folder above the layer then fails to compile, so the layering is checked by
 # every build.
 #
+# Every layer also sees shared/: what the library's layers and its programs
+# use in common but the library does not install (the thread pool, the
+# pieces of the public calls only the programs use).
+#
 #   ferrokin_layer(<target> <OBJECT|STATIC> FOLDERS <own folders> [SEES <folders below>]
 #                  [LINKS <targets>])
 function(ferrokin_layer target kind)
@@ -19,7 +23,7 @@ function(ferrokin_layer target kind)
   set(root ${CMAKE_BINARY_DIR}/layers/${target})
   file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root})
-  foreach(folder IN LISTS layer_FOLDERS layer_SEES)
+  foreach(folder IN LISTS layer_FOLDERS layer_SEES ITEMS shared)
     file(CREATE_LINK ${FERROKIN_SOURCE_ROOT}/${folder} ${root}/${folder} SYMBOLIC)
   endforeach()
   target_include_directories(${target} PRIVATE ${root})

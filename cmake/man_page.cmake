@@ -2,7 +2,7 @@
 # --help texts, so that the page lists exactly the options the program takes.
 #
 #   cmake -DPROGRAM=build/src/ferrokin -DTEMPLATE=docs/man/ferrokin.1.in
-#         -DOUTPUT=build/ferrokin.1 -DPROJECT_VERSION=4.0.0 -P cmake/man_page.cmake
+#         -DOUTPUT=build/ferrokin.1 -DPROJECT_VERSION=5.0.0 -P cmake/man_page.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # Lines of a --help text as a CMake list, which takes a semicolon for a

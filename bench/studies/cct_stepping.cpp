@@ -3,9 +3,9 @@
 // at the start of martensite or at 20 C), for steps of at most 0.5 to 10 K and
 // both searches, with each result's stepping uncertainty (how much it moves
 // when the steps are halved). Prints the tables of docs/cct-stepping.md.
-#include <ferrokin/cct.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 // grid and steps, the end of the cooling and the heat release change, and
 // what each costs. Three steels of different hardenability.
 
-#include <ferrokin/hardenability.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
 
 #include <chrono>
 #include <cmath>

@@ -3,7 +3,7 @@
 // semi-infinite body and on the end-quench bar itself, the error of the
 // default grid and steps, the sensitivity to each boundary value, and the
 // radial spread behind grouping the heat release by rows.
-#include <ferrokin/heat_flow.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // 850 to 20 C followed as thermal histories with the converged search, for
 // largest steps of 1 to 20 K, the bainite alone (--phases bainite); then the
 // same with every product. Prints the tables of docs/thermal-histories.md.
-#include <ferrokin/text.hpp>
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <cstdio>
 

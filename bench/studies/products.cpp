@@ -3,10 +3,10 @@
 // published ferrite and pearlite (our Bs against the Bs of Li et al.); then
 // what linear coolings from 900 to 20 C leave of every product, with the
 // hardness, for docs/phases.md.
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/ferrite_pearlite.hpp>
-#include <ferrokin/thermal_history.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
+#include <ferrokin/model/products/ferrite_pearlite.hpp>
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ferrokin/composition.hpp>
+#include <ferrokin/model/composition.hpp>
 
 // The three steels of the stepping studies: a plain manganese steel, a
 // 4340-like low-alloy steel and a silicon steel whose bainite runs to the end.

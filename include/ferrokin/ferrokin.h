@@ -2,7 +2,7 @@
  * for C, Fortran (ISO_C_BINDING), Python's ctypes, Julia and finite-element
  * codes that call it at every integration point.
  *
- * Units: temperatures in K unless a name says _c (degrees C); times in s;
+ * Units: temperatures in K where a name says _K, in degrees C where it says _C; times in s;
  * contents in wt%; the grain size in micrometres; fractions as fractions
  * (0 to 1), "of the austenite" or "of the specimen" as each field says.
  *
@@ -117,8 +117,8 @@ enum {
 
 /* A steel's critical temperatures (C) in one Ae3 form. */
 typedef struct ferrokin_critical {
-  double ae1_c;               /* Andrews' Ac1 */
-  double ae3_c;               /* of the steel's austenite; NaN where the model's has none */
+  double ae1_C;               /* Andrews' Ac1 */
+  double ae3_C;               /* of the steel's austenite; NaN where the model's has none */
   double eutectoid_carbon_wt; /* the Ae3 line's carbon at Ae1; NaN beyond 2 wt% */
   int ferrite_possible;       /* 1 where Ae3 lies above Ae1, else 0 */
 } ferrokin_critical;
@@ -167,8 +167,8 @@ typedef struct ferrokin_products {
   double martensite;
   double austenite;
   double austenite_carbon_wt; /* carbon of the austenite left, as the ferrite enriched it */
-  double ms_c;                /* Ms of the austenite left, C; fixed once below it */
-  double vr_c_per_h;          /* cooling rate where the path crossed 700 C; 0 before */
+  double ms_C;                /* Ms of the austenite left, C; fixed once below it */
+  double vr_C_per_h;          /* cooling rate where the path crossed 700 C; 0 before */
   double state[24];           /* the rest of the point's state, for the library */
 } ferrokin_products;
 
@@ -191,7 +191,7 @@ typedef struct ferrokin_hardness {
   int flags;  /* FERROKIN_HARDNESS_OUTSIDE_RANGE ... bits */
   double hv;  /* 0 unless computed; the retained austenite weighs as the products do */
   double hrc; /* NaN outside 20-68 HRC or unless computed */
-  double vr_c_per_h;
+  double vr_C_per_h;
   double martensite_hv; /* each product's hardness at that Vr */
   double bainite_hv;
   double ferrite_pearlite_hv;
@@ -200,7 +200,7 @@ typedef struct ferrokin_hardness {
 /* The message of the calling thread's last failure, "" if none. */
 FERROKIN_API const char* ferrokin_last_error(void);
 
-/* The library's version, e.g. "4.0". */
+/* The library's version, e.g. "5.0". */
 FERROKIN_API const char* ferrokin_version(void);
 
 /* Fills *steel from the seven contents (wt%, in the order C, Si, Mn, Ni, Mo,
@@ -212,49 +212,49 @@ FERROKIN_API int ferrokin_steel_create(const double contents_wt[7], double grain
 /* Checks a steel filled by the caller against the same limits. */
 FERROKIN_API int ferrokin_steel_validate(const ferrokin_steel* steel);
 
-/* The thermodynamics of the steel at temperature_k. xto, xto400 and dg_max
+/* The thermodynamics of the steel at temperature_K. xto, xto400 and dg_max
  * may be no result (FERROKIN_NO_RESULT). */
-FERROKIN_API int ferrokin_thermo_at(const ferrokin_steel* steel, double temperature_k,
+FERROKIN_API int ferrokin_thermo_at(const ferrokin_steel* steel, double temperature_K,
                                     ferrokin_thermo* thermo);
 
 /* Ms of the steel, C: its own carbon, the fit over 413 to 773 K; no result
- * where the fit breaks down (FERROKIN_NO_RESULT, *ms_c NaN). */
-FERROKIN_API int ferrokin_ms(const ferrokin_steel* steel, double* ms_c);
+ * where the fit breaks down (FERROKIN_NO_RESULT, *ms_C NaN). */
+FERROKIN_API int ferrokin_ms(const ferrokin_steel* steel, double* ms_C);
 
-/* Advances *point over one step to temperature_k lasting duration_s (finite,
+/* Advances *point over one step to temperature_K lasting duration_s (finite,
  * 0 or more) with the search FERROKIN_SEARCH_CONVERGED or _EXACT. *step may be
  * NULL. The point must be a state a step can leave: fraction 0 to 1, u finite.
  * Where the model gives no result for the step's thermodynamics (the T0
  * solves below -70 C or far above any bainite), nothing forms there: the
  * point stays and *step says no bainite was possible. */
 FERROKIN_API int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* steel,
-                                  double temperature_k, double duration_s, int search,
+                                  double temperature_K, double duration_s, int search,
                                   ferrokin_step* step);
 
-/* Ms (C) of the austenite a point leaves at temperature_c (C): its carbon from
+/* Ms (C) of the austenite a point leaves at temperature_C (C): its carbon from
  * the carbon balance with the bainite formed (the steel all austenite at the
  * start), the fit over the window of a cooling at that temperature. Bainite
  * stops growing once the temperature falls below it. */
 FERROKIN_API int ferrokin_residual_ms(const ferrokin_steel* steel, const ferrokin_point* point,
-                                      double temperature_c, double* ms_c);
+                                      double temperature_C, double* ms_C);
 
 /* The martensite and retained austenite that the austenite `austenite` (of the
- * specimen, 0 to 1) with Ms ms_c (finite) becomes at temperature_c (C). */
-FERROKIN_API int ferrokin_martensite_estimates(double ms_c, double temperature_c, double austenite,
+ * specimen, 0 to 1) with Ms ms_C (finite) becomes at temperature_C (C). */
+FERROKIN_API int ferrokin_martensite_estimates(double ms_C, double temperature_C, double austenite,
                                                ferrokin_martensite* result);
 
 /* Ae1, Ae3 and the eutectoid carbon of the steel in the form `ae3`. */
 FERROKIN_API int ferrokin_critical_temperatures(const ferrokin_steel* steel, int ae3,
                                                 ferrokin_critical* critical);
 
-/* Advances every product of *point over one step to temperature_k lasting
+/* Advances every product of *point over one step to temperature_K lasting
  * duration_s (finite, 0 or more) with the search FERROKIN_SEARCH_CONVERGED or
  * _EXACT; below the Ms of the austenite left only the martensite moves on (at
  * the lowest temperature reached). The same steel and Ae3 form at every step
  * of a point. The results are those of ferrokin::advance_products, and of
  * `ferrokin path --substeps 1` with one step per row, to the bit. */
 FERROKIN_API int ferrokin_products_advance(ferrokin_products* point, const ferrokin_steel* steel,
-                                           double temperature_k, double duration_s, int search);
+                                           double temperature_K, double duration_s, int search);
 
 /* The hardness of the point's products as the final state of its path. */
 FERROKIN_API int ferrokin_products_hardness(const ferrokin_steel* steel,

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/hardenability_table.hpp>
-#include <ferrokin/limits.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
+#include <ferrokin/model/limits.hpp>
 
 #include "tables.hpp"
 

@@ -182,8 +182,8 @@ py::object optional_real(bool present, double value) {
 
 const std::vector<Field<TttRequest>>& ttt_fields() {
   static const std::vector<Field<TttRequest>> fields{
-      field("from_C", &TttRequest::grid, &TemperatureGrid::from),
-      field("to_C", &TttRequest::grid, &TemperatureGrid::to),
+      field("from_C", &TttRequest::grid, &TemperatureGrid::from_C),
+      field("to_C", &TttRequest::grid, &TemperatureGrid::to_C),
       field("step_C", &TttRequest::grid, &TemperatureGrid::step),
       field("fractions", &TttRequest::fractions),
       field("fraction_of", &TttRequest::fraction_of),
@@ -195,8 +195,8 @@ const std::vector<Field<TttRequest>>& ttt_fields() {
 
 const std::vector<Field<CctRequest>>& cct_fields() {
   static const std::vector<Field<CctRequest>> fields{
-      field("start_C", &CctRequest::start),
-      field("finish_C", &CctRequest::finish),
+      field("start_C", &CctRequest::start_C),
+      field("finish_C", &CctRequest::finish_C),
       field("cooling_times_s", &CctRequest::cooling_times),
       field("fractions", &CctRequest::fractions),
       field("fraction_of", &CctRequest::fraction_of),
@@ -276,7 +276,7 @@ py::tuple ttt_frame(const Steel& steel, const py::kwargs& options) {
   const auto [diagram, attrs] =
       diagram_of(steel, options, ttt_fields(), "ttt", [](const TttRequest& r) { return ttt(r); });
   // The grid used: the steel's bounds where the request left them unset.
-  attrs["grid"] = py::dict("from_C"_a = *diagram.grid.from, "to_C"_a = *diagram.grid.to,
+  attrs["grid"] = py::dict("from_C"_a = *diagram.grid.from_C, "to_C"_a = *diagram.grid.to_C,
                            "step_C"_a = diagram.grid.step);
   const std::string first = shortest_text(diagram.request.fractions.front());
   add_summary(attrs, ttt_summary_record(diagram),
@@ -608,7 +608,7 @@ PYBIND11_MODULE(_core, m) {
                       "Ms of the steel is no result (" + std::string(value_status_name(ms.status)) +
                           ": " + value_status_text(ms.status) + ")");
         }
-        return ms.ms;
+        return ms.ms_C;
       },
       "steel"_a);
   m.def("value_status_text", [](const std::string& name) {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/kinetics.hpp>
 
 namespace ferrokin::python {
 namespace {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/cooling.hpp>
 
 namespace ferrokin::python {
 

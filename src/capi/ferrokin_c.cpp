@@ -1,17 +1,17 @@
 // The C interface over the C++ one: plain structures in and out, error codes
 // instead of exceptions, the last message kept per thread.
 #include <ferrokin/ferrokin.h>
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardness.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/thermo.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
+#include <ferrokin/model/products/hardness.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/thermo.hpp>
+#include <ferrokin/model/units.hpp>
 #include <ferrokin/version.hpp>
 
 #include <algorithm>
@@ -124,11 +124,11 @@ void require_point(const ferrokin_point* point) {
   require_finite(point->u, "the point's u");
 }
 
-void require_temperature(double temperature_k) {
-  const double celsius = temperature_k - kCelsiusOffset;
+void require_temperature(double temperature_K) {
+  const double celsius = temperature_K - kCelsiusOffset;
   if (!(celsius >= kLowestCelsius && celsius <= kHighestCelsius)) {
     throw Error(ErrorKind::out_of_range, "ferrokin.h",
-                "the temperature " + shortest_text(temperature_k) + " K lies outside " +
+                "the temperature " + shortest_text(temperature_K) + " K lies outside " +
                     shortest_text(kLowestCelsius + kCelsiusOffset) + " to " +
                     shortest_text(kHighestCelsius + kCelsiusOffset) + " K");
   }
@@ -240,19 +240,20 @@ ProductPoint from_c(const ferrokin_products& c) {
   p.martensite = c.martensite;
   p.austenite_carbon_wt = c.austenite_carbon_wt;
   p.bainite_point = {s[kBainiteOfItsAustenite], s[kBainiteU]};
-  p.ms_C = c.ms_c;
+  p.ms_C = c.ms_C;
   p.frozen_austenite = s[kFrozenAustenite];
   p.last_C = s[kLastCelsius];
   p.lowest_C = s[kLowestCelsius];
-  p.vr_C_per_h = c.vr_c_per_h;
+  p.vr_C_per_h = c.vr_C_per_h;
   p.steps = static_cast<std::int64_t>(s[kSteps]);
   p.flags = static_cast<std::uint32_t>(c.flags);
   p.status = static_cast<ProductStatus>(c.status);
   p.frozen = s[kFrozen] != 0.0;
   p.terms_carbon_wt = s[kTermsCarbon];
   p.product_carbon = s[kProductCarbon];
-  p.terms = {s[kTerms],     s[kTerms + 1], s[kTerms + 2], s[kTerms + 3],
-             s[kTerms + 4], s[kTerms + 5], s[kTerms + 6], s[kTerms + 7]};
+  // The state keeps the eight slots of the composition terms it held when they
+  // came with the three values of a temperature (always 0 there): slots 1 to 3.
+  p.terms = {s[kTerms], s[kTerms + 4], s[kTerms + 5], s[kTerms + 6], s[kTerms + 7]};
   return p;
 }
 
@@ -265,8 +266,8 @@ void to_c(const ProductPoint& p, ferrokin_products& c) {
   c.martensite = p.martensite;
   c.austenite = p.austenite();
   c.austenite_carbon_wt = p.austenite_carbon_wt;
-  c.ms_c = p.ms_C;
-  c.vr_c_per_h = p.vr_C_per_h;
+  c.ms_C = p.ms_C;
+  c.vr_C_per_h = p.vr_C_per_h;
   double* s = c.state;
   s[kBainiteOfItsAustenite] = p.bainite_point.fraction;
   s[kBainiteU] = p.bainite_point.u;
@@ -277,9 +278,8 @@ void to_c(const ProductPoint& p, ferrokin_products& c) {
   s[kFrozen] = p.frozen ? 1.0 : 0.0;
   s[kTermsCarbon] = p.terms_carbon_wt;
   s[kProductCarbon] = p.product_carbon;
-  const ThermoResult& t = p.terms;
-  const double terms[8] = {t.xbar,        t.xto,         t.xto400, t.dg_max,
-                           t.omega_gamma, t.omega_alpha, t.dt_nm,  t.dt_mag};
+  const CompositionTerms& t = p.terms;
+  const double terms[8] = {t.xbar, 0.0, 0.0, 0.0, t.omega_gamma, t.omega_alpha, t.dt_nm, t.dt_mag};
   std::copy(std::begin(terms), std::end(terms), s + kTerms);
 }
 
@@ -323,14 +323,14 @@ int ferrokin_steel_validate(const ferrokin_steel* steel) {
   return guarded("ferrokin_steel_validate", [&] { checked(steel); });
 }
 
-int ferrokin_thermo_at(const ferrokin_steel* steel, double temperature_k, ferrokin_thermo* thermo) {
+int ferrokin_thermo_at(const ferrokin_steel* steel, double temperature_K, ferrokin_thermo* thermo) {
   return guarded("ferrokin_thermo_at", [&] {
     const Steel s = checked(steel);
     require(thermo, "the result");
-    require_temperature(temperature_k);
-    const ThermoResult r = thermo_at(s.composition, temperature_k);
+    require_temperature(temperature_K);
+    const ThermoResult r = thermo_at(s.composition, temperature_K);
     NoResults none;
-    const std::string at = " at " + shortest_text(temperature_k) + " K";
+    const std::string at = " at " + shortest_text(temperature_K) + " K";
     *thermo = {r.xbar,
                none.value(r.xto, r.xto_status, "xto" + at),
                none.value(r.xto400, r.xto400_status, "xto400" + at),
@@ -343,23 +343,23 @@ int ferrokin_thermo_at(const ferrokin_steel* steel, double temperature_k, ferrok
   });
 }
 
-int ferrokin_ms(const ferrokin_steel* steel, double* ms_c) {
+int ferrokin_ms(const ferrokin_steel* steel, double* ms_C) {
   return guarded("ferrokin_ms", [&] {
     const Steel s = checked(steel);
-    require(ms_c, "the result");
+    require(ms_C, "the result");
     const MsResult ms = steel_ms(s.composition);
     NoResults none;
-    *ms_c = none.value(ms.ms, ms.status, "Ms of the steel");
+    *ms_C = none.value(ms.ms_C, ms.status, "Ms of the steel");
     none.report();
   });
 }
 
-int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* steel, double temperature_k,
+int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* steel, double temperature_K,
                      double duration_s, int search, ferrokin_step* step) {
   return guarded("ferrokin_advance", [&] {
     const Steel s = checked(steel);
     require_point(point);
-    require_temperature(temperature_k);
+    require_temperature(temperature_K);
     const Search how = search_of(search);
     if (!(duration_s >= 0.0 && std::isfinite(duration_s))) {
       throw Error(ErrorKind::invalid_argument, "ferrokin.h",
@@ -367,7 +367,7 @@ int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* steel, double 
     }
     MaterialPoint state{point->fraction, point->u};
     const StepResult result =
-        advance(state, s.composition, s.grain_size, temperature_k, duration_s, how);
+        advance(state, s.composition, s.grain_size, temperature_K, duration_s, how);
     point->fraction = state.fraction;
     point->u = state.u;
     if (step != nullptr) {
@@ -377,29 +377,29 @@ int ferrokin_advance(ferrokin_point* point, const ferrokin_steel* steel, double 
 }
 
 int ferrokin_residual_ms(const ferrokin_steel* steel, const ferrokin_point* point,
-                         double temperature_c, double* ms_c) {
+                         double temperature_C, double* ms_C) {
   return guarded("ferrokin_residual_ms", [&] {
     const Steel s = checked(steel);
     require_point(point);
-    require(ms_c, "the result");
-    require_temperature(kCelsiusOffset + temperature_c);
+    require(ms_C, "the result");
+    require_temperature(kCelsiusOffset + temperature_C);
     const MsResult ms =
         residual_ms(composition_terms(s.composition), 1.0, point->fraction,
-                    kCelsiusOffset + temperature_c, cooling_ms_window(temperature_c));
+                    kCelsiusOffset + temperature_C, cooling_ms_window(temperature_C));
     NoResults none;
-    *ms_c = none.value(ms.ms, ms.status, "Ms of the austenite left");
+    *ms_C = none.value(ms.ms_C, ms.status, "Ms of the austenite left");
     none.report();
   });
 }
 
-int ferrokin_martensite_estimates(double ms_c, double temperature_c, double austenite,
+int ferrokin_martensite_estimates(double ms_C, double temperature_C, double austenite,
                                   ferrokin_martensite* result) {
   return guarded("ferrokin_martensite_estimates", [&] {
     require(result, "the result");
-    require_finite(ms_c, "Ms");
-    require_finite(temperature_c, "the temperature");
+    require_finite(ms_C, "Ms");
+    require_finite(temperature_C, "the temperature");
     require_fraction(austenite, "the austenite");
-    const MartensiteEstimates m = estimate_martensite(ms_c, temperature_c, austenite);
+    const MartensiteEstimates m = estimate_martensite(ms_C, temperature_C, austenite);
     *result = {m.exponential.martensite, m.exponential.retained, m.iteration.martensite,
                m.iteration.retained};
   });
@@ -417,15 +417,15 @@ int ferrokin_critical_temperatures(const ferrokin_steel* steel, int ae3,
 }
 
 int ferrokin_products_advance(ferrokin_products* point, const ferrokin_steel* steel,
-                              double temperature_k, double duration_s, int search) {
+                              double temperature_K, double duration_s, int search) {
   return guarded("ferrokin_products_advance", [&] {
     const Steel s = checked(steel);
     require_products(point);
     const Ae3Form form = ae3_of(point->ae3);
     const Search how = search_of(search);
-    require_temperature(temperature_k);
+    require_temperature(temperature_K);
     ProductPoint p = from_c(*point);
-    advance_products(product_model(s, form), p, temperature_k, duration_s, how);
+    advance_products(product_model(s, form), p, temperature_K, duration_s, how);
     to_c(p, *point);
   });
 }

@@ -1,7 +1,7 @@
 #include "cli/batch_command.hpp"
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "cli/progress.hpp"
 #include "files/batch_file.hpp"

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include <ferrokin/batch.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/batch.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "cli/command_line.hpp"
 

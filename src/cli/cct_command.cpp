@@ -1,9 +1,9 @@
 #include "cli/cct_command.hpp"
 
-#include <ferrokin/budget.hpp>
-#include <ferrokin/csv.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
+#include <ferrokin/diagrams/budget.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
 
 #include "cli/progress.hpp"
 #include "cli/temperature_unit.hpp"
@@ -15,12 +15,12 @@ CctRequest cct_request(const CctOptions& options) {
   CctRequest request;
   request.steel = steel_from(options.steel);
   const TemperatureUnit unit = unit_option(options.unit);
-  request.start = temperature_option("--start", options.start, unit);
-  request.finish = temperature_option("--finish", options.finish, unit);
-  if (!(request.start > request.finish)) {
-    throw UsageError{"--start " + shortest_text(in_unit(request.start, unit)) + " " +
+  request.start_C = temperature_option("--start", options.start, unit);
+  request.finish_C = temperature_option("--finish", options.finish, unit);
+  if (!(request.start_C > request.finish_C)) {
+    throw UsageError{"--start " + shortest_text(in_unit(request.start_C, unit)) + " " +
                      unit_symbol(unit) + " does not lie above --finish " +
-                     shortest_text(in_unit(request.finish, unit)) + " " + unit_symbol(unit)};
+                     shortest_text(in_unit(request.finish_C, unit)) + " " + unit_symbol(unit)};
   }
   if (options.times_given && options.rates_given) {
     throw UsageError{"--rates: give either --times or --rates, not both"};
@@ -43,7 +43,7 @@ CctRequest cct_request(const CctOptions& options) {
     // A rate is the mean over the cooling, as the CSV's cooling_rate_K_per_s.
     request.cooling_times.push_back(
         options.rates_given
-            ? cooling_time_at_rate(request.start, request.finish, in_kelvin(value, unit))
+            ? cooling_time_at_rate(request.start_C, request.finish_C, in_kelvin(value, unit))
             : value);
   }
   request.fractions = fractions_option(options.fractions);
@@ -131,8 +131,8 @@ int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err, boo
   if (const TemperatureUnit unit = unit_option(options.unit); unit != TemperatureUnit::celsius) {
     err << "ferrokin cct: in " << unit_symbol(unit) << ": Ms "
         << temperature_text(diagram.ms_celsius, unit) << ", from "
-        << temperature_text(request.start, unit) << " to " << temperature_text(request.finish, unit)
-        << '\n';
+        << temperature_text(request.start_C, unit) << " to "
+        << temperature_text(request.finish_C, unit) << '\n';
   }
   if (terminal) {
     err << "ferrokin cct: " << coolings << " in " << significant_text(progress.seconds(), 3)

@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string>
 
-#include <ferrokin/cct.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "cli/command_line.hpp"
 

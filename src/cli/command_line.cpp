@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/allowed_cores.hpp"
 #include "files/measured_file.hpp"
 #include "io/file_error.hpp"
 #include "io/input_file.hpp"
+#include "shared/number_reading.hpp"
 
 namespace ferrokin::cli {
 

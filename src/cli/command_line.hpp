@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include <ferrokin/composition.hpp>
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/thermal_history.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/model/composition.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
 
 #include "files/output_file.hpp"
 

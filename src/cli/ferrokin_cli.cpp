@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "cli/batch_command.hpp"
 #include "cli/cct_command.hpp"
@@ -21,6 +21,7 @@
 #include "cli/serve_command.hpp"
 #include "cli/ttt_command.hpp"
 #include "io/file_error.hpp"
+#include "shared/program_errors.hpp"
 
 #ifndef FERROKIN_VERSION
 #error "FERROKIN_VERSION must name the version"
@@ -189,7 +190,7 @@ int run_command(int argc, const char* const* argv, std::ostream& out, std::ostre
     err << command << ": " << printable(e.message) << '\n';
     return kFailedStatus;
   } catch (const Error& e) {
-    err << command << ": " << (e.kind() == ErrorKind::file_error ? "" : "internal error: ")
+    err << command << ": " << (e.kind() == program_error::file_error ? "" : "internal error: ")
         << printable(e.what()) << '\n';
     return kFailedStatus;
   } catch (const std::exception& e) {

@@ -1,9 +1,9 @@
 #include "cli/jominy_command.hpp"
 
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/hardenability_table.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 namespace ferrokin::cli {
 namespace {

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "cli/progress.hpp"
 #include "files/history_file.hpp"
@@ -16,6 +16,7 @@
 #include "files/spool_file.hpp"
 #include "io/file_error.hpp"
 #include "io/input_file.hpp"
+#include "shared/history_summary.hpp"
 
 namespace ferrokin::cli {
 namespace {

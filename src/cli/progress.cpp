@@ -1,6 +1,6 @@
 #include "cli/progress.hpp"
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 namespace ferrokin::cli {
 namespace {

@@ -1,8 +1,8 @@
 #include "cli/quench_command.hpp"
 
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/hardenability_table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
+#include <ferrokin/model/text.hpp>
 
 namespace ferrokin::cli {
 namespace {

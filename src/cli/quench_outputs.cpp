@@ -4,10 +4,10 @@
 #include <cmath>
 #include <utility>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/hardenability_table.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
+#include <ferrokin/model/text.hpp>
 
 namespace ferrokin::cli {
 

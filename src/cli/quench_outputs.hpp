@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/heat_flow.hpp>
-#include <ferrokin/table.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
 
 #include "cli/command_line.hpp"
 

@@ -13,10 +13,11 @@
 #include <optional>
 #include <thread>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "server/server.hpp"
+#include "shared/number_reading.hpp"
 
 namespace ferrokin::cli {
 namespace {

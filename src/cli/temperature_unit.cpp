@@ -1,7 +1,7 @@
 #include "cli/temperature_unit.hpp"
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "cli/command_line.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
 
 namespace ferrokin::cli {
 

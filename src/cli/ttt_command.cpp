@@ -1,10 +1,10 @@
 #include "cli/ttt_command.hpp"
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/kinetics.hpp>
 
 #include "cli/temperature_unit.hpp"
 
@@ -18,10 +18,10 @@ TttRequest ttt_request(const TttOptions& options) {
   // A bound not given is the steel's: Ms below, 50 K above Bs at the top (or
   // Ae3 with every product, where higher).
   if (!options.from.empty()) {
-    request.grid.from = temperature_option("--from", options.from, unit);
+    request.grid.from_C = temperature_option("--from", options.from, unit);
   }
   if (!options.to.empty()) {
-    request.grid.to = temperature_option("--to", options.to, unit);
+    request.grid.to_C = temperature_option("--to", options.to, unit);
   }
   request.grid.step = difference_option("--step", options.step, unit);
   if (!(request.grid.step > 0.0)) {
@@ -33,24 +33,24 @@ TttRequest ttt_request(const TttOptions& options) {
   request.ae3 = ae3_option(options.ae3);
 
   const TemperatureGrid grid = ttt_grid(request);
-  if (*grid.from > *grid.to) {
+  if (*grid.from_C > *grid.to_C) {
     // Say which bound is the steel's when one is.
     const std::string to = options.to.empty()
-                               ? "the top of the grid, " + shortest_text(*grid.to) + " C (" +
+                               ? "the top of the grid, " + shortest_text(*grid.to_C) + " C (" +
                                      (request.phases == Phases::all ? "Ae3 or " : "") +
                                      shortest_text(kTttAboveBs) + " K above Bs" +
                                      (request.phases == Phases::all ? ", the higher" : "") +
                                      "; give --to)"
-                               : "--to " + shortest_text(*grid.to) + " C";
+                               : "--to " + shortest_text(*grid.to_C) + " C";
     const std::string from =
         options.from.empty()
-            ? "the bottom of the grid, " + shortest_text(*grid.from) + " C (Ms; give --from)"
-            : "--from " + shortest_text(*grid.from) + " C";
+            ? "the bottom of the grid, " + shortest_text(*grid.from_C) + " C (Ms; give --from)"
+            : "--from " + shortest_text(*grid.from_C) + " C";
     throw UsageError{from + " lies above " + to};
   }
   if (grid_count(grid) > kMaxGridTemperatures) {
     throw UsageError{"--step: " + shortest_text(grid.step) + " C from " +
-                     shortest_text(*grid.from) + " to " + shortest_text(*grid.to) +
+                     shortest_text(*grid.from_C) + " to " + shortest_text(*grid.to_C) +
                      " C gives more than " + std::to_string(kMaxGridTemperatures) +
                      " temperatures"};
   }

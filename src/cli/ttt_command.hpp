@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "cli/command_line.hpp"
 

@@ -1,4 +1,4 @@
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 
@@ -11,18 +11,10 @@ std::string_view kind_name(ErrorKind kind) {
       return "out_of_range";
     case ErrorKind::invalid_argument:
       return "invalid_argument";
-    case ErrorKind::end_of_input:
-      return "end_of_input";
-    case ErrorKind::input_error:
-      return "input_error";
-    case ErrorKind::file_error:
-      return "file_error";
-    case ErrorKind::bad_request:
-      return "bad_request";
     case ErrorKind::no_result:
-      break;
+      return "no_result";
   }
-  return "no_result";
+  return {};
 }
 
 }  // namespace ferrokin

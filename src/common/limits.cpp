@@ -1,6 +1,6 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <cmath>
 

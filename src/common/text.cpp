@@ -1,9 +1,12 @@
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <array>
 #include <charconv>
 #include <cmath>
+
+#include "shared/number_reading.hpp"
+#include "shared/utf8.hpp"
 
 namespace ferrokin {
 namespace {

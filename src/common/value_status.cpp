@@ -1,7 +1,7 @@
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/thermo.hpp>
-#include <ferrokin/value_status.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/thermo.hpp>
+#include <ferrokin/model/value_status.hpp>
 
 #include <iterator>
 

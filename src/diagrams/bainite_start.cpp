@@ -1,9 +1,9 @@
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/thermo.hpp>
-#include <ferrokin/ttt.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/thermo.hpp>
+#include <ferrokin/model/units.hpp>
 
 namespace ferrokin {
 namespace {
@@ -72,7 +72,7 @@ BainiteStart highest_start(Test test, double bottom) {
 BainiteStart bainite_start(const AlloyComposition& composition) {
   // The composition's part of the thermodynamics once, and at each trial only
   // the T0' solve the isothermal tests read (XBAR and XTO400).
-  const ThermoResult terms = composition_terms(composition);
+  const CompositionTerms terms = composition_terms(composition);
   return highest_start(
       [&](double kelvin) {
         const ThermoResult at = t0_prime_at(terms, kelvin);
@@ -91,7 +91,7 @@ bool ms_or_bs_no_result(const AlloyComposition& composition) {
 }
 
 BainiteStart nucleation_start(const AlloyComposition& composition) {
-  const ThermoResult terms = composition_terms(composition);
+  const CompositionTerms terms = composition_terms(composition);
   return highest_start(
       [&](double kelvin) {
         const ThermoResult at = thermo_at(terms, kelvin);

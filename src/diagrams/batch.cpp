@@ -1,8 +1,8 @@
-#include <ferrokin/batch.hpp>
-#include <ferrokin/cct.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/parallel.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/batch.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/text.hpp>
+#include "shared/parallel.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include <ferrokin/budget.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/budget.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +23,10 @@ std::string size_text(double bytes) {
 CctWork cct_work(const CctRequest& request) {
   // Points of one linear cooling in `substeps` steps, both ends counted.
   const auto points = [](double substeps) { return substeps + 1.0; };
-  const double substeps = cooling_substeps(request.start, request.finish, request.max_step);
+  const double substeps = cooling_substeps(request.start_C, request.finish_C, request.max_step);
   // Twice as many, up to the same cap (ceil(2 x) may fall one short of
   // 2 ceil(x): an estimate).
-  const double halved = cooling_substeps(request.start, request.finish, request.max_step / 2.0);
+  const double halved = cooling_substeps(request.start_C, request.finish_C, request.max_step / 2.0);
   const auto coolings = static_cast<double>(request.cooling_times.size());
   CctWork work;
   work.cooling_steps = coolings * (points(substeps) + points(halved));

@@ -1,9 +1,9 @@
-#include <ferrokin/cct.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/parallel.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
+#include "shared/parallel.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -33,8 +33,8 @@ constexpr double kT85To = 500.0;    // C
 
 void check(const CctRequest& request) {
   validate(request.steel);
-  if (!(request.start > request.finish) || !(request.finish >= kLowestCelsius) ||
-      !(request.start <= kHighestCelsius)) {
+  if (!(request.start_C > request.finish_C) || !(request.finish_C >= kLowestCelsius) ||
+      !(request.start_C <= kHighestCelsius)) {
     refuse(ErrorKind::out_of_range, "the cooling must start above its finish, within " +
                                         shortest_text(kLowestCelsius) + " to " +
                                         shortest_text(kHighestCelsius) + " C");
@@ -73,8 +73,8 @@ struct LinearCooling {
 // Whether two paths start and finish at the same temperatures to the bit.
 bool same_ends(const CoolingPath& a, const CoolingPath& b) {
   const auto bits = [](double t) { return std::bit_cast<std::uint64_t>(t); };
-  return bits(a.front().temperature) == bits(b.front().temperature) &&
-         bits(a.back().temperature) == bits(b.back().temperature);
+  return bits(a.front().temperature_K) == bits(b.front().temperature_K) &&
+         bits(a.back().temperature_K) == bits(b.back().temperature_K);
 }
 
 // A table that ends where martensite would start at an Ms that is no result
@@ -111,11 +111,11 @@ std::vector<Cooled> cool_linear(const Steel& steel, double start, double finish,
     while (end < paths.size() && same_ends(paths[first], paths[end])) {
       ++end;
     }
-    const ThermoResult thermo = thermo_at(steel.composition, paths[first].front().temperature);
+    const ThermoResult thermo = thermo_at(steel.composition, paths[first].front().temperature_K);
     std::vector<CoolingTable> tables =
         cooling_tables(thermo, kAusteniteFraction,
                        std::span<const CoolingTrace>(traces).subspan(first, end - first),
-                       paths[first].back().temperature - kCelsiusOffset);
+                       paths[first].back().temperature_K - kCelsiusOffset);
     for (std::size_t i = first; i < end; ++i) {
       cooled[i].trace = std::move(traces[i]);
       cooled[i].table = std::move(tables[i - first]);
@@ -138,7 +138,7 @@ double measure(const CoolingTrace& trace, std::size_t k, FractionOf of) {
 }
 
 double end_measure(const Cooled& c, FractionOf of) {
-  return measure(c.trace, c.table.residual_ms.size() - 1, of);
+  return measure(c.trace, c.table.residual_ms_C.size() - 1, of);
 }
 
 // The first step up to the end of the table that holds the fraction.
@@ -146,7 +146,7 @@ std::optional<FractionReached> first_reaching(const CoolingTrace& trace, std::si
                                               double fraction, FractionOf of) {
   for (std::size_t step = 0; step <= end; ++step) {
     if (measure(trace, step, of) >= fraction) {
-      return FractionReached{step, trace.time[step], trace.ctemp[step]};
+      return FractionReached{step, trace.time[step], trace.temperature_C[step]};
     }
   }
   return std::nullopt;
@@ -265,14 +265,15 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   CctDiagram diagram;
   diagram.request = request;
   const MsResult ms = steel_ms(request.steel.composition);
-  diagram.ms_celsius = ms.ms;
+  diagram.ms_celsius = ms.ms_C;
   diagram.ms_status = ms.status;
   diagram.bs = bainite_start(request.steel.composition);
   // Each cooling time in the diagram's steps and in twice as many, for the
   // stepping uncertainty, and (exact searches) the floor: the same steps in a
   // negligible time, the same for every cooling of the diagram.
   const std::vector<double>& times = request.cooling_times;
-  const std::int32_t substeps = cooling_substeps(request.start, request.finish, request.max_step);
+  const std::int32_t substeps =
+      cooling_substeps(request.start_C, request.finish_C, request.max_step);
   const std::int32_t halved = std::min(substeps * 2, kMostSubsteps);
   const bool with_floor = request.search == Search::exact;
   // The floor, then each cooling in the diagram's steps and in twice as many,
@@ -280,7 +281,7 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   // finish at the same temperatures).
   std::vector<CoolingPath> paths;
   const auto add = [&](double cooling_time, std::int32_t steps) {
-    const ScheduleRow rows[] = {{0.0, request.start}, {cooling_time, request.finish}};
+    const ScheduleRow rows[] = {{0.0, request.start_C}, {cooling_time, request.finish_C}};
     paths.push_back(schedule_path(rows, steps));
   };
   if (with_floor) {
@@ -291,10 +292,10 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
     add(t, halved);
   }
   const ThermoResult thermo =
-      thermo_at(request.steel.composition, paths.front().front().temperature);
+      thermo_at(request.steel.composition, paths.front().front().temperature_K);
   std::vector<CooledTable> cooled = cool_to_table_ends(
       request.steel.composition, request.steel.grain_size, kAusteniteFraction, paths, thermo,
-      paths.front().back().temperature - kCelsiusOffset, request.search, threads);
+      paths.front().back().temperature_K - kCelsiusOffset, request.search, threads);
   const std::size_t first = with_floor ? 1 : 0;
   std::optional<double> floor;
   if (with_floor) {

@@ -1,7 +1,7 @@
-#include <ferrokin/cct.hpp>
-#include <ferrokin/cct_products.hpp>
-#include <ferrokin/parallel.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/cct_products.hpp>
+#include <ferrokin/model/units.hpp>
+#include "shared/parallel.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -422,10 +422,11 @@ void add_cct_products(CctDiagram& diagram, std::int32_t threads) {
   const ProductModel model(request.steel, request.ae3);
   diagram.critical_temperatures = model.critical();
   const std::vector<double>& times = request.cooling_times;
-  const std::int32_t substeps = cooling_substeps(request.start, request.finish, request.max_step);
+  const std::int32_t substeps =
+      cooling_substeps(request.start_C, request.finish_C, request.max_step);
   std::vector<CoolingProducts> products = cooling_products(
-      model, request.start, request.finish, times, substeps, request.search, threads);
-  diagram.product_criticals = product_criticals(model, request.start, request.finish, substeps,
+      model, request.start_C, request.finish_C, times, substeps, request.search, threads);
+  diagram.product_criticals = product_criticals(model, request.start_C, request.finish_C, substeps,
                                                 times, products, request.search);
   for (std::size_t i = 0; i < times.size() && i < diagram.runs.size(); ++i) {
     diagram.runs[i].products = std::move(products[i]);

@@ -1,8 +1,8 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <algorithm>
 #include <array>
@@ -47,7 +47,7 @@ EndQuenchCurve end_quench_curve(const EndQuenchRequest& request) {
   const std::vector<FieldPoint> read = end_quench_read_points(request.test, request.distances_m);
 
   const ProductModel model(request.steel, request.coupling.ae3);
-  const ThermoResult terms = composition_terms(request.steel.composition);
+  const CompositionTerms terms = composition_terms(request.steel.composition);
   const QuenchCoupling& coupling = request.coupling;
   // The standard's last distance at least, so that a point's hardness does
   // not depend on which other distances are asked for (up to 50 mm).

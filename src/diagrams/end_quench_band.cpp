@@ -1,8 +1,8 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/parallel.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
+#include "shared/parallel.hpp"
 
 #include <cmath>
 #include <limits>

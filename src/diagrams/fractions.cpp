@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 namespace ferrokin {
 

@@ -1,8 +1,8 @@
 #include "diagrams/quench_products.hpp"
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <cmath>
 
@@ -15,8 +15,8 @@ constexpr double kLongestWait = 0.1;
 
 }  // namespace
 
-double FollowedPoint::follow(const ProductModel& model, const ThermoResult& terms, double from_C,
-                             double to_C, double duration_s) {
+double FollowedPoint::follow(const ProductModel& model, const CompositionTerms& terms,
+                             double from_C, double to_C, double duration_s) {
   if (point_.steps == 0) {
     advance_products(model, point_, kCelsiusOffset + from_C, 0.0, Search::converged);
   }
@@ -34,14 +34,15 @@ double FollowedPoint::follow(const ProductModel& model, const ThermoResult& term
   return advance(model, terms);
 }
 
-void FollowedPoint::finish(const ProductModel& model, const ThermoResult& terms, double medium_C) {
+void FollowedPoint::finish(const ProductModel& model, const CompositionTerms& terms,
+                           double medium_C) {
   if (pending_s_ > 0.0) {
     advance(model, terms);
   }
   advance_products(model, point_, kCelsiusOffset + medium_C, 0.0, Search::converged);
 }
 
-double FollowedPoint::advance(const ProductModel& model, const ThermoResult& terms) {
+double FollowedPoint::advance(const ProductModel& model, const CompositionTerms& terms) {
   const double from_C = point_.last_C;
   const double needed = std::ceil(std::fabs(to_C_ - from_C) / stepping_.max_step_K);
   const std::int32_t n =

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/heat_flow.hpp>
-#include <ferrokin/product_point.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
+#include <ferrokin/model/products/product_point.hpp>
 
 namespace ferrokin {
 
@@ -37,15 +37,15 @@ class FollowedPoint {
   // first call starts the history at from_C. Returns the heat the products
   // released, J/kg: the fractions formed times transformation_enthalpy at
   // the temperature they formed at (0 while the step waits).
-  double follow(const ProductModel& model, const ThermoResult& terms, double from_C, double to_C,
-                double duration_s);
+  double follow(const ProductModel& model, const CompositionTerms& terms, double from_C,
+                double to_C, double duration_s);
   // What waits taken, then a last step of no time to the medium's temperature
   // (C), where only the martensite still changes.
-  void finish(const ProductModel& model, const ThermoResult& terms, double medium_C);
+  void finish(const ProductModel& model, const CompositionTerms& terms, double medium_C);
   const ProductPoint& products() const { return point_; }
 
  private:
-  double advance(const ProductModel& model, const ThermoResult& terms);
+  double advance(const ProductModel& model, const CompositionTerms& terms);
 
   ProductStepping stepping_;
   ProductPoint point_;
@@ -64,7 +64,7 @@ class ProductRelease final : public HeatRelease {
 
  private:
   const ProductModel& model_;
-  ThermoResult terms_;
+  CompositionTerms terms_;
   std::vector<FollowedPoint> points_;
 };
 

@@ -1,8 +1,8 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <array>
 
@@ -46,7 +46,7 @@ QuenchedSection quench_section(const SectionRequest& request) {
       request.coupling.end_C, [](double) {}, histories, kRoutine);
   // Without the release the products follow the nodes' histories.
   std::span<FollowedPoint> points = nodes.points();
-  const ThermoResult terms = composition_terms(request.steel.composition);
+  const CompositionTerms terms = composition_terms(request.steel.composition);
   if (!request.coupling.release) {
     for (std::size_t i = 0; i < cells; ++i) {
       const std::vector<double>& t = histories.temperature_C[i];

@@ -1,10 +1,10 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/thermal_history.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <cmath>
 
@@ -143,7 +143,7 @@ void ThermalHistory::step(double celsius, double duration) {
     const MsResult ms =
         residual_ms(terms_, kAusteniteFraction, point_.fraction * kAusteniteFraction,
                     kCelsiusOffset + celsius, cooling_ms_window(celsius));
-    ms_ = ms.ms;
+    ms_ = ms.ms_C;
     ms_status_ = ms.status;
   }
   frozen_ = ms_ > celsius;
@@ -206,14 +206,14 @@ HistoryRow ThermalHistory::add(double time, double celsius) {
 HistoryRow ThermalHistory::row(double time, double celsius) {
   HistoryRow r;
   r.time = time;
-  r.celsius = celsius;
+  r.temperature_C = celsius;
   if (model_) {
     return products_row(r, celsius);
   }
   r.bainite_fraction = point_.fraction * kAusteniteFraction;
   r.vmax = last_step_.bainite_possible ? last_step_.vmax : 0.0;
   const double austenite = kAusteniteFraction - r.bainite_fraction;
-  r.ms = ms_;
+  r.ms_C = ms_;
   r.ms_status = ms_status_;
   if (frozen_) {
     const MartensiteEstimates m = estimate_martensite(ms_, celsius, austenite);
@@ -247,7 +247,7 @@ HistoryRow ThermalHistory::products_row(HistoryRow r, double celsius) {
   r.austenite_carbon_wt = p.austenite_carbon_wt;
   r.flags = p.flags;
   r.vmax = last_products_.vmax;
-  r.ms = p.ms_C;
+  r.ms_C = p.ms_C;
   r.ms_status = p.ms_status;
   r.step_status = last_products_.no_result;
   r.martensite = p.martensite;

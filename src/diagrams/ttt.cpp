@@ -1,9 +1,9 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/ttt.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <cmath>
 
@@ -34,18 +34,18 @@ TemperatureGrid resolve(const TemperatureGrid& grid, const MsResult& ms, const B
   // A search that met no result found no Bs: the grid of a steel without one.
   const bool no_bs =
       bs.kind == BainiteStart::Kind::none || bs.kind == BainiteStart::Kind::no_result;
-  if (!resolved.to) {
-    resolved.to = no_bs ? kNoBainiteTo : std::ceil((bs.celsius + kTttAboveBs) / step) * step;
-    resolved.to = std::fmin(*resolved.to, kHighestCelsius);
+  if (!resolved.to_C) {
+    resolved.to_C = no_bs ? kNoBainiteTo : std::ceil((bs.celsius + kTttAboveBs) / step) * step;
+    resolved.to_C = std::fmin(*resolved.to_C, kHighestCelsius);
   }
-  if (!resolved.from) {
-    resolved.from = no_bs ? kNoBainiteFrom : std::floor(ms.ms / step) * step;
-    if (!grid.to && (!(*resolved.from < *resolved.to) || (!no_bs && !is_result(ms.status)))) {
+  if (!resolved.from_C) {
+    resolved.from_C = no_bs ? kNoBainiteFrom : std::floor(ms.ms_C / step) * step;
+    if (!grid.to_C && (!(*resolved.from_C < *resolved.to_C) || (!no_bs && !is_result(ms.status)))) {
       // Ms above the default top: bainite forms only below Ms, and the grid
       // shows that range all the same; so it does where Ms is no result.
-      resolved.from = std::floor((*resolved.to - kBelowBsWhenMsAbove) / step) * step;
+      resolved.from_C = std::floor((*resolved.to_C - kBelowBsWhenMsAbove) / step) * step;
     }
-    resolved.from = std::fmax(*resolved.from, kLowestCelsius);
+    resolved.from_C = std::fmax(*resolved.from_C, kLowestCelsius);
   }
   return resolved;
 }
@@ -81,7 +81,7 @@ void check_grid(const TemperatureGrid& grid) {
     refuse(ErrorKind::invalid_argument, "the temperature grid must hold 1 to " +
                                             std::to_string(kMaxGridTemperatures) + " temperatures");
   }
-  if (!(*grid.from >= kLowestCelsius) || !(*grid.to <= kHighestCelsius)) {
+  if (!(*grid.from_C >= kLowestCelsius) || !(*grid.to_C <= kHighestCelsius)) {
     refuse(ErrorKind::out_of_range, "grid temperatures must lie within " +
                                         shortest_text(kLowestCelsius) + " to " +
                                         shortest_text(kHighestCelsius) + " C");
@@ -90,7 +90,7 @@ void check_grid(const TemperatureGrid& grid) {
 
 void check(const TttRequest& request) {
   validate(request.steel);
-  for (const std::optional<double>& bound : {request.grid.from, request.grid.to}) {
+  for (const std::optional<double>& bound : {request.grid.from_C, request.grid.to_C}) {
     if (bound && !(*bound >= kLowestCelsius && *bound <= kHighestCelsius)) {
       refuse(ErrorKind::out_of_range, "grid temperatures must lie within " +
                                           shortest_text(kLowestCelsius) + " to " +
@@ -114,7 +114,7 @@ void find_nose(TttDiagram& diagram) {
       continue;
     }
     if (!diagram.shortest || row.times.front() < diagram.shortest->time) {
-      diagram.shortest = Nose{i, row.celsius, row.times.front()};
+      diagram.shortest = Nose{i, row.temperature_C, row.times.front()};
     }
   }
   if (!diagram.shortest) {
@@ -134,11 +134,11 @@ void find_nose(TttDiagram& diagram) {
 }  // namespace
 
 std::int64_t grid_count(const TemperatureGrid& grid) {
-  if (!grid.from || !grid.to || !std::isfinite(*grid.from) || !std::isfinite(*grid.to) ||
-      !std::isfinite(grid.step) || !(grid.step > 0.0) || *grid.from > *grid.to) {
+  if (!grid.from_C || !grid.to_C || !std::isfinite(*grid.from_C) || !std::isfinite(*grid.to_C) ||
+      !std::isfinite(grid.step) || !(grid.step > 0.0) || *grid.from_C > *grid.to_C) {
     return 0;
   }
-  const double steps = (*grid.to - *grid.from) / grid.step;
+  const double steps = (*grid.to_C - *grid.from_C) / grid.step;
   if (!(steps < static_cast<double>(kMaxGridTemperatures))) {
     return kMaxGridTemperatures + 1;
   }
@@ -150,8 +150,8 @@ std::vector<double> grid_temperatures(const TemperatureGrid& grid) {
   std::vector<double> temperatures;
   temperatures.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 0; i < n; ++i) {
-    const double t = *grid.from + static_cast<double>(i) * grid.step;
-    temperatures.push_back(t > *grid.to ? *grid.to : t);
+    const double t = *grid.from_C + static_cast<double>(i) * grid.step;
+    temperatures.push_back(t > *grid.to_C ? *grid.to_C : t);
   }
   return temperatures;
 }
@@ -209,9 +209,9 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
   TttDiagram diagram;
   diagram.request = request;
   const AlloyComposition& composition = request.steel.composition;
-  const ThermoResult terms = composition_terms(composition);
+  const CompositionTerms terms = composition_terms(composition);
   const MsResult ms = steel_ms(composition);
-  diagram.ms_celsius = ms.ms;
+  diagram.ms_celsius = ms.ms_C;
   diagram.ms_status = ms.status;
   diagram.bs = bainite_start(composition);
   diagram.grid = reach_ae3(request, resolve(request.grid, ms, diagram.bs));
@@ -221,7 +221,7 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
   diagram.rows.reserve(temperatures.size());
   for (const double celsius : temperatures) {
     TttRow row;
-    row.celsius = celsius;
+    row.temperature_C = celsius;
     const double t = kCelsiusOffset + celsius;
     // Above Bs bainite seldom forms: where only the nose is wanted, the T0'
     // test comes first there and the rest of the thermodynamics only where it

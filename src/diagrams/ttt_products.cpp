@@ -1,8 +1,8 @@
-#include <ferrokin/ferrite_pearlite.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/ttt.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/products/ferrite_pearlite.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <cmath>
 #include <limits>
@@ -30,7 +30,7 @@ std::optional<Nose> shortest_of(const TttDiagram& diagram,
   for (std::size_t i = 0; i < diagram.product_rows.size(); ++i) {
     const double t = (diagram.product_rows[i].*times).front();
     if (std::isfinite(t) && (!nose || t < nose->time)) {
-      nose = Nose{i, diagram.rows[i].celsius, t};
+      nose = Nose{i, diagram.rows[i].temperature_C, t};
     }
   }
   return nose;
@@ -39,14 +39,14 @@ std::optional<Nose> shortest_of(const TttDiagram& diagram,
 }  // namespace
 
 TemperatureGrid reach_ae3(const TttRequest& request, const TemperatureGrid& grid) {
-  if (request.phases != Phases::all || request.grid.to || !grid.to) {
+  if (request.phases != Phases::all || request.grid.to_C || !grid.to_C) {
     return grid;
   }
   TemperatureGrid reached = grid;
   const double ae3 = ae3_C(request.steel.composition, request.ae3);
   if (std::isfinite(ae3)) {
-    reached.to =
-        std::fmin(std::fmax(*grid.to, std::ceil(ae3 / grid.step) * grid.step), kHighestCelsius);
+    reached.to_C =
+        std::fmin(std::fmax(*grid.to_C, std::ceil(ae3 / grid.step) * grid.step), kHighestCelsius);
   }
   return reached;
 }
@@ -61,7 +61,7 @@ void add_ttt_products(TttDiagram& diagram) {
   diagram.product_rows.reserve(diagram.rows.size());
   for (const TttRow& row : diagram.rows) {
     TttProductRow products;
-    const double celsius = row.celsius;
+    const double celsius = row.temperature_C;
     products.ferrite_share = model.ae3_line().ferrite_share(celsius);
     const double share = products.ferrite_share;
     for (const double f : request.fractions) {

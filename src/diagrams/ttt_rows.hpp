@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
 
 namespace ferrokin {
 

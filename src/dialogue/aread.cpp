@@ -1,6 +1,6 @@
 #include "dialogue/aread.hpp"
 
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "dialogue/console_reading.hpp"
 #include "records/record_layout.hpp"

@@ -2,8 +2,9 @@
 
 #include <sstream>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 #include "records/record_layout.hpp"
+#include "shared/program_errors.hpp"
 
 namespace ferrokin {
 namespace {
@@ -14,11 +15,12 @@ constexpr RecordLayout kOutOfBounds = record_layout<
     "' to ', D12.4/)">;
 
 [[noreturn]] void end_of_input() {
-  throw Error(ErrorKind::end_of_input, "reed", "end of console input while an answer was awaited");
+  throw Error(program_error::end_of_input, "reed",
+              "end of console input while an answer was awaited");
 }
 
 [[noreturn]] void malformed() {
-  throw Error(ErrorKind::input_error, "plain_read_real",
+  throw Error(program_error::input_error, "plain_read_real",
               "malformed answer at the console: a number was expected");
 }
 
@@ -51,7 +53,7 @@ void bound(Console& console, double& value, const double& lower, const double& u
       std::ostringstream why;
       why << "no answer can lie within the limits " << lower << " and " << upper
           << ": the lower limit is above the upper";
-      throw Error(ErrorKind::bad_request, "bound", why.str());
+      throw Error(program_error::bad_request, "bound", why.str());
     }
     reed(console, value);
   } while (value < lower || value > upper);
@@ -80,7 +82,7 @@ std::int32_t plain_read_integer(Console& console, std::int32_t current) {
     case ReadStatus::null:
       return value;
     case ReadStatus::input_error:
-      throw Error(ErrorKind::input_error, "plain_read_integer",
+      throw Error(program_error::input_error, "plain_read_integer",
                   "malformed answer at the console: a whole number was expected");
     case ReadStatus::end_of_input:
       break;

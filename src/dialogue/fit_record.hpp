@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/model/martensite_start.hpp>
 
 #include "records/layout_list.hpp"
 #include "records/record_writer.hpp"

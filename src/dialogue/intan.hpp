@@ -1,7 +1,7 @@
 #pragma once
 
-#include <ferrokin/composition.hpp>
-#include <ferrokin/intercritical.hpp>
+#include <ferrokin/model/composition.hpp>
+#include <ferrokin/model/intercritical.hpp>
 
 #include "dialogue/console.hpp"
 #include "records/layout_list.hpp"

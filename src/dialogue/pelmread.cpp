@@ -2,13 +2,14 @@
 
 #include <array>
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "dialogue/console_reading.hpp"
 #include "dialogue/fit_record.hpp"
 #include "dialogue/intan.hpp"
+#include "shared/dialogue_ms_window.hpp"
 
 namespace ferrokin {
 namespace {
@@ -75,7 +76,7 @@ AlloyDialogue pelmread(Console& console, const Edition& edition, HeatTreatmentMo
   const MsResult ms = martensite_start(d.thermo, dialogue_ms_window(d.transformation_temperature),
                                        carbon_mole_fraction(anneal.enriched_carbon));
   write_fit_record(console.output, ms.fit);
-  d.ms_celsius = ms.ms;
+  d.ms_celsius = ms.ms_C;
 
   if (d.ms_celsius + kCelsiusOffset > d.transformation_temperature) {
     console.output.write(is_cooling(mode) ? kBelowMsCooling : kBelowMsIsothermal, {d.ms_celsius});

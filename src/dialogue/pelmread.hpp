@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include <ferrokin/composition.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/composition.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "dialogue/console.hpp"
 #include "dialogue/heat_treatment_mode.hpp"

@@ -4,7 +4,7 @@
 #include <istream>
 #include <vector>
 
-#include <ferrokin/cooling.hpp>
+#include <ferrokin/model/cooling.hpp>
 
 namespace ferrokin {
 

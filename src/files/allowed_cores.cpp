@@ -1,7 +1,7 @@
 #include "files/allowed_cores.hpp"
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/parallel.hpp>
+#include <ferrokin/model/limits.hpp>
+#include "shared/parallel.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/csv_reader.hpp"
+#include "shared/measured_summary.hpp"
+#include "shared/number_reading.hpp"
 
 namespace ferrokin {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include <ferrokin/batch.hpp>
+#include <ferrokin/diagrams/batch.hpp>
 
 namespace ferrokin {
 

@@ -4,9 +4,10 @@
 #include <charconv>
 #include <unordered_set>
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/csv_reader.hpp"
+#include "shared/number_reading.hpp"
 
 namespace ferrokin {
 namespace {

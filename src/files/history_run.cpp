@@ -4,9 +4,10 @@
 #include <memory>
 #include <sstream>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/parallel.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/model/error.hpp>
+#include "shared/history_sampler.hpp"
+#include "shared/parallel.hpp"
 
 namespace ferrokin {
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/csv_reader.hpp"
+#include "shared/number_reading.hpp"
 
 namespace ferrokin {
 namespace {
@@ -73,9 +74,10 @@ std::optional<std::string> read_point(const std::vector<Column>& columns, const 
     std::optional<std::string> fault;
     switch (columns[i]) {
       case Column::temperature:
-        fault = read_value("temperature_C", text, point.celsius);
-        if (!fault && !(point.celsius >= kLowestCelsius && point.celsius <= kHighestCelsius)) {
-          fault = "temperature_C: " + shortest_text(point.celsius) + " C lies outside " +
+        fault = read_value("temperature_C", text, point.temperature_C);
+        if (!fault &&
+            !(point.temperature_C >= kLowestCelsius && point.temperature_C <= kHighestCelsius)) {
+          fault = "temperature_C: " + shortest_text(point.temperature_C) + " C lies outside " +
                   shortest_text(kLowestCelsius) + " to " + shortest_text(kHighestCelsius) + " C";
         }
         break;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <ferrokin/svg.hpp>
+#include <ferrokin/formats/svg.hpp>
 
 namespace ferrokin {
 

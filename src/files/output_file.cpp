@@ -17,10 +17,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "io/descriptor_buffer.hpp"
 #include "io/file_error.hpp"
+#include "shared/program_errors.hpp"
 
 namespace ferrokin {
 namespace {
@@ -35,7 +36,7 @@ constexpr int kTemporaryAttempts = 100;
 }
 
 [[noreturn]] void changed(const std::string& name) {
-  throw Error(ErrorKind::file_error, kRoutine,
+  throw Error(program_error::file_error, kRoutine,
               "cannot write '" + printable(name) + "': it changed while it was being opened");
 }
 
@@ -100,7 +101,7 @@ std::string unique_suffix() {
 // where it does not (a writable file in a folder that is not), say so.
 [[noreturn]] void fail_folder(const std::string& name, const std::string& folder, int error) {
   if (error == EACCES || error == EPERM || error == EROFS) {
-    throw Error(ErrorKind::file_error, kRoutine,
+    throw Error(program_error::file_error, kRoutine,
                 "cannot write '" + printable(name) + "': its folder '" + printable(folder) +
                     "' does not take new files (" + std::strerror(error) +
                     "), and the output is made there beside it before it replaces the old one");
@@ -335,7 +336,7 @@ struct OutputFile::Open {
     if (target.kind == OutputTarget::Kind::standard_output) {
       standard->flush();
       if (!*standard) {
-        throw Error(ErrorKind::file_error, kRoutine, "cannot write standard output");
+        throw Error(program_error::file_error, kRoutine, "cannot write standard output");
       }
       finished = true;
       return;

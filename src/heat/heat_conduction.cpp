@@ -1,7 +1,7 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/heat_flow.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <algorithm>
 #include <cmath>

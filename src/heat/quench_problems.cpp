@@ -1,4 +1,4 @@
-#include <ferrokin/heat_flow.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
 
 namespace ferrokin {
 namespace {

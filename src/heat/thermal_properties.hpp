@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ferrokin/heat_flow.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
 
 namespace ferrokin {
 

@@ -1,9 +1,10 @@
 #include "io/file_error.hpp"
+#include "shared/program_errors.hpp"
 
 #include <cstdio>
 #include <system_error>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 
@@ -28,7 +29,7 @@ void throw_file_error(std::string_view routine, std::string_view what, std::stri
   if (error != 0) {
     message += ": " + std::error_code(error, std::generic_category()).message();
   }
-  throw Error(ErrorKind::file_error, routine, message);
+  throw Error(program_error::file_error, routine, message);
 }
 
 }  // namespace ferrokin

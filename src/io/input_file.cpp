@@ -7,16 +7,17 @@
 #include <cerrno>
 #include <system_error>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "io/descriptor_buffer.hpp"
 #include "io/file_error.hpp"
+#include "shared/program_errors.hpp"
 
 namespace ferrokin {
 namespace {
 
 [[noreturn]] void refuse(std::string_view verb, const InputRules& rules, std::string_view why) {
-  throw Error(ErrorKind::file_error, "InputFile",
+  throw Error(program_error::file_error, "InputFile",
               "cannot " + std::string(verb) + " " + rules.description + ": " + std::string(why));
 }
 

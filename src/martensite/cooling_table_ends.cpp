@@ -1,8 +1,8 @@
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/parallel.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/units.hpp>
+#include "shared/parallel.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -17,14 +17,14 @@ namespace ferrokin {
 std::vector<CooledTable> cool_to_table_ends(const AlloyComposition& composition, double grain_size,
                                             double austenite_fraction,
                                             std::span<const CoolingPath> paths,
-                                            const ThermoResult& thermo, double finish_celsius,
+                                            const CompositionTerms& thermo, double finish_C,
                                             Search search, std::int32_t threads) {
   const auto bits = [](double t) { return std::bit_cast<std::uint64_t>(t); };
   for (const CoolingPath& path : paths) {
     if (path.empty() != paths.front().empty() ||
         (!path.empty() &&
-         (bits(path.front().temperature) != bits(paths.front().front().temperature) ||
-          bits(path.back().temperature) != bits(paths.front().back().temperature)))) {
+         (bits(path.front().temperature_K) != bits(paths.front().front().temperature_K) ||
+          bits(path.back().temperature_K) != bits(paths.front().back().temperature_K)))) {
       throw Error(ErrorKind::invalid_argument, "cool_to_table_ends",
                   "every path must start and finish at the temperatures of the first");
     }
@@ -47,7 +47,7 @@ std::vector<CooledTable> cool_to_table_ends(const AlloyComposition& composition,
     std::vector<TableRows> rows;
     rows.reserve(group_paths.size());
     for (std::size_t j = 0; j < group_paths.size(); ++j) {
-      rows.emplace_back(thermo, austenite_fraction, finish_celsius, memo, &ladders);
+      rows.emplace_back(thermo, austenite_fraction, finish_C, memo, &ladders);
     }
     std::vector<CoolingTrace> traces =
         follow_steps(steps, austenite_fraction, group_paths, search,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ferrokin/martensite.hpp>
+#include <ferrokin/model/martensite.hpp>
 
 namespace ferrokin {
 

@@ -1,4 +1,4 @@
-#include <ferrokin/martensite.hpp>
+#include <ferrokin/model/martensite.hpp>
 
 #include "martensite/mart.hpp"
 #include "martensite/mart2.hpp"

@@ -1,7 +1,7 @@
 #include "martensite/table_rows.hpp"
 
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <bit>
 #include <cmath>
@@ -137,7 +137,7 @@ MsResult TableRows::own_ms(double v, double t, MsWindow window) {
 
 bool TableRows::row(const CoolingTrace& trace, std::size_t k) {
   const bool last = k + 1 == static_cast<std::size_t>(trace.step_count);
-  const double ctemp = trace.ctemp[k];
+  const double ctemp = trace.temperature_C[k];
   const double v = trace.fraction[k];
   // Once the search has floored Ms, the richer austenite of later rows keeps
   // it. The row's temperature is its Celsius value taken back to kelvin.
@@ -145,7 +145,7 @@ bool TableRows::row(const CoolingTrace& trace, std::size_t k) {
     const double t = ctemp + kCelsiusOffset;
     const MsWindow window = cooling_ms_window(ctemp);
     if (ladders_ != nullptr && !last && shown_between(v, t, ctemp, window)) {
-      table_.residual_ms.push_back(NAN);  // no fit of its own
+      table_.residual_ms_C.push_back(NAN);  // no fit of its own
       // Nor a status: the row neither ends the table nor is read for its Ms
       // (the table's ending and its last row are).
       table_.residual_ms_status.push_back(ValueStatus::result);
@@ -153,11 +153,11 @@ bool TableRows::row(const CoolingTrace& trace, std::size_t k) {
     }
     const MsResult ms =
         ladders_ != nullptr ? own_ms(v, t, window) : residual_ms(thermo_, a_, v, t, window, memo_);
-    ms_ = ms.ms;
+    ms_ = ms.ms_C;
     ms_status_ = ms.status;
     calls_ = ms_ > kAbsoluteZeroCelsius;
   }
-  table_.residual_ms.push_back(ms_);
+  table_.residual_ms_C.push_back(ms_);
   table_.residual_ms_status.push_back(ms_status_);
   if (last && finish_ > ms_) {
     table_.ending = CoolingEnding::retained_austenite;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "common/exact_memo.hpp"
 #include "transform/mstart.hpp"
@@ -47,11 +47,11 @@ class TableRows {
   // fitted: a row before the last whose Ms is shown, from the fits' points at
   // two carbons on either side of the row's, to lie below its temperature and
   // above -273 C holds not-a-number (ms_shown_between). Without, every row's Ms.
-  TableRows(const ThermoResult& thermo, double austenite_fraction, double finish_celsius,
+  TableRows(const CompositionTerms& thermo, double austenite_fraction, double finish_C,
             ResidualMsMemo& memo, LadderMemo* ladders = nullptr)
       : thermo_(thermo),
         a_(austenite_fraction),
-        finish_(finish_celsius),
+        finish_(finish_C),
         memo_(memo),
         ladders_(ladders) {}
 
@@ -66,7 +66,7 @@ class TableRows {
   LadderValues points(double carbon, MsWindow window);
   MsResult own_ms(double v, double t, MsWindow window);
 
-  const ThermoResult& thermo_;
+  const CompositionTerms& thermo_;
   double a_;
   double finish_;
   ResidualMsMemo& memo_;

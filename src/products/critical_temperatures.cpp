@@ -1,6 +1,6 @@
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <cmath>
 #include <limits>
@@ -100,7 +100,7 @@ double andrews_ac3_C(const AlloyComposition& c, bool extended) {
 
 double paraequilibrium_ae3_C(const AlloyComposition& composition) {
   SoluteState state;
-  const ThermoResult terms = pelm_terms(state, composition);
+  const CompositionTerms terms = pelm_terms(state, composition);
   const auto force = [&](double celsius) { return pelm_dg_max(terms, kCelsiusOffset + celsius); };
   // dg_max is positive above Ae3 (the austenite is stable) and falls through
   // 0 on cooling; the first crossing met going down is the Ae3.
@@ -148,8 +148,8 @@ double ae3_line_carbon_wt(const AlloyComposition& composition, double celsius, A
       kLeastCarbon, kMostCarbon, kCarbonTolerance);
 }
 
-double ferrite_carbon_wt(double temperature_k) {
-  return xalph(temperature_k) * kMoleFractionToWtPercent;
+double ferrite_carbon_wt(double temperature_K) {
+  return xalph(temperature_K) * kMoleFractionToWtPercent;
 }
 
 CriticalTemperatures critical_temperatures(const AlloyComposition& composition, Ae3Form form) {

@@ -1,4 +1,4 @@
-#include <ferrokin/ferrite_pearlite.hpp>
+#include <ferrokin/model/products/ferrite_pearlite.hpp>
 
 #include <cmath>
 #include <limits>
@@ -11,8 +11,8 @@ namespace {
 constexpr double kMicrometresPerMillimetre = 1000.0;
 
 // exp(-Q / (R T)) of Li et al., T in K.
-double arrhenius(double temperature_k) {
-  return std::exp(-kLiActivation / (kLiGasConstant * temperature_k));
+double arrhenius(double temperature_K) {
+  return std::exp(-kLiActivation / (kLiGasConstant * temperature_K));
 }
 
 }  // namespace
@@ -33,18 +33,18 @@ double li_pearlite_factor(const AlloyComposition& c, double grain_size_um) {
   return pc / std::exp2(0.32 * astm_grain_size_number(grain_size_um));
 }
 
-double li_reduced_rate(double factor, double undercooling_k, double temperature_k) {
+double li_reduced_rate(double factor, double undercooling_k, double temperature_K) {
   if (!(undercooling_k > 0.0)) {
     return 0.0;
   }
-  return ipow(undercooling_k, 3) * arrhenius(temperature_k) / factor;
+  return ipow(undercooling_k, 3) * arrhenius(temperature_K) / factor;
 }
 
-double li_isothermal_time(double factor, double undercooling_k, double temperature_k, double x) {
+double li_isothermal_time(double factor, double undercooling_k, double temperature_K, double x) {
   if (!(undercooling_k > 0.0)) {
     return std::numeric_limits<double>::infinity();
   }
-  return factor / (ipow(undercooling_k, 3) * arrhenius(temperature_k)) * li_integral(x);
+  return factor / (ipow(undercooling_k, 3) * arrhenius(temperature_K)) * li_integral(x);
 }
 
 }  // namespace ferrokin

@@ -1,4 +1,4 @@
-#include <ferrokin/hardness.hpp>
+#include <ferrokin/model/products/hardness.hpp>
 
 #include <array>
 #include <cmath>

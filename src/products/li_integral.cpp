@@ -1,4 +1,4 @@
-#include <ferrokin/ferrite_pearlite.hpp>
+#include <ferrokin/model/products/ferrite_pearlite.hpp>
 
 #include <array>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/ferrite_pearlite.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/products/ferrite_pearlite.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include <array>
 #include <bit>
@@ -105,7 +105,7 @@ bool blocks_bainite(ValueStatus ms_status) {
 
 // The composition terms of the point's austenite, worked out again only
 // where its carbon has changed since.
-const ThermoResult& austenite_terms(const ProductModel& model, ProductPoint& point) {
+const CompositionTerms& austenite_terms(const ProductModel& model, ProductPoint& point) {
   if (point.terms_carbon_wt == 0.0 || std::bit_cast<std::uint64_t>(point.terms_carbon_wt) !=
                                           std::bit_cast<std::uint64_t>(point.austenite_carbon_wt)) {
     AlloyComposition austenite = model.steel().composition;
@@ -119,18 +119,18 @@ const ThermoResult& austenite_terms(const ProductModel& model, ProductPoint& poi
 
 }  // namespace
 
-ProductStep advance_products(const ProductModel& model, ProductPoint& point, double temperature_k,
+ProductStep advance_products(const ProductModel& model, ProductPoint& point, double temperature_K,
                              double duration_s, Search search) {
   if (!(duration_s >= 0.0 && std::isfinite(duration_s))) {
     throw Error(
         ErrorKind::invalid_argument, "advance_products",
         "a step must last a finite time of 0 s or more, not " + shortest_text(duration_s) + " s");
   }
-  if (!std::isfinite(temperature_k)) {
+  if (!std::isfinite(temperature_K)) {
     throw Error(ErrorKind::invalid_argument, "advance_products",
-                "the temperature " + shortest_text(temperature_k) + " K is not finite");
+                "the temperature " + shortest_text(temperature_K) + " K is not finite");
   }
-  const double celsius = temperature_k - kCelsiusOffset;
+  const double celsius = temperature_K - kCelsiusOffset;
   const CriticalTemperatures& critical = model.critical();
   ProductStep step;
 
@@ -179,7 +179,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     const double share = std::fmin(model.ae3_line().ferrite_share(celsius), ferrite + left);
     d_ferrite = li_increment(ferrite, share,
                              duration_s * li_reduced_rate(model.ferrite_factor(),
-                                                          critical.ae3_C - celsius, temperature_k));
+                                                          critical.ae3_C - celsius, temperature_K));
   }
   // Pearlite below Ae1, from all the austenite left, beside the ferrite: it
   // does not wait for the ferrite's share, which a fast cooling never
@@ -190,13 +190,13 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     d_pearlite =
         li_increment(pearlite, pearlite + left,
                      duration_s * li_reduced_rate(model.pearlite_factor(), critical.ae1_C - celsius,
-                                                  temperature_k));
+                                                  temperature_K));
   }
   // Bainite by the model, from the austenite of the enriched carbon: its
   // fraction of the austenite it can form from, the bainite and the
   // austenite left (all of the specimen while no ferrite or pearlite formed).
   const double base = 1.0 - (ferrite + pearlite);
-  const ThermoResult& terms = austenite_terms(model, point);
+  const CompositionTerms& terms = austenite_terms(model, point);
   double d_bainite = 0.0;
   MaterialPoint grown = point.bainite_point;
   ProductStatus status = ProductStatus::transforming;
@@ -208,7 +208,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     // Held where the step's thermodynamics are no result: nothing forms. Of
     // them the step reads only what decides the bainite.
     const StepResult result =
-        advance_with_terms(grown, terms, model.steel().grain_size, temperature_k, duration_s,
+        advance_with_terms(grown, terms, model.steel().grain_size, temperature_K, duration_s,
                            search, kModelConstants, NoResultSteps::hold, StepThermo::for_bainite);
     if (!is_result(result.status)) {
       status = ProductStatus::no_bainite_no_result;
@@ -271,7 +271,7 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     point.austenite_carbon_wt = carbon;
     if (point.ferrite > 0.0 && left_after > 0.0) {
       const double balance =
-          (model.steel().composition.carbon - point.ferrite * ferrite_carbon_wt(temperature_k) -
+          (model.steel().composition.carbon - point.ferrite * ferrite_carbon_wt(temperature_K) -
            point.product_carbon) /
           left_after;
       point.austenite_carbon_wt =
@@ -283,8 +283,8 @@ ProductStep advance_products(const ProductModel& model, ProductPoint& point, dou
     } else if (ms_follows) {
       const MsResult ms =
           residual_ms(austenite_terms(model, point), 1.0, point.bainite_point.fraction,
-                      temperature_k, cooling_ms_window(celsius));
-      point.ms_C = ms.ms;
+                      temperature_K, cooling_ms_window(celsius));
+      point.ms_C = ms.ms_C;
       point.ms_status = ms.status;
     }
     if (!blocks_bainite(point.ms_status)) {

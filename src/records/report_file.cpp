@@ -1,4 +1,5 @@
 #include "records/report_file.hpp"
+#include "shared/program_errors.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +13,7 @@
 #include <system_error>
 #include <utility>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 namespace {
@@ -155,7 +156,7 @@ void ReportFile::fail_because(const char* what, const std::string& why) {
   if (!why.empty()) {
     message += ": " + why;
   }
-  throw Error(ErrorKind::file_error, "ReportFile", message);
+  throw Error(program_error::file_error, "ReportFile", message);
 }
 
 }  // namespace ferrokin

@@ -1,6 +1,7 @@
 #include "records/stream_sink.hpp"
+#include "shared/program_errors.hpp"
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 
@@ -23,7 +24,7 @@ void StreamSink::flush() {
 void StreamSink::check() {
   if (!*stream_) {
     failed_ = true;
-    throw Error(ErrorKind::file_error, "StreamSink", "cannot write to " + name_);
+    throw Error(program_error::file_error, "StreamSink", "cannot write to " + name_);
   }
 }
 

@@ -1,13 +1,14 @@
 #include "run/cooling_run.hpp"
 
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "dialogue/aread.hpp"
 #include "dialogue/rcool.hpp"
 #include "io/input_file.hpp"
 #include "records/record_layout.hpp"
+#include "shared/no_result_steps.hpp"
 
 namespace ferrokin {
 namespace {
@@ -16,8 +17,8 @@ constexpr RecordLayout kMaximumReached = record_layout<"(A33)">;
 
 // The start, the finish and the time of a schedule's path as the report gives them.
 void take_ends_from_path(CoolingSchedule& schedule) {
-  schedule.start_temperature = schedule.path.front().temperature;
-  schedule.finish_temperature = schedule.path.back().temperature;
+  schedule.start_temperature = schedule.path.front().temperature_K;
+  schedule.finish_temperature = schedule.path.back().temperature_K;
   schedule.cooling_time = schedule.path.back().time;
 }
 
@@ -50,7 +51,7 @@ CoolingSchedule gather_schedule(Console& console, HeatTreatmentMode mode,
 
 void restart_schedule(CoolingSchedule& schedule, HeatTreatmentMode mode, double start_celsius) {
   if (mode == HeatTreatmentMode::cooling_schedule) {
-    schedule.rows.front().temperature = start_celsius;
+    schedule.rows.front().temperature_C = start_celsius;
     schedule.path = schedule_path(schedule.rows, kScheduleSubsteps);
     take_ends_from_path(schedule);
   } else {
@@ -68,7 +69,7 @@ void write_cooling_trace(RecordWriter& console, RecordWriter& trace_file,
       continue;
     }
     trace_file.write_free(
-        {trace.vmax[k], trace.temperature[k], trace.xbar[k], static_cast<std::int32_t>(k + 1)});
+        {trace.vmax[k], trace.temperature_K[k], trace.xbar[k], static_cast<std::int32_t>(k + 1)});
     if (trace.maximum_reached[k] != 0) {
       console.write(kMaximumReached, std::span<const RecordValue>(&text, 1));
       trace_file.write(kMaximumReached, std::span<const RecordValue>(&text, 1));
@@ -89,15 +90,15 @@ void run_cooling_table(ReportChannels channels, RecordWriter& trace_writer, cons
   }
   write_cooling_header(channels);
 
-  const double finish_celsius = schedule.finish_temperature - kCelsiusOffset;
-  const CoolingTable table = cooling_table(d.thermo, d.austenite_fraction, trace, finish_celsius);
-  for (std::size_t i = 0; i < table.residual_ms.size(); ++i) {
-    write_cooling_row(channels, trace, i, table.residual_ms[i]);
+  const double finish_C = schedule.finish_temperature - kCelsiusOffset;
+  const CoolingTable table = cooling_table(d.thermo, d.austenite_fraction, trace, finish_C);
+  for (std::size_t i = 0; i < table.residual_ms_C.size(); ++i) {
+    write_cooling_row(channels, trace, i, table.residual_ms_C[i]);
   }
   if (table.ending == CoolingEnding::retained_austenite) {
-    write_retained_austenite(channels, finish_celsius, table.retained_austenite);
+    write_retained_austenite(channels, finish_C, table.retained_austenite);
   } else if (table.ending == CoolingEnding::martensite_starts) {
-    write_martensite_record(channels, table.residual_ms.back(), table.martensite.iteration,
+    write_martensite_record(channels, table.residual_ms_C.back(), table.martensite.iteration,
                             table.martensite.exponential);
   }
 }

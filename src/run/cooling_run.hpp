@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <vector>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/kinetics.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/kinetics.hpp>
 
 #include "dialogue/console.hpp"
 #include "dialogue/heat_treatment_mode.hpp"

@@ -1,7 +1,7 @@
 #include "run/isothermal_run.hpp"
 
-#include <ferrokin/martensite.hpp>
-#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/model/martensite.hpp>
+#include <ferrokin/model/martensite_start.hpp>
 
 namespace ferrokin {
 namespace {
@@ -37,14 +37,14 @@ void run_isothermal_table(ReportChannels channels, const Edition& edition, const
     }
     const IsoTime iso = isothermal_time(t, d.thermo, vmax, theta, d.grain_size, constants);
     bainite_fraction = d.austenite_fraction * f;
-    ms = residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, window).ms;
+    ms = residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, window).ms_C;
     write_table_row(channels, edition, bainite_fraction, iso.time, iso.u, ms);
     any_row = true;
   }
   if (!any_row) {
     // No fraction reached: the martensite comes from the untransformed austenite.
     bainite_fraction = 0.0;
-    ms = residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, window).ms;
+    ms = residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, window).ms_C;
   }
   write_martensite_estimates(channels, ms, kFinalTemperature,
                              d.austenite_fraction - bainite_fraction);
@@ -63,7 +63,8 @@ void run_time_to_fraction(ReportChannels channels, const AlloyDialogue& d,
   write_time_header(channels);
   write_time_row(channels, bainite_fraction, iso.time, iso.u);
   const double ms =
-      residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, isothermal_ms_window(t)).ms;
+      residual_ms(d.thermo, d.austenite_fraction, bainite_fraction, t, isothermal_ms_window(t))
+          .ms_C;
   write_martensite_estimates(channels, ms, kFinalTemperature,
                              d.austenite_fraction - bainite_fraction);
 }

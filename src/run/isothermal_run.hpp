@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ferrokin/kinetics.hpp>
+#include <ferrokin/model/kinetics.hpp>
 
 #include "dialogue/pelmread.hpp"
 #include "editions/edition.hpp"

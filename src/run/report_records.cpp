@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/units.hpp>
 
 namespace ferrokin {
 namespace {
@@ -121,12 +121,12 @@ void write_cooling_header(ReportChannels channels) {
 void write_cooling_row(ReportChannels channels, const CoolingTrace& trace, std::size_t step,
                        double residual_ms) {
   report_then_console(channels, kCoolingRow,
-                      {trace.fraction[step], trace.ctemp[step], trace.time[step], trace.u[step],
-                       trace.xto[step], trace.xto400[step], residual_ms});
+                      {trace.fraction[step], trace.temperature_C[step], trace.time[step],
+                       trace.u[step], trace.xto[step], trace.xto400[step], residual_ms});
 }
 
-void write_retained_austenite(ReportChannels channels, double finish_celsius, double retained) {
-  console_then_report(channels, kRetainedAustenite, {finish_celsius, retained});
+void write_retained_austenite(ReportChannels channels, double finish_C, double retained) {
+  console_then_report(channels, kRetainedAustenite, {finish_C, retained});
 }
 
 void write_martensite_record(ReportChannels channels, double residual_ms,

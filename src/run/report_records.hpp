@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/martensite.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/martensite.hpp>
 
 #include "dialogue/pelmread.hpp"
 #include "editions/edition.hpp"
@@ -46,7 +46,7 @@ void write_carbon_record(ReportChannels channels, const ThermoResult& thermo);
 void write_time_header(ReportChannels channels);
 void write_table_header(ReportChannels channels, const Edition& edition);
 void write_cooling_header(ReportChannels channels);
-void write_retained_austenite(ReportChannels channels, double finish_celsius, double retained);
+void write_retained_austenite(ReportChannels channels, double finish_C, double retained);
 void write_martensite_record(ReportChannels channels, double residual_ms,
                              const MartensiteSplit& iteration, const MartensiteSplit& exponential);
 

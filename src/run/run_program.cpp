@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/kinetics.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/kinetics.hpp>
 
 #include "dialogue/console.hpp"
 #include "dialogue/console_reading.hpp"
@@ -17,6 +17,7 @@
 #include "run/cooling_run.hpp"
 #include "run/isothermal_run.hpp"
 #include "run/report_records.hpp"
+#include "shared/program_errors.hpp"
 
 namespace ferrokin {
 namespace {
@@ -25,7 +26,7 @@ HeatTreatmentMode menu_choice(Console& console) {
   write_menu(console.output);
   const std::int32_t choice = plain_read_integer(console, 0);
   if (choice < 1 || choice > 4) {
-    throw Error(ErrorKind::bad_request, "run_program",
+    throw Error(program_error::bad_request, "run_program",
                 "heat treatment " + std::to_string(choice) + " is not on the menu (1 to 4)");
   }
   return static_cast<HeatTreatmentMode>(choice);

@@ -10,23 +10,25 @@
 #include <optional>
 #include <sstream>
 
-#include <ferrokin/batch.hpp>
-#include <ferrokin/budget.hpp>
-#include <ferrokin/cct.hpp>
-#include <ferrokin/csv.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/hardenability_table.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/batch.hpp>
+#include <ferrokin/diagrams/budget.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/batch_file.hpp"
 #include "server/capacity.hpp"
 #include "server/json.hpp"
+#include "shared/number_reading.hpp"
+#include "shared/program_errors.hpp"
 
 namespace ferrokin::server {
 namespace {
@@ -341,7 +343,7 @@ Reply refusal_reply(std::int32_t status, ErrorKind kind, std::string_view routin
   JsonWriter json;
   json.begin_object()
       .member("error", message)
-      .member("kind", kind_name(kind))
+      .member("kind", error_kind_name(kind))
       .member("routine", routine)
       .end_object();
   return {status, kJson, json.text()};
@@ -649,8 +651,8 @@ Reply ttt_reply(const Parameters& parameters) {
     Query query(parameters);
     TttRequest request;
     request.steel = read_steel(query);
-    read_number(query, "from", request.grid.from);
-    read_number(query, "to", request.grid.to);
+    read_number(query, "from", request.grid.from_C);
+    read_number(query, "to", request.grid.to_C);
     read_number(query, "step", request.grid.step);
     read_list(query, "fractions", request.fractions);
     read_choice(query, "fraction_of", kFractionOf, request.fraction_of);
@@ -679,8 +681,8 @@ Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
     Query query(parameters);
     CctRequest request;
     request.steel = read_steel(query);
-    read_number(query, "start", request.start);
-    read_number(query, "finish", request.finish);
+    read_number(query, "start", request.start_C);
+    read_number(query, "finish", request.finish_C);
     read_list(query, "times", request.cooling_times);
     // Or the coolings by their mean rates, K/s, as a metallurgist may know them.
     std::vector<double> rates;
@@ -691,7 +693,8 @@ Reply cct_reply(const Parameters& parameters, Capacity& capacity) {
       }
       request.cooling_times.clear();
       for (const double rate : rates) {
-        request.cooling_times.push_back(cooling_time_at_rate(request.start, request.finish, rate));
+        request.cooling_times.push_back(
+            cooling_time_at_rate(request.start_C, request.finish_C, rate));
       }
     }
     read_list(query, "fractions", request.fractions);
@@ -756,7 +759,7 @@ Reply ms_reply(const Parameters& parameters) {
     json.begin_object().key("composition").begin_object();
     write_contents(json, composition);
     json.end_object();
-    write_ms(json, ms.ms, ms.status);
+    write_ms(json, ms.ms_C, ms.status);
     json.key("fit")
         .begin_object()
         .member("intercept_J_per_mol", ms.fit.intercept)
@@ -853,7 +856,7 @@ Reply batch_reply(const Parameters& parameters, std::string_view body, Capacity&
     if (input.refused) {
       // Not thrown: the message may quote the file, NUL bytes and all.
       return refusal_reply(
-          400, ErrorKind::bad_request, "read_batch",
+          400, program_error::bad_request, "read_batch",
           "line " + std::to_string(input.refused->line) + ": " + input.refused->message);
     }
     const Capacity::Share share =

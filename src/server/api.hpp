@@ -38,12 +38,12 @@ using Parameters = std::vector<std::pair<std::string, std::string>>;
 // asked for, or 400 with {"error": message} where a parameter cannot be read
 // or the library refuses the request. The diagrams and batches take their
 // share of the machine from `capacity` (cct, batch): a CCT diagram over the
-// budget of <ferrokin/budget.hpp> is 422, a heavy request that finds no place
+// budget of <ferrokin/diagrams/budget.hpp> is 422, a heavy request that finds no place
 // 503 with retry_after.
 //
 // The steel: C, Si, Mn, Ni, Mo, Cr, V (wt%, 0 where not given; C needed) and
-// grain_size (um, needed for ttt and cct), as <ferrokin/limits.hpp> has them.
-// The limits and defaults of <ferrokin/limits.hpp> and the sizes above; no parameters.
+// grain_size (um, needed for ttt and cct), as <ferrokin/model/limits.hpp> has them.
+// The limits and defaults of <ferrokin/model/limits.hpp> and the sizes above; no parameters.
 Reply limits_reply(const Parameters& query);
 // from, to, step (C), fractions; format=json (with svg=1 also the picture),
 // csv or svg.
@@ -59,7 +59,7 @@ Reply jominy_reply(const Parameters& query, Capacity& capacity);
 // The band of a composition range, as `ferrokin jominy --range`: each content
 // as X_min and X_max (wt%), or X for both ends, C needed; grain_size,
 // austenitise_C, distances_mm, samples, seed; format as for ttt. A band is
-// heavy work; its samples and distances are bounded by <ferrokin/budget.hpp>
+// heavy work; its samples and distances are bounded by <ferrokin/diagrams/budget.hpp>
 // (422 past them).
 Reply jominy_band_reply(const Parameters& query, Capacity& capacity);
 // A batch file as `body`; format=json or csv.

@@ -1,10 +1,11 @@
 #include "server/json.hpp"
+#include "shared/utf8.hpp"
 
 #include <cmath>
 #include <type_traits>
 #include <variant>
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 namespace ferrokin::server {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include <ferrokin/table.hpp>
+#include <ferrokin/formats/table.hpp>
 
 namespace ferrokin::server {
 

@@ -12,9 +12,10 @@
 #include <mutex>
 #include <vector>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "server/session.hpp"
+#include "shared/program_errors.hpp"
 
 namespace ferrokin::server {
 namespace {
@@ -238,7 +239,7 @@ std::int32_t Server::bind() {
     acceptor.close(failed);
   }
   if (!bound) {
-    throw Error(ErrorKind::file_error, "serve",
+    throw Error(program_error::file_error, "serve",
                 "cannot listen on " + options.host + " port " + std::to_string(options.port) +
                     " (in use, or not an address of this machine)");
   }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include <ferrokin/composition.hpp>
+#include <ferrokin/model/composition.hpp>
 
 #include "thermo/solute_state.hpp"
 

@@ -1,7 +1,7 @@
 #include "thermo/pelm.hpp"
 
-#include <ferrokin/units.hpp>
-#include <ferrokin/value_status.hpp>
+#include <ferrokin/model/units.hpp>
+#include <ferrokin/model/value_status.hpp>
 
 #include <cmath>
 
@@ -32,7 +32,7 @@ struct TemperatureTerms {
 };
 
 // The composition terms with the starts of the T0 solves.
-ThermoResult start(const ThermoResult& terms) {
+ThermoResult start(const CompositionTerms& terms) {
   ThermoResult out;
   out.xbar = terms.xbar;
   out.omega_gamma = terms.omega_gamma;
@@ -112,9 +112,9 @@ NucleationForce nucleation_driving_force(const ThermoResult& out, const Temperat
 
 }  // namespace
 
-ThermoResult pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
+CompositionTerms pelm_terms(SoluteState& state, const AlloyComposition& alloy) {
   const OmegaResult solute = omega(state, alloy, 0);
-  ThermoResult terms;
+  CompositionTerms terms;
   terms.xbar = solute.xbar;
   terms.omega_gamma = solute.omega_gamma;
   terms.omega_alpha = kOmegaAlpha;
@@ -127,7 +127,7 @@ namespace {
 
 // pelm_at, or (`whole` false) only its T0' solve where that gives no carbon:
 // the three parts do not depend on one another.
-ThermoResult evaluate_at(const ThermoResult& terms, double t, bool whole) {
+ThermoResult evaluate_at(const CompositionTerms& terms, double t, bool whole) {
   ThermoResult out = start(terms);
   const TemperatureTerms at = temperature_terms(out, t);
   solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);
@@ -144,20 +144,20 @@ ThermoResult evaluate_at(const ThermoResult& terms, double t, bool whole) {
 
 }  // namespace
 
-ThermoResult pelm_at(const ThermoResult& terms, double t) {
+ThermoResult pelm_at(const CompositionTerms& terms, double t) {
   return evaluate_at(terms, t, true);
 }
 
-ThermoResult pelm_for_bainite(const ThermoResult& terms, double t) {
+ThermoResult pelm_for_bainite(const CompositionTerms& terms, double t) {
   return evaluate_at(terms, t, false);
 }
 
-double pelm_dg_max(const ThermoResult& terms, double t) {
+double pelm_dg_max(const CompositionTerms& terms, double t) {
   const ThermoResult out = start(terms);
   return nucleation_driving_force(out, temperature_terms(out, t), t).value;
 }
 
-ThermoResult pelm_xto400(const ThermoResult& terms, double t) {
+ThermoResult pelm_xto400(const CompositionTerms& terms, double t) {
   ThermoResult out = start(terms);
   const TemperatureTerms at = temperature_terms(out, t);
   solve_t0(out, at, t, out.xto400, kStoredEnergy, out.xto400_status);

@@ -1,10 +1,10 @@
 #include "transform/cool2.hpp"
 #include "transform/cooling_steps.hpp"
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/parallel.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
+#include "shared/parallel.hpp"
 
 #include <algorithm>
 #include <array>
@@ -258,8 +258,9 @@ class GridKinetics {
 // thermodynamics, whether bainite can form, vmax and the kinetics there.
 template <typename Kinetics>
 struct StepAt {
-  StepAt(const ThermoResult& terms, double grain_size, double t, const ModelConstants& constants,
-         NoResultSteps no_result, StepThermo need = StepThermo::whole)
+  StepAt(const CompositionTerms& terms, double grain_size, double t,
+         const ModelConstants& constants, NoResultSteps no_result,
+         StepThermo need = StepThermo::whole)
       : temperature(t),
         thermo(need == StepThermo::whole ? pelm_at(terms, t) : pelm_for_bainite(terms, t)) {
     // An XTO400 of 0 that is a result says no bainite forms, whatever the
@@ -326,8 +327,8 @@ void check_duration(double duration, Search search) {
 CoolingTrace empty_trace(std::size_t n) {
   CoolingTrace trace;
   trace.step_count = static_cast<std::int32_t>(n);
-  for (auto* column : {&trace.time, &trace.temperature, &trace.ctemp, &trace.fraction, &trace.u,
-                       &trace.xbar, &trace.xto, &trace.xto400, &trace.vmax}) {
+  for (auto* column : {&trace.time, &trace.temperature_K, &trace.temperature_C, &trace.fraction,
+                       &trace.u, &trace.xbar, &trace.xto, &trace.xto400, &trace.vmax}) {
     column->resize(n);
   }
   trace.bainite_possible.resize(n);
@@ -343,8 +344,8 @@ void record(CoolingTrace& trace, std::size_t k, const PathPoint& at, const StepR
             bool held, double austenite_fraction) {
   const MaterialPoint& point = trace.final_point;
   trace.time[k] = at.time;
-  trace.temperature[k] = at.temperature;
-  trace.ctemp[k] = at.temperature - kCelsiusOffset;
+  trace.temperature_K[k] = at.temperature_K;
+  trace.temperature_C[k] = at.temperature_K - kCelsiusOffset;
   trace.fraction[k] = result.bainite_possible || held ? point.fraction * austenite_fraction : 0.0;
   trace.u[k] = point.u;
   trace.xbar[k] = result.thermo.xbar;
@@ -405,7 +406,7 @@ class StepsAsMet {
   }
 
  private:
-  ThermoResult terms_;
+  CompositionTerms terms_;
   double grain_size_;
   const ModelConstants& constants_;
   NoResultSteps no_result_;
@@ -432,7 +433,7 @@ std::vector<CoolingTrace> follow_coolings(Steps& steps, double austenite_fractio
   for (std::size_t i = 0; i < paths.size(); ++i) {
     traces.push_back(empty_trace(paths[i].size()));
     if (!paths[i].empty()) {
-      queue.push({paths[i].front().temperature, i});
+      queue.push({paths[i].front().temperature_K, i});
     }
   }
   std::optional<double> times_of;  // the temperature `times` holds the trials of
@@ -471,13 +472,13 @@ std::vector<CoolingTrace> follow_coolings(Steps& steps, double austenite_fractio
       const bool on = goes_on(i, trace, k);
       if (k + 1 < paths[i].size()) {
         if (on) {
-          queue.push({paths[i][k + 1].temperature, i});
+          queue.push({paths[i][k + 1].temperature_K, i});
         } else {
           // Where the path stops: its later points keep their place, nothing formed.
           for (std::size_t j = k + 1; j < paths[i].size(); ++j) {
             trace.time[j] = paths[i][j].time;
-            trace.temperature[j] = paths[i][j].temperature;
-            trace.ctemp[j] = paths[i][j].temperature - kCelsiusOffset;
+            trace.temperature_K[j] = paths[i][j].temperature_K;
+            trace.temperature_C[j] = paths[i][j].temperature_K - kCelsiusOffset;
           }
         }
       }
@@ -525,7 +526,7 @@ CoolingSteps::CoolingSteps(const AlloyComposition& composition, double grain_siz
   const auto same_temperatures = [](const CoolingPath& a, const CoolingPath& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const PathPoint& p, const PathPoint& q) {
-                        return same_bits(p.temperature, q.temperature);
+                        return same_bits(p.temperature_K, q.temperature_K);
                       });
   };
   std::vector<double> temperatures;
@@ -534,7 +535,7 @@ CoolingSteps::CoolingSteps(const AlloyComposition& composition, double grain_siz
             paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(i),
             [&](const CoolingPath& before) { return same_temperatures(before, paths[i]); })) {
       for (const PathPoint& at : paths[i]) {
-        temperatures.push_back(at.temperature);
+        temperatures.push_back(at.temperature_K);
       }
     }
   }
@@ -543,7 +544,7 @@ CoolingSteps::CoolingSteps(const AlloyComposition& composition, double grain_siz
   temperatures.erase(std::unique(temperatures.begin(), temperatures.end(), same_bits),
                      temperatures.end());
   SoluteState state;
-  const ThermoResult terms = pelm_terms(state, composition);
+  const CompositionTerms terms = pelm_terms(state, composition);
   auto table = std::make_unique<Table>();
   table->steps.resize(temperatures.size());
   for_each_index(temperatures.size(), threads, [&](std::size_t i) {
@@ -597,19 +598,26 @@ std::vector<CoolingTrace> follow_steps(const CoolingSteps& steps, double austeni
 }
 
 StepResult advance(MaterialPoint& point, const AlloyComposition& composition, double grain_size,
-                   double temperature_k, double duration, Search search,
+                   double temperature_K, double duration, Search search,
+                   const ModelConstants& constants) {
+  return advance(point, composition, grain_size, temperature_K, duration, search, constants,
+                 NoResultSteps::hold);
+}
+
+StepResult advance(MaterialPoint& point, const AlloyComposition& composition, double grain_size,
+                   double temperature_K, double duration, Search search,
                    const ModelConstants& constants, NoResultSteps no_result) {
   SoluteState state;
-  return advance_with_terms(point, pelm_terms(state, composition), grain_size, temperature_k,
+  return advance_with_terms(point, pelm_terms(state, composition), grain_size, temperature_K,
                             duration, search, constants, no_result);
 }
 
-StepResult advance_with_terms(MaterialPoint& point, const ThermoResult& terms, double grain_size,
-                              double temperature_k, double duration, Search search,
-                              const ModelConstants& constants, NoResultSteps no_result,
-                              StepThermo need) {
+StepResult advance_with_terms(MaterialPoint& point, const CompositionTerms& terms,
+                              double grain_size, double temperature_K, double duration,
+                              Search search, const ModelConstants& constants,
+                              NoResultSteps no_result, StepThermo need) {
   check_duration(duration, search);
-  const StepAt<SplitKinetics> at(terms, grain_size, temperature_k, constants, no_result, need);
+  const StepAt<SplitKinetics> at(terms, grain_size, temperature_K, constants, no_result, need);
   StepResult result = step_result(at);
   if (at.bainite_possible) {
     GridPoint grid;  // the kinetics of one step keep no times
@@ -633,10 +641,23 @@ CoolingTrace cool2_whole_newf(const AlloyComposition& alloy, double grain_size,
 }
 
 CoolingTrace cool(const AlloyComposition& composition, double grain_size, double austenite_fraction,
+                  const CoolingPath& path, Search search, const ModelConstants& constants) {
+  return cool(composition, grain_size, austenite_fraction, path, search, constants,
+              NoResultSteps::hold);
+}
+
+CoolingTrace cool(const AlloyComposition& composition, double grain_size, double austenite_fraction,
                   const CoolingPath& path, Search search, const ModelConstants& constants,
                   NoResultSteps no_result) {
   return follow_cooling<SplitKinetics>(composition, grain_size, constants, austenite_fraction, path,
                                        search, no_result);
+}
+
+std::vector<CoolingTrace> cool_all(const AlloyComposition& composition, double grain_size,
+                                   double austenite_fraction, std::span<const CoolingPath> paths,
+                                   Search search, const ModelConstants& constants) {
+  return cool_all(composition, grain_size, austenite_fraction, paths, search, constants,
+                  NoResultSteps::hold);
 }
 
 std::vector<CoolingTrace> cool_all(const AlloyComposition& composition, double grain_size,

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <ferrokin/composition.hpp>
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/kinetics.hpp>
+#include <ferrokin/model/composition.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/kinetics.hpp>
+
+#include "shared/no_result_steps.hpp"
 
 namespace ferrokin {
 
@@ -28,9 +30,9 @@ enum class StepThermo { whole, for_bainite };
 
 // advance with the composition terms worked out already (composition_terms
 // of the composition): the same bits without the solute conversion.
-StepResult advance_with_terms(MaterialPoint& point, const ThermoResult& terms, double grain_size,
-                              double temperature_k, double duration, Search search,
-                              const ModelConstants& constants = kModelConstants,
+StepResult advance_with_terms(MaterialPoint& point, const CompositionTerms& terms,
+                              double grain_size, double temperature_K, double duration,
+                              Search search, const ModelConstants& constants = kModelConstants,
                               NoResultSteps no_result = NoResultSteps::hold,
                               StepThermo need = StepThermo::whole);
 

@@ -1,5 +1,5 @@
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/units.hpp>
 
 namespace ferrokin {
 
@@ -15,7 +15,7 @@ CoolingPath linear_cooling(double start, double finish, double cooling_time, std
   const double duration = cooling_time / static_cast<double>(steps - 1);
   for (std::int32_t j = 1; j <= steps; ++j) {
     PathPoint point;
-    point.temperature = start - static_cast<double>(j - 1) * d_temperature;
+    point.temperature_K = start - static_cast<double>(j - 1) * d_temperature;
     point.duration = j > 1 ? duration : 0.0;
     point.time = static_cast<double>(j - 1) * point.duration;
     path.push_back(point);
@@ -39,18 +39,18 @@ CoolingPath schedule_path(std::span<const ScheduleRow> rows, std::int32_t subste
   for (std::int32_t p = 0; p + 1 < row_count; ++p) {
     const ScheduleRow& from = rows[static_cast<std::size_t>(p)];
     const ScheduleRow& to = rows[static_cast<std::size_t>(p) + 1];
-    const double d_temperature = (from.temperature - to.temperature) / steps;
+    const double d_temperature = (from.temperature_C - to.temperature_C) / steps;
     const double d_time = (to.time - from.time) / steps;
     for (std::int32_t j = 1; j <= substeps; ++j) {
       PathPoint& point = path[static_cast<std::size_t>(j - 1 + p * substeps)];
-      point.temperature = from.temperature - static_cast<double>(j - 1) * d_temperature;
+      point.temperature_K = from.temperature_C - static_cast<double>(j - 1) * d_temperature;
       point.time = static_cast<double>(j - 1) * d_time + from.time;
     }
   }
-  path.back().temperature = rows.back().temperature;
+  path.back().temperature_K = rows.back().temperature_C;
   path.back().time = rows.back().time;
   for (std::size_t k = 0; k < path.size(); ++k) {
-    path[k].temperature += kCelsiusOffset;
+    path[k].temperature_K += kCelsiusOffset;
     path[k].duration = k > 0 ? path[k].time - path[k - 1].time : 0.0;
   }
   return path;

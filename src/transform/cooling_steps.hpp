@@ -7,9 +7,11 @@
 #include <span>
 #include <vector>
 
-#include <ferrokin/composition.hpp>
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/kinetics.hpp>
+#include <ferrokin/model/composition.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/kinetics.hpp>
+
+#include "shared/no_result_steps.hpp"
 
 namespace ferrokin {
 

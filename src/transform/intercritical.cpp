@@ -1,6 +1,6 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/intercritical.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/intercritical.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "common/numerics.hpp"
 #include "transform/xalph.hpp"
@@ -26,10 +26,10 @@ void check_ferrite_fraction(double ferrite_fraction) {
 }
 
 IntercriticalAnneal intercritical_anneal(double carbon_wt, double ferrite_fraction,
-                                         double anneal_temperature) {
+                                         double anneal_temperature_C) {
   check_ferrite_fraction(ferrite_fraction);
   const double f = ferrite_fraction;
-  const double ta = kAnnealCelsiusToKelvin + anneal_temperature;
+  const double ta = kAnnealCelsiusToKelvin + anneal_temperature_C;
   const double ferrite_carbon = xalph(ta) * kMoleFractionToWtPercent;
   const double austenite_fraction = 1.0 - f;
   return {austenite_fraction, (carbon_wt - f * ferrite_carbon) / austenite_fraction};

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "common/numerics.hpp"
 #include "thermo/carbon_terms.hpp"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/model/martensite_start.hpp>
 
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "common/exact_memo.hpp"
 #include "thermo/fto1.hpp"

@@ -67,8 +67,8 @@ double funct_literal(double z) {
 
 }  // namespace
 
-double nucleation_term(double temperature_k) {
-  return kNucleationSlope * (temperature_k - kNucleationZero) - kNucleationOffset;
+double nucleation_term(double temperature_K) {
+  return kNucleationSlope * (temperature_K - kNucleationZero) - kNucleationOffset;
 }
 
 double fact(std::int32_t n) {
@@ -115,31 +115,31 @@ IsoTime newf_literal(double t, double dg_max, double theta, double vmax, double 
 
 IsothermalKinetics::IsothermalKinetics(double t, double dg_max, double vmax, double grain_size,
                                        const ModelConstants& constants, double xbar) {
-  u_ = temperature_factor(t);
-  const double k = constants.k1_over_u / u_;
+  terms_.u = temperature_factor(t);
+  const double k = constants.k1_over_u / terms_.u;
   const double beta = constants.lambda1 * (1.0 - constants.lambda2 * xbar);
   const double gn = nucleation_term(t);
   const double a = 1.0 / ((vmax * grain_size) * k);
-  c_ = vmax * beta;
-  g_ = (dg_max - gn) * constants.k2 / (kDrivingForceScale * t);
+  terms_.c = vmax * beta;
+  terms_.g = (dg_max - gn) * constants.k2 / (kDrivingForceScale * t);
   const double e =
       dg_max * constants.k2 / (kDrivingForceScale * t) + constants.k2 / (kGasConstant * t);
-  q_ = g_ / c_;
-  p_ = std::exp(e) / (a * (1.0 + c_));
-  exp_q_ = std::exp(q_);
-  exp_minus_g_ = std::exp(-g_);
-  s_minus_q_ = funct(-q_);
-  s_g_ = funct(g_);
+  terms_.q = terms_.g / terms_.c;
+  terms_.p = std::exp(e) / (a * (1.0 + terms_.c));
+  terms_.exp_q = std::exp(terms_.q);
+  terms_.exp_minus_g = std::exp(-terms_.g);
+  terms_.s_minus_q = funct(-terms_.q);
+  terms_.s_g = funct(terms_.g);
 }
 
 // t = P [exp(Q) (ln|1 + c theta| + S(G theta - Q) - S(-Q))
 //        - exp(-G) (ln(1 - theta) + S(G (1 - theta)) - S(G))]
 
 double IsothermalKinetics::time(double theta) const {
-  const double y = log_argument(theta, c_);
-  const double b1 = std::log(y) + funct(g_ * theta - q_) - s_minus_q_;
-  const double b2 = std::log(1.0 - theta) + funct(g_ * (1.0 - theta)) - s_g_;
-  return p_ * (exp_q_ * b1 - exp_minus_g_ * b2);
+  const double y = log_argument(theta, terms_.c);
+  const double b1 = std::log(y) + funct(terms_.g * theta - terms_.q) - terms_.s_minus_q;
+  const double b2 = std::log(1.0 - theta) + funct(terms_.g * (1.0 - theta)) - terms_.s_g;
+  return terms_.p * (terms_.exp_q * b1 - terms_.exp_minus_g * b2);
 }
 
 }  // namespace ferrokin

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include <ferrokin/kinetics.hpp>
+#include <ferrokin/model/kinetics.hpp>
 
 namespace ferrokin {
 
@@ -24,7 +24,7 @@ IsoTime newf_literal(double t, double dg_max, double theta, double vmax, double 
                      const ModelConstants& constants, double xbar);
 
 // newf and every search over the fraction are evaluated through
-// IsothermalKinetics (<ferrokin/kinetics.hpp>), the law split at the trial
+// IsothermalKinetics (<ferrokin/model/kinetics.hpp>), the law split at the trial
 // fraction: its time(theta) gives the same bits as newf(...).time,
 // not-a-number included.
 

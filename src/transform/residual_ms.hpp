@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "common/exact_memo.hpp"
 #include "transform/mstart.hpp"
@@ -31,19 +31,21 @@ struct ResidualMsMemo {
 };
 
 // The carbon mole fraction of the austenite left when `bainite_fraction` of
-// the specimen has formed at temperature_k (K), by the carbon balance that
+// the specimen has formed at temperature_K (K), by the carbon balance that
 // residual_ms takes; not a number where no austenite is left.
-double residual_carbon(const ThermoResult& thermo, double austenite_fraction,
-                       double bainite_fraction, double temperature_k);
+double residual_carbon(const CompositionTerms& thermo, double austenite_fraction,
+                       double bainite_fraction, double temperature_K);
 
 // The Ms (C) of austenite of the given carbon and its status, from the fit
 // over `window` with the composition terms of `thermo`; one the memo has seen
 // is taken from it.
-MsResult memo_ms(const ThermoResult& thermo, double carbon, MsWindow window, ResidualMsMemo& memo);
+MsResult memo_ms(const CompositionTerms& thermo, double carbon, MsWindow window,
+                 ResidualMsMemo& memo);
 
 // residual_ms, the Ms of an austenite whose carbon and window the memo has
 // seen taken from it.
-MsResult residual_ms(const ThermoResult& thermo, double austenite_fraction, double bainite_fraction,
-                     double temperature_k, MsWindow window, ResidualMsMemo& memo);
+MsResult residual_ms(const CompositionTerms& thermo, double austenite_fraction,
+                     double bainite_fraction, double temperature_K, MsWindow window,
+                     ResidualMsMemo& memo);
 
 }  // namespace ferrokin

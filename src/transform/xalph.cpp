@@ -1,6 +1,6 @@
 #include "transform/xalph.hpp"
 
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/units.hpp>
 
 namespace ferrokin {
 

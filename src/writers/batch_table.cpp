@@ -1,9 +1,11 @@
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+
+#include "shared/measured_summary.hpp"
 
 namespace ferrokin {
 namespace {

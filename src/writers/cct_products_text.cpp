@@ -1,6 +1,6 @@
 #include "writers/cct_products_text.hpp"
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <cmath>
 
@@ -18,7 +18,7 @@ const ProductLine& line_of(const CoolingProducts& products, std::size_t k) {
 void crossing_cells(std::vector<Table::Cell>& cells, const std::optional<ProductCrossing>& at) {
   if (at) {
     cells.emplace_back(at->time);
-    cells.emplace_back(at->celsius);
+    cells.emplace_back(at->temperature_C);
   } else {
     cells.resize(cells.size() + 2);
   }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include <ferrokin/cct.hpp>
-#include <ferrokin/table.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/formats/table.hpp>
 
 namespace ferrokin {
 

@@ -3,8 +3,8 @@
 #include <numeric>
 #include <tuple>
 
-#include <ferrokin/svg.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/model/text.hpp>
 #include "writers/plot_notes.hpp"
 #include "writers/products_svg.hpp"
 #include "writers/svg_plot.hpp"
@@ -54,8 +54,9 @@ std::string end_text(const CctRun& run) {
 
 // The mean rate and t8/5 of a cooling, e.g. "8.3 K/s, t8/5 36.1 s".
 std::string rate_text(const CctRequest& request, const CctRun& run) {
-  std::string text = significant_text(run.cooling_rate(request.start, request.finish), 3) + " K/s";
-  if (const auto t85 = t8_5(request.start, request.finish, run.cooling_time)) {
+  std::string text =
+      significant_text(run.cooling_rate(request.start_C, request.finish_C), 3) + " K/s";
+  if (const auto t85 = t8_5(request.start_C, request.finish_C, run.cooling_time)) {
     text += ", t8/5 " + significant_text(*t85, 3) + " s";
   }
   return text;
@@ -76,8 +77,8 @@ std::optional<double> highest_reached(const CctDiagram& diagram) {
   std::optional<double> highest;
   for (const CctRun& run : diagram.runs) {
     for (const auto& reached : run.reached) {
-      if (reached && (!highest || reached->celsius > *highest)) {
-        highest = reached->celsius;
+      if (reached && (!highest || reached->temperature_C > *highest)) {
+        highest = reached->temperature_C;
       }
     }
   }
@@ -109,14 +110,14 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
     return diagram.runs[a].cooling_time < diagram.runs[b].cooling_time;
   });
   PlotExtent e{diagram.runs[order.front()].cooling_time / kLeadDecadesFactor,
-               diagram.runs[order.back()].cooling_time, request.finish, request.start};
+               diagram.runs[order.back()].cooling_time, request.finish_C, request.start_C};
   e.hold(measured);
   TimeTemperaturePlot plot(e.shortest, e.longest, e.lowest, e.highest);
   const bool products = diagram.critical_temperatures.has_value();
   plot.begin(plot_text(products ? "cct_title" : "cct_bainite_title",
                        {{"steel", describe(request.steel)},
-                        {"start", shortest_text(request.start)},
-                        {"finish", shortest_text(request.finish)}}),
+                        {"start", shortest_text(request.start_C)},
+                        {"finish", shortest_text(request.finish_C)}}),
              plot_text("time_axis"), plot_text("temperature_axis"));
   const PlotLineStyle cooling_line = line_style("cooling");
   const PlotLineStyle critical_line = line_style("critical");
@@ -130,7 +131,7 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
     const auto steps = static_cast<std::size_t>(run.trace.step_count);
     points.reserve(steps);
     for (std::size_t k = 0; k < steps; ++k) {
-      points.push_back(Point{run.trace.time[k], run.trace.ctemp[k]});
+      points.push_back(Point{run.trace.time[k], run.trace.temperature_C[k]});
     }
     return points;
   };
@@ -139,7 +140,7 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
     if (!highlighted || i != critical.run) {
       plot.curve(cooling_points(run), cooling_line.colour, "cooling", cooling_line.width);
     }
-    plot.tag(Point{run.cooling_time, request.finish},
+    plot.tag(Point{run.cooling_time, request.finish_C},
              products ? cct_products_end_text(run) : end_text(run), products);
   }
   // The critical cooling over the others.
@@ -153,7 +154,7 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
     std::vector<std::optional<Point>> points;
     for (const std::size_t i : order) {
       const auto& reached = diagram.runs[i].reached[f];
-      points.push_back(reached ? std::optional<Point>(Point{reached->time, reached->celsius})
+      points.push_back(reached ? std::optional<Point>(Point{reached->time, reached->temperature_C})
                                : std::nullopt);
     }
     plot.curve(points, palette[f % palette.size()], "curve", 2.0);

@@ -1,5 +1,5 @@
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <algorithm>
 
@@ -78,16 +78,16 @@ Table cct_table(const CctDiagram& diagram) {
     for (const auto& reached : run.reached) {
       if (reached) {
         cells.emplace_back(reached->time);
-        cells.emplace_back(reached->celsius);
+        cells.emplace_back(reached->temperature_C);
       } else {
         cells.resize(cells.size() + 2);
       }
     }
     cells.emplace_back(run.trace.time[run.end_step()]);
     cells.emplace_back(run.end_fraction());
-    cells.emplace_back(run.end_celsius());
+    cells.emplace_back(run.end_C());
     // The Ms of the austenite left where it is a result, and how it stands.
-    cells.push_back(is_result(run.end_ms_status()) ? Table::Cell(run.end_ms()) : Table::Cell());
+    cells.push_back(is_result(run.end_ms_status()) ? Table::Cell(run.end_ms_C()) : Table::Cell());
     cells.emplace_back(std::string(value_status_name(run.end_ms_status())));
     cells.emplace_back(std::string(ending_name(run.table.ending)));
     if (run.table.ending == CoolingEnding::martensite_starts) {
@@ -112,8 +112,8 @@ Table cct_table(const CctDiagram& diagram) {
     cells.emplace_back(run.stepping_uncertainty);
     cells.push_back(run.floor ? Table::Cell(*run.floor) : Table::Cell());
     const CctRequest& request = diagram.request;
-    cells.emplace_back(run.cooling_rate(request.start, request.finish));
-    const std::optional<double> t85 = t8_5(request.start, request.finish, run.cooling_time);
+    cells.emplace_back(run.cooling_rate(request.start_C, request.finish_C));
+    const std::optional<double> t85 = t8_5(request.start_C, request.finish_C, run.cooling_time);
     cells.push_back(t85 ? Table::Cell(*t85) : Table::Cell());
     if (products) {
       add_product_cells(cells, run);

@@ -1,5 +1,5 @@
-#include <ferrokin/csv.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <cmath>
 #include <type_traits>

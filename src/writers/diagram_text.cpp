@@ -1,7 +1,7 @@
 #include "writers/diagram_text.hpp"
 
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/text.hpp>
 
 namespace ferrokin {
 

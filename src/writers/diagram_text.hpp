@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
 
 namespace ferrokin {
 

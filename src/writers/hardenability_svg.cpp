@@ -1,7 +1,7 @@
-#include <ferrokin/hardenability_table.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include <ferrokin/csv.hpp>
-#include <ferrokin/hardenability_table.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <cmath>
 

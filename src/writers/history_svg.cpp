@@ -2,9 +2,11 @@
 #include <array>
 #include <cmath>
 
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
+#include <ferrokin/model/text.hpp>
+#include "shared/history_sampler.hpp"
+#include "shared/utf8.hpp"
 #include "writers/linear_plot.hpp"
 #include "writers/plot_notes.hpp"
 #include "writers/svg_plot.hpp"
@@ -116,8 +118,8 @@ std::string history_svg(const Steel& steel, const HistoryOptions& options,
     for (const HistoryRow& r : c.points) {
       first_time = any ? std::min(first_time, r.time) : r.time;
       last_time = any ? std::max(last_time, r.time) : r.time;
-      lowest = any ? std::min(lowest, r.celsius) : r.celsius;
-      highest = any ? std::max(highest, r.celsius) : r.celsius;
+      lowest = any ? std::min(lowest, r.temperature_C) : r.temperature_C;
+      highest = any ? std::max(highest, r.temperature_C) : r.temperature_C;
       any = true;
     }
   }
@@ -139,8 +141,9 @@ std::string history_svg(const Steel& steel, const HistoryOptions& options,
   for (std::size_t h = 0; h < curves.size(); ++h) {
     const std::vector<HistoryRow>& rows = curves[h].points;
     const std::string_view colour = palette[h % palette.size()];
-    plot.curve(temperature, rows_curve(rows, 0, [](const HistoryRow& r) { return r.celsius; }),
-               colour, "temperature");
+    plot.curve(temperature,
+               rows_curve(rows, 0, [](const HistoryRow& r) { return r.temperature_C; }), colour,
+               "temperature");
     plot.curve(fraction,
                rows_curve(rows, 0, [](const HistoryRow& r) { return r.bainite_fraction; }), colour,
                "bainite");

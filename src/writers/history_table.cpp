@@ -1,12 +1,14 @@
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/text.hpp>
 #include <ferrokin/version.hpp>
 
 #include <algorithm>
 #include <cmath>
+
+#include "shared/history_summary.hpp"
 
 namespace ferrokin {
 
@@ -32,10 +34,10 @@ std::vector<Table::Cell> history_cells(std::string_view history, const HistoryRo
       row.status == HistoryStatus::no_result || row.status == HistoryStatus::no_bainite_no_result;
   const std::string_view status =
       no_result ? value_status_name(row.step_status) : status_name(row.status);
-  return {std::string(history), row.time, row.celsius, row.bainite_fraction, row.vmax,
+  return {std::string(history), row.time, row.temperature_C, row.bainite_fraction, row.vmax,
           // The Ms of the austenite left where it is a result; the last
           // column says how it stands.
-          is_result(row.ms_status) ? Table::Cell(row.ms) : Table::Cell(), row.martensite,
+          is_result(row.ms_status) ? Table::Cell(row.ms_C) : Table::Cell(), row.martensite,
           row.retained_austenite, std::string(status), row.martensite_iteration,
           row.retained_iteration, std::string(value_status_name(row.ms_status))};
 }
@@ -192,7 +194,7 @@ Table history_summary_table(const Steel& steel, const HistoryOptions& options,
                                  o.rows,
                                  o.steps,
                                  o.last.time,
-                                 o.last.celsius,
+                                 o.last.temperature_C,
                                  o.last.bainite_fraction,
                                  o.last.martensite,
                                  o.last.retained_austenite,
@@ -255,7 +257,8 @@ std::vector<std::string> history_summary_lines(const Steel& steel, const History
   if (outcomes.size() <= most_lines) {
     for (const HistoryOutcome& o : outcomes) {
       lines.push_back(o.name + ": " + end_text(o.last, options.phases) + " at " +
-                      shortest_text(o.last.time) + " s, " + shortest_text(o.last.celsius) + " C; " +
+                      shortest_text(o.last.time) + " s, " + shortest_text(o.last.temperature_C) +
+                      " C; " +
                       (options.phases == Phases::all ? hardness_text(o.hardness) + "; " : "") +
                       "stepping uncertainty " + significant_text(uncertainty(o).largest(), 2) +
                       "; " + std::to_string(o.steps) + " steps");

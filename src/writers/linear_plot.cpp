@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 namespace ferrokin {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "writers/diagram_text.hpp"
 
@@ -11,7 +11,7 @@ namespace ferrokin {
 namespace {
 
 bool drawable(const MeasuredPoint& m) {
-  return m.seconds > 0.0 && std::isfinite(m.seconds) && std::isfinite(m.celsius);
+  return m.seconds > 0.0 && std::isfinite(m.seconds) && std::isfinite(m.temperature_C);
 }
 
 }  // namespace
@@ -59,8 +59,8 @@ void PlotExtent::hold(const std::vector<MeasuredPoint>& measured) {
     if (drawable(m)) {
       shortest = std::min(shortest, m.seconds);
       longest = std::max(longest, m.seconds);
-      lowest = std::min(lowest, m.celsius);
-      highest = std::max(highest, m.celsius);
+      lowest = std::min(lowest, m.temperature_C);
+      highest = std::max(highest, m.temperature_C);
     }
   }
 }

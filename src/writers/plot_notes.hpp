@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/svg.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/svg.hpp>
 
 #include "writers/svg_plot.hpp"
 

@@ -1,5 +1,5 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/svg.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include <algorithm>
 

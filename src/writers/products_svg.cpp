@@ -1,6 +1,6 @@
 #include "writers/products_svg.hpp"
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <cmath>
 
@@ -61,7 +61,8 @@ void draw_ttt_products(TimeTemperaturePlot& plot, const TttDiagram& diagram) {
     for (std::size_t f = 0; f < fractions.size(); ++f) {
       std::vector<std::optional<Point>> points;
       for (std::size_t r = 0; r < diagram.rows.size(); ++r) {
-        points.push_back(point_of((diagram.product_rows[r].*times)[f], diagram.rows[r].celsius));
+        points.push_back(
+            point_of((diagram.product_rows[r].*times)[f], diagram.rows[r].temperature_C));
       }
       // The first fraction's curve is the start, drawn full; the others thinner.
       plot.curve(points, line_style(style->name).colour, style->css, f == 0 ? 2.0 : 1.2,
@@ -86,7 +87,7 @@ void draw_cct_products(TimeTemperaturePlot& plot, const CctDiagram& diagram,
       for (const std::size_t i : order) {
         const CctRun& run = diagram.runs[i];
         const auto& at = run.products ? ((*run.products).*line).*end : std::nullopt;
-        points.push_back(at ? point_of(at->time, at->celsius) : std::nullopt);
+        points.push_back(at ? point_of(at->time, at->temperature_C) : std::nullopt);
       }
       return points;
     };

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include <ferrokin/cct.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
 
 #include "writers/svg_plot.hpp"
 

@@ -1,5 +1,5 @@
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <cmath>
 #include <iterator>

@@ -1,11 +1,12 @@
 #include "writers/svg_plot.hpp"
+#include "shared/utf8.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 namespace ferrokin {
 namespace {
@@ -442,11 +443,11 @@ void TimeTemperaturePlot::marker(Point p, std::string_view label, std::string_vi
 
 void TimeTemperaturePlot::measured(const std::vector<MeasuredPoint>& points) {
   for (const MeasuredPoint& m : points) {
-    if (!shows(Point{m.seconds, m.celsius})) {
+    if (!shows(Point{m.seconds, m.temperature_C})) {
       continue;
     }
     const double px = x(m.seconds);
-    const double py = y(m.celsius);
+    const double py = y(m.temperature_C);
     body_ += "<path class=\"measured\" d=\"M" + svg_number(px) + "," + svg_number(py - 6) + " L" +
              svg_number(px + 6) + "," + svg_number(py) + " L" + svg_number(px) + "," +
              svg_number(py + 6) + " L" + svg_number(px - 6) + "," + svg_number(py) +

@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/text.hpp>
 #include "writers/plot_notes.hpp"
 #include "writers/products_svg.hpp"
 #include "writers/svg_plot.hpp"
@@ -32,7 +32,7 @@ bool any_row(const TttDiagram& diagram, std::uint32_t status) {
 }
 
 PlotExtent extent(const TttDiagram& diagram, const std::vector<MeasuredPoint>& measured) {
-  PlotExtent e{0.0, 0.0, diagram.rows.front().celsius, diagram.rows.back().celsius};
+  PlotExtent e{0.0, 0.0, diagram.rows.front().temperature_C, diagram.rows.back().temperature_C};
   for (const TttRow& row : diagram.rows) {
     for (const double t : row.times) {
       if (row.bainite && plottable(t)) {
@@ -93,7 +93,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
     points.reserve(diagram.rows.size());
     for (const TttRow& row : diagram.rows) {
       if (row.bainite && plottable(row.times[f])) {
-        points.push_back(Point{row.times[f], row.celsius});
+        points.push_back(Point{row.times[f], row.temperature_C});
       } else {
         points.push_back(std::nullopt);
       }
@@ -111,7 +111,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
   if (bs_shown) {
     plot.horizontal_line(bs.celsius, plot_bs_text(bs), "bs-line", line_style("bs"));
   }
-  const bool floor_inside = *diagram.grid.from < kTemperatureFactorFloor;
+  const bool floor_inside = *diagram.grid.from_C < kTemperatureFactorFloor;
   const bool floor_shown = floor_inside && plot.shows_temperature(kTemperatureFactorFloor);
   if (floor_shown) {
     plot.horizontal_line(kTemperatureFactorFloor, plot_text("u_floor"), "u-floor-line", floor_style,

@@ -1,5 +1,5 @@
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <cmath>
 #include <string_view>
@@ -47,7 +47,7 @@ Table ttt_table(const TttDiagram& diagram) {
     std::vector<Table::Cell> cells;
     cells.reserve(table.columns.size());
     const ThermoResult& t = row.thermo;
-    cells.emplace_back(row.celsius);
+    cells.emplace_back(row.temperature_C);
     cells.emplace_back(t.xbar);
     // A value that is no result stays out; the status names the reason.
     for (const auto& [value, status] : {std::pair{t.xto, t.xto_status},

@@ -2,6 +2,8 @@
 // shared state, so eight threads calling all of them together get the bits
 // one thread gets.
 #include <ferrokin/ferrokin.hpp>
+#include "shared/dialogue_ms_window.hpp"
+#include "shared/number_reading.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,7 @@ class Digest {
     }
   }
   void add(const MsResult& r) {
-    for (const double v : {r.ms, r.fit.intercept, r.fit.slope, r.fit.correlation}) {
+    for (const double v : {r.ms_C, r.fit.intercept, r.fit.slope, r.fit.correlation}) {
       add(v);
     }
   }
@@ -42,8 +44,9 @@ class Digest {
     }
   }
   void add(const CoolingTrace& trace) {
-    for (const auto* column : {&trace.time, &trace.temperature, &trace.ctemp, &trace.fraction,
-                               &trace.u, &trace.xbar, &trace.xto, &trace.xto400, &trace.vmax}) {
+    for (const auto* column :
+         {&trace.time, &trace.temperature_K, &trace.temperature_C, &trace.fraction, &trace.u,
+          &trace.xbar, &trace.xto, &trace.xto400, &trace.vmax}) {
       for (const double v : *column) {
         add(v);
       }
@@ -56,7 +59,7 @@ class Digest {
   void add(const CoolingPath& path) {
     for (const PathPoint& p : path) {
       add(p.time);
-      add(p.temperature);
+      add(p.temperature_K);
       add(p.duration);
     }
   }
@@ -118,7 +121,7 @@ std::string EveryCall(const Steel& steel) {
   d.add(schedule_point_count(3, 20));
   MaterialPoint point;
   for (const PathPoint& p : schedule) {
-    const StepResult step = advance(point, c, steel.grain_size, p.temperature, p.duration);
+    const StepResult step = advance(point, c, steel.grain_size, p.temperature_K, p.duration);
     d.add(step.thermo);
     d.add(step.vmax);
     d.add(step.maximum_reached);
@@ -127,7 +130,7 @@ std::string EveryCall(const Steel& steel) {
   const CoolingTrace trace = cool(c, steel.grain_size, 0.9, linear);
   d.add(trace);
   const CoolingTable table = cooling_table(thermo_at(c, 1123.0), 0.9, trace, 20.0);
-  for (const double ms : table.residual_ms) {
+  for (const double ms : table.residual_ms_C) {
     d.add(ms);
   }
   d.add(table.martensite);

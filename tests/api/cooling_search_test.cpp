@@ -1,6 +1,6 @@
 // The converged search of a cooling step against the exact searches of heat
 // treatments 3 and 4.
-#include <ferrokin/cooling.hpp>
+#include <ferrokin/model/cooling.hpp>
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "support/error_check.hpp"
 

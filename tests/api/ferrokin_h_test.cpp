@@ -11,12 +11,12 @@
 #include <string>
 #include <thread>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/critical_temperatures.hpp>
-#include <ferrokin/martensite.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/product_point.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/martensite.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
+#include <ferrokin/model/products/product_point.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 extern "C" double c_interface_hold(int steps, double seconds);
 extern "C" double c_interface_products(double seconds);
@@ -68,12 +68,12 @@ TEST(CInterface, AStepGivesTheBitsOfTheCppStep) {
                 SameBits(c_thermo.dg_max, thermo.dg_max));
     double ms = 0.0;
     ASSERT_EQ(ferrokin_ms(&c_steel, &ms), FERROKIN_OK);
-    EXPECT_TRUE(SameBits(ms, steel_ms(steel.composition).ms));
+    EXPECT_TRUE(SameBits(ms, steel_ms(steel.composition).ms_C));
     const double celsius = temperature - 273.0;
     ASSERT_EQ(ferrokin_residual_ms(&c_steel, &c_point, celsius, &ms), FERROKIN_OK);
     EXPECT_TRUE(SameBits(ms, residual_ms(composition_terms(steel.composition), 1.0, cpp.fraction,
                                          273.0 + celsius, cooling_ms_window(celsius))
-                                 .ms));
+                                 .ms_C));
     ferrokin_martensite m;
     ASSERT_EQ(ferrokin_martensite_estimates(ms, 20.0, 1.0 - c_point.fraction, &m), FERROKIN_OK);
     const MartensiteEstimates e = estimate_martensite(ms, 20.0, 1.0 - cpp.fraction);
@@ -225,7 +225,7 @@ TEST(CInterface, TheProductsOfAPointAreTheCppOnesToTheBit) {
                   SameBits(c.bainite, cpp.bainite) && SameBits(c.martensite, cpp.martensite) &&
                   SameBits(c.austenite, cpp.austenite()) &&
                   SameBits(c.austenite_carbon_wt, cpp.austenite_carbon_wt) &&
-                  SameBits(c.ms_c, cpp.ms_C))
+                  SameBits(c.ms_C, cpp.ms_C))
           << k << " " << i;
       EXPECT_EQ(c.flags, static_cast<int>(cpp.flags));
       EXPECT_EQ(c.status, static_cast<int>(cpp.status));
@@ -235,13 +235,13 @@ TEST(CInterface, TheProductsOfAPointAreTheCppOnesToTheBit) {
     const Hardness expected = final_hardness(model, cpp);
     EXPECT_EQ(h.status, static_cast<int>(expected.status));
     EXPECT_EQ(h.flags, static_cast<int>(expected.flags));
-    EXPECT_TRUE(SameBits(h.hv, expected.hv) && SameBits(h.vr_c_per_h, expected.vr_C_per_h));
+    EXPECT_TRUE(SameBits(h.hv, expected.hv) && SameBits(h.vr_C_per_h, expected.vr_C_per_h));
     EXPECT_TRUE(SameBits(h.hrc, expected.hrc) || (std::isnan(h.hrc) && std::isnan(expected.hrc)));
 
     ferrokin_critical critical;
     ASSERT_EQ(ferrokin_critical_temperatures(&c_steel, ae3, &critical), FERROKIN_OK);
-    EXPECT_TRUE(SameBits(critical.ae1_c, model.critical().ae1_C) &&
-                SameBits(critical.ae3_c, model.critical().ae3_C));
+    EXPECT_TRUE(SameBits(critical.ae1_C, model.critical().ae1_C) &&
+                SameBits(critical.ae3_C, model.critical().ae3_C));
     EXPECT_EQ(critical.ferrite_possible, model.critical().ferrite_possible ? 1 : 0);
   }
 }
@@ -283,7 +283,7 @@ TEST(CInterface, CompilesAndLinksAsC) {
   }
   EXPECT_TRUE(SameBits(c_interface_hold(3, 10.0), point.fraction));
   EXPECT_GT(c_interface_products(1.0), 0.9);  // a water quench
-  EXPECT_STREQ(ferrokin_version(), "4.0");
+  EXPECT_STREQ(ferrokin_version(), "5.0");
 }
 
 }  // namespace

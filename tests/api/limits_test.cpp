@@ -1,12 +1,12 @@
 // The steel's limits as the library checks them and words its refusals.
-#include <ferrokin/limits.hpp>
+#include <ferrokin/model/limits.hpp>
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
-#include <ferrokin/intercritical.hpp>
+#include <ferrokin/model/intercritical.hpp>
 
 #include "support/error_check.hpp"
 

@@ -1,16 +1,16 @@
 // Coolings followed together (cool_all) and their tables made together
 // (cooling_tables) against each cooling followed one advance at a time and
 // its table one residual_ms at a time: the sharing changes no bit.
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/cooling_table.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/cooling_table.hpp>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include <ferrokin/thermo.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/thermo.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "support/error_check.hpp"
 #include "support/step_by_step.hpp"
@@ -75,8 +75,8 @@ TEST(CoolAll, GivesTheBitsOfEachCoolingFollowedStepByStep) {
       const std::vector<CoolingTrace> together =
           cool_all(f.composition, f.grain_size, f.austenite_fraction, paths, search);
       ASSERT_EQ(together.size(), paths.size());
-      const ThermoResult thermo = thermo_at(f.composition, paths.front().front().temperature);
-      const double finish = paths.front().back().temperature - kCelsiusOffset;
+      const ThermoResult thermo = thermo_at(f.composition, paths.front().front().temperature_K);
+      const double finish = paths.front().back().temperature_K - kCelsiusOffset;
       const std::vector<CoolingTable> tables =
           cooling_tables(thermo, f.austenite_fraction, together, finish);
       ASSERT_EQ(tables.size(), paths.size());
@@ -129,8 +129,8 @@ TEST(CoolToTableEnds, GivesTheBitsOfEachCoolingUpToItsTablesEnd) {
   for (const Family& f : kFamilies) {
     std::vector<CoolingPath> paths = paths_of(f);
     paths.pop_back();  // heat treatment 3's steps finish at other bits
-    const ThermoResult thermo = thermo_at(f.composition, paths.front().front().temperature);
-    const double finish = paths.front().back().temperature - kCelsiusOffset;
+    const ThermoResult thermo = thermo_at(f.composition, paths.front().front().temperature_K);
+    const double finish = paths.front().back().temperature_K - kCelsiusOffset;
     for (const Search search : {Search::exact, Search::converged}) {
       std::vector<CoolingTrace> alone;
       for (const CoolingPath& path : paths) {

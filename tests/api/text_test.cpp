@@ -1,6 +1,6 @@
-// The texts of <ferrokin/text.hpp>: numbers written and read back, and text
+// The texts of <ferrokin/model/text.hpp> and shared/: numbers written and read back, and text
 // made safe for the documents it goes into.
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "shared/number_reading.hpp"
+#include "shared/utf8.hpp"
 
 namespace ferrokin {
 namespace {

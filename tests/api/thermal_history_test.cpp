@@ -1,6 +1,6 @@
 // A thermal history followed row by row, against the cooling of heat
 // treatment 4 and the cooling table.
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <variant>
 #include <vector>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/martensite.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/table.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/martensite.hpp>
+#include <ferrokin/model/martensite_start.hpp>
 
 #include "support/error_check.hpp"
 #include "support/random_schedule.hpp"
@@ -42,14 +42,14 @@ TEST(ThermalHistory, TwentySubstepsAndTheExactSearchesAreHeatTreatment4ToTheBit)
         cool(s.steel.composition, s.steel.grain_size, 1.0, schedule_path(s.rows, 20));
     ThermalHistory history(s.steel, options);
     for (std::size_t i = 0; i < s.rows.size(); ++i) {
-      const HistoryRow row = history.add(s.rows[i].time, s.rows[i].temperature);
+      const HistoryRow row = history.add(s.rows[i].time, s.rows[i].temperature_C);
       if (row.status == HistoryStatus::martensite) {
         break;  // the bainite is frozen from here on; the cooling goes on regardless
       }
       ASSERT_TRUE(SameBits(row.bainite_fraction, trace.fraction[i * 20]))
           << "schedule " << k << ", row " << i + 1 << ": " << row.bainite_fraction << " "
           << trace.fraction[i * 20] << " " << trace.bainite_possible[i * 20] << " "
-          << s.rows[i].temperature;
+          << s.rows[i].temperature_C;
     }
   }
 }
@@ -69,14 +69,14 @@ TEST(ThermalHistory, BelowTheMsOfTheAusteniteLeftTheBainiteIsFrozen) {
   ASSERT_LT(first, rows.size());
   ASSERT_GT(first, 0u);
   const HistoryRow& start = rows[first];
-  EXPECT_GT(start.ms, start.celsius);
-  EXPECT_LE(rows[first - 1].ms, rows[first - 1].celsius);
+  EXPECT_GT(start.ms_C, start.temperature_C);
+  EXPECT_LE(rows[first - 1].ms_C, rows[first - 1].temperature_C);
   EXPECT_GT(start.bainite_fraction, 0.001);
   for (std::size_t i = first; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].bainite_fraction, start.bainite_fraction);
-    EXPECT_EQ(rows[i].ms, start.ms);
+    EXPECT_EQ(rows[i].ms_C, start.ms_C);
     const MartensiteEstimates m =
-        estimate_martensite(start.ms, rows[i].celsius, 1.0 - start.bainite_fraction);
+        estimate_martensite(start.ms_C, rows[i].temperature_C, 1.0 - start.bainite_fraction);
     EXPECT_EQ(rows[i].martensite, m.exponential.martensite);
     EXPECT_EQ(rows[i].retained_iteration, m.iteration.retained);
   }

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "cli/ferrokin_run.hpp"
 #include "diagrams/csv_cells.hpp"
@@ -566,7 +566,7 @@ TEST(Ferrokin, MeasuredPointsAreDrawnOnThePlotOrTheFileIsRefusedWhole) {
 TEST(Ferrokin, HelpAndVersion) {
   const Outcome version = RunFerrokin({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "ferrokin 4.0\n");
+  EXPECT_EQ(version.out, "ferrokin 5.0\n");
   for (const char* command : {"ttt", "cct", "batch", "path"}) {
     const Outcome help = RunFerrokin({command, "--help"});
     EXPECT_EQ(help.status, 0) << command;

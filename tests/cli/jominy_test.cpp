@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/hardenability_table.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
 
 #include "cli/ferrokin_run.hpp"
 #include "support/run_folder.hpp"

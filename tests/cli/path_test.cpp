@@ -12,15 +12,18 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/csv.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "cli/ferrokin_run.hpp"
 #include "diagrams/svg_document.hpp"
+#include "shared/history_sampler.hpp"
+#include "shared/history_summary.hpp"
+#include "shared/no_result_steps.hpp"
 #include "support/random_schedule.hpp"
 #include "support/run_folder.hpp"
 
@@ -103,7 +106,7 @@ TEST(Path, TwentySubstepsAndTheExactSearchesGiveHeatTreatment4sCoolingToTheBit) 
     ++compared;
     std::string text = "time_s,T\n";
     for (const ScheduleRow& row : s.rows) {
-      text += round_trip_text(row.time) + "," + round_trip_text(row.temperature) + "\n";
+      text += round_trip_text(row.time) + "," + round_trip_text(row.temperature_C) + "\n";
     }
     folder.lay("schedule.csv", text);
     std::vector<std::string> args{"path",     file,    "--substeps", "20",
@@ -320,7 +323,7 @@ TEST(Path, TheThreadCountChangesNoByteAndEachHistoryIsWhatItIsAlone) {
   }
   EXPECT_EQ(expected_err.substr(0, expected_err.find('\n')),
             "ferrokin path: 0.4 C, 2 Mn (wt%), grain size 50 \u00b5m; steps of at most 2 K, "
-            "converged searches; every product, Ae3 andrews_extended; ferrokin 4.0");
+            "converged searches; every product, Ae3 andrews_extended; ferrokin 5.0");
   EXPECT_EQ(std::count(expected_err.begin(), expected_err.end(), '\n'), 2);  // the compact form
 }
 

@@ -1,10 +1,10 @@
 // The two start temperatures of bainite: Bs by the isothermal tests and the
 // start by the kinetic law's nucleation condition, each the highest
 // temperature of the scan from 1000 C where its test holds, refined to 0.1 K.
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/thermo.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include <gtest/gtest.h>
 

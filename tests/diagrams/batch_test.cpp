@@ -1,10 +1,10 @@
 // Batch files: good rows computed in input order whatever the thread count,
 // bad rows named by their line and skipped, whole files refused when their
 // header is not one.
-#include <ferrokin/cct.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/batch_file.hpp"
 
@@ -231,19 +231,20 @@ TEST(Batch, WhatItLeavesOutChangesNoBitOfWhatItReports) {
     for (std::size_t k = 0; k < whole.rows.size(); ++k) {
       const TttRow& a = lean.rows[k];
       const TttRow& b = whole.rows[k];
-      ASSERT_TRUE(same_bits(a.celsius, b.celsius)) << what;
-      ASSERT_EQ(a.bainite, b.bainite) << what << " at " << b.celsius;
-      ASSERT_EQ(a.status, b.status) << what << " at " << b.celsius;
-      ASSERT_TRUE(same_bits(a.vmax, b.vmax)) << what << " at " << b.celsius;
-      ASSERT_TRUE(same_bits(a.thermo.xbar, b.thermo.xbar)) << what << " at " << b.celsius;
-      ASSERT_TRUE(same_bits(a.thermo.xto400, b.thermo.xto400)) << what << " at " << b.celsius;
+      ASSERT_TRUE(same_bits(a.temperature_C, b.temperature_C)) << what;
+      ASSERT_EQ(a.bainite, b.bainite) << what << " at " << b.temperature_C;
+      ASSERT_EQ(a.status, b.status) << what << " at " << b.temperature_C;
+      ASSERT_TRUE(same_bits(a.vmax, b.vmax)) << what << " at " << b.temperature_C;
+      ASSERT_TRUE(same_bits(a.thermo.xbar, b.thermo.xbar)) << what << " at " << b.temperature_C;
+      ASSERT_TRUE(same_bits(a.thermo.xto400, b.thermo.xto400)) << what << " at " << b.temperature_C;
       if (b.bainite) {
-        ASSERT_TRUE(same_bits(a.thermo.xto, b.thermo.xto)) << what << " at " << b.celsius;
-        ASSERT_TRUE(same_bits(a.thermo.dg_max, b.thermo.dg_max)) << what << " at " << b.celsius;
+        ASSERT_TRUE(same_bits(a.thermo.xto, b.thermo.xto)) << what << " at " << b.temperature_C;
+        ASSERT_TRUE(same_bits(a.thermo.dg_max, b.thermo.dg_max))
+            << what << " at " << b.temperature_C;
       }
       ASSERT_EQ(a.times.size(), b.times.size()) << what;
       for (std::size_t f = 0; f < b.times.size(); ++f) {
-        ASSERT_TRUE(same_bits(a.times[f], b.times[f])) << what << " at " << b.celsius;
+        ASSERT_TRUE(same_bits(a.times[f], b.times[f])) << what << " at " << b.temperature_C;
       }
     }
     const BatchResult result = batch_one(steel);

@@ -2,7 +2,7 @@
 // it follows, counted past 32 bits, and the refusal beyond the budget naming
 // the estimate and the limit.
 #include <gtest/gtest.h>
-#include <ferrokin/budget.hpp>
+#include <ferrokin/diagrams/budget.hpp>
 
 #include <vector>
 
@@ -12,8 +12,8 @@ namespace {
 CctRequest Request(std::size_t coolings, double max_step, Search search) {
   CctRequest request;
   request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50.0};
-  request.start = 1500.0;
-  request.finish = -200.0;
+  request.start_C = 1500.0;
+  request.finish_C = -200.0;
   request.cooling_times.clear();
   for (std::size_t i = 1; i <= coolings; ++i) {
     request.cooling_times.push_back(static_cast<double>(i));

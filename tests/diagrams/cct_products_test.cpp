@@ -1,11 +1,11 @@
 // Every product of the coolings of a CCT diagram: the same steps as a thermal
 // history of the cooling's two rows, the hardness of each, the critical
 // coolings of the products, and the bainite alone left as it was.
-#include <ferrokin/cct.hpp>
-#include <ferrokin/cct_products.hpp>
-#include <ferrokin/csv.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/cct_products.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/table.hpp>
 
 #include <gtest/gtest.h>
 
@@ -81,12 +81,13 @@ TEST(CctProducts, TheProductLinesLieOnTheCoolingInOrder) {
   ASSERT_TRUE(p.ferrite.start && p.ferrite.finish && p.pearlite.start && p.pearlite.finish);
   EXPECT_FALSE(p.martensite.start);
   // Ferrite starts below Ae3 and before the pearlite, which starts below Ae1.
-  EXPECT_LT(p.ferrite.start->celsius, model.critical().ae3_C);
-  EXPECT_LT(p.pearlite.start->celsius, model.critical().ae1_C);
+  EXPECT_LT(p.ferrite.start->temperature_C, model.critical().ae3_C);
+  EXPECT_LT(p.pearlite.start->temperature_C, model.critical().ae1_C);
   EXPECT_LT(p.ferrite.start->time, p.pearlite.start->time);
   EXPECT_LE(p.pearlite.start->time, p.pearlite.finish->time);
   // A line's time is the time of its step on the linear cooling.
-  EXPECT_DOUBLE_EQ(p.pearlite.start->celsius, 850.0 - 830.0 * p.pearlite.start->time / 3000.0);
+  EXPECT_DOUBLE_EQ(p.pearlite.start->temperature_C,
+                   850.0 - 830.0 * p.pearlite.start->time / 3000.0);
 }
 
 TEST(CctProducts, TheCriticalCoolingsBracketTheirCriteria) {
@@ -135,8 +136,8 @@ TEST(CctProducts, OneCoolingAloneIsItsDiagramRow) {
   for (const CctRun& row : diagram.runs) {
     SCOPED_TRACE(row.cooling_time);
     const CctRun run =
-        cct_run(request.steel, request.start, request.finish, row.cooling_time, request.fractions,
-                request.search, request.max_step, Phases::all, request.ae3);
+        cct_run(request.steel, request.start_C, request.finish_C, row.cooling_time,
+                request.fractions, request.search, request.max_step, Phases::all, request.ae3);
     ASSERT_TRUE(run.products && row.products);
     const CoolingProducts& a = *run.products;
     const CoolingProducts& b = *row.products;

@@ -1,7 +1,7 @@
 // The CCT diagram: each cooling is the continuous-cooling calculation of heat
 // treatment 4 on the linear schedule, followed by the cooling run's table.
-#include <ferrokin/cct.hpp>
-#include <ferrokin/error.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/model/text.hpp>
+#include <ferrokin/model/units.hpp>
 
 #include "diagrams/csv_cells.hpp"
 #include "support/step_by_step.hpp"
@@ -66,7 +66,7 @@ TEST(CctRun, TraceIsTheCoolingCalculationOfTheLinearScheduleToTheBit) {
       if (k <= run.end_step()) {
         ASSERT_TRUE(same_bits(run.trace.fraction[k], trace.fraction[k])) << k;
       }
-      ASSERT_TRUE(same_bits(run.trace.ctemp[k], trace.ctemp[k])) << k;
+      ASSERT_TRUE(same_bits(run.trace.temperature_C[k], trace.temperature_C[k])) << k;
       ASSERT_TRUE(same_bits(run.trace.time[k], trace.time[k])) << k;
     }
 
@@ -84,9 +84,9 @@ TEST(CctRun, TraceIsTheCoolingCalculationOfTheLinearScheduleToTheBit) {
     };
     const std::size_t end = run.end_step();
     EXPECT_TRUE(same_bits(cell_value(column("end_fraction")), trace.fraction[end]));
-    EXPECT_TRUE(same_bits(cell_value(column("end_temperature_C")), trace.ctemp[end]));
+    EXPECT_TRUE(same_bits(cell_value(column("end_temperature_C")), trace.temperature_C[end]));
     EXPECT_TRUE(same_bits(cell_value(column("end_time_s")), trace.time[end]));
-    EXPECT_TRUE(same_bits(cell_value(column("end_Ms_C")), run.table.residual_ms.back()));
+    EXPECT_TRUE(same_bits(cell_value(column("end_Ms_C")), run.table.residual_ms_C.back()));
     for (std::size_t f = 0; f < request.fractions.size(); ++f) {
       const std::string t = column("t_" + shortest_text(request.fractions[f]) + "_s");
       std::size_t first = 0;
@@ -119,8 +119,8 @@ TEST(CctDiagram, LongCoolingFormsBainiteShortOneStaysBelowTheFirstFraction) {
   EXPECT_LT(fast.end_fraction(), 0.05);
   // The fast cooling ends where martensite starts, above the finish.
   EXPECT_EQ(fast.table.ending, CoolingEnding::martensite_starts);
-  EXPECT_GT(fast.end_ms(), fast.end_celsius());
-  EXPECT_GT(fast.end_celsius(), 20.0);
+  EXPECT_GT(fast.end_ms_C(), fast.end_C());
+  EXPECT_GT(fast.end_C(), 20.0);
 
   ASSERT_EQ(diagram.critical.kind, CriticalCooling::Kind::bracketed);
   EXPECT_EQ(diagram.critical.cooling_time, 10.0);
@@ -248,9 +248,9 @@ Alone cool_alone(const SharedCase& c, double time, std::int32_t substeps) {
   Alone a;
   a.trace =
       testing::cool_step_by_step(c.steel.composition, c.steel.grain_size, 1.0, path, c.search);
-  a.table = testing::table_step_by_step(thermo_at(c.steel.composition, path.front().temperature),
-                                        1.0, a.trace, path.back().temperature - kCelsiusOffset);
-  a.end = measure_of(a.trace, a.table.residual_ms.size() - 1, c.fraction_of);
+  a.table = testing::table_step_by_step(thermo_at(c.steel.composition, path.front().temperature_K),
+                                        1.0, a.trace, path.back().temperature_K - kCelsiusOffset);
+  a.end = measure_of(a.trace, a.table.residual_ms_C.size() - 1, c.fraction_of);
   return a;
 }
 
@@ -258,8 +258,8 @@ TEST(CctDiagram, SharingBetweenCoolingsChangesNoBit) {
   for (const SharedCase& c : kSharedCases) {
     CctRequest request;
     request.steel = c.steel;
-    request.start = c.start;
-    request.finish = c.finish;
+    request.start_C = c.start;
+    request.finish_C = c.finish;
     request.cooling_times = c.times;
     request.max_step = c.max_step;
     request.search = c.search;
@@ -417,8 +417,8 @@ TEST(CctDiagram, RefusesRequestsOutsideItsRange) {
   good.steel = kSteel;
   good.cooling_times = {10};
   std::vector<CctRequest> bad(7, good);
-  bad[0].start = 20;  // not above the finish
-  bad[1].finish = -300;
+  bad[0].start_C = 20;  // not above the finish
+  bad[1].finish_C = -300;
   bad[2].cooling_times = {};
   bad[3].cooling_times = {10, 0};
   bad[4].cooling_times = {10, 10};

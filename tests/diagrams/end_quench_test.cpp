@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/hardness.hpp>
-#include <ferrokin/limits.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/products/hardness.hpp>
 
 namespace ferrokin {
 namespace {

@@ -18,19 +18,19 @@ TEST(ReadMeasured, ColumnsInAnyOrderWithOrWithoutLabels) {
   ASSERT_FALSE(both.refused);
   EXPECT_TRUE(both.faults.empty());
   ASSERT_EQ(both.points.size(), 3u);
-  EXPECT_EQ(both.points[0].celsius, 400.0);
+  EXPECT_EQ(both.points[0].temperature_C, 400.0);
   EXPECT_EQ(both.points[0].seconds, 12.5);
   EXPECT_EQ(both.points[0].label, "Bs start");
-  EXPECT_EQ(both.points[1].celsius, 350.25);
+  EXPECT_EQ(both.points[1].temperature_C, 350.25);
   EXPECT_EQ(both.points[1].seconds, 3000.0);
   EXPECT_EQ(both.points[1].label, "held, then quenched");
-  EXPECT_EQ(both.points[2].celsius, -20.0);
+  EXPECT_EQ(both.points[2].temperature_C, -20.0);
   EXPECT_EQ(both.points[2].label, "");
 
   const MeasuredInput plain = read_measured("temperature_C,time_s\n500,1.5");
   ASSERT_FALSE(plain.refused);
   ASSERT_EQ(plain.points.size(), 1u);
-  EXPECT_EQ(plain.points[0].celsius, 500.0);
+  EXPECT_EQ(plain.points[0].temperature_C, 500.0);
   EXPECT_EQ(plain.points[0].seconds, 1.5);
 }
 

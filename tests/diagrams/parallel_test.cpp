@@ -1,6 +1,6 @@
 // The diagrams' threads: one per core the process may use unless asked, the
 // results in their slots whatever the count, the first failure passed on.
-#include <ferrokin/parallel.hpp>
+#include "shared/parallel.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ferrokin/composition.hpp>
+#include <ferrokin/model/composition.hpp>
 
 namespace ferrokin::testing {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/hardenability_table.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 namespace {

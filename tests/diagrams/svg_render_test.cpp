@@ -15,9 +15,9 @@
 #include <iostream>
 #include <optional>
 
-#include <ferrokin/cct.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/svg.hpp>
 
 #include "diagrams/plot_cases.hpp"
 #include "diagrams/svg_document.hpp"
@@ -201,8 +201,8 @@ std::vector<PlotCase> Plots() {
   CctRequest cct_request;
   cct_request.steel = testing::kLongestSteel.steel;
   cct_request.search = Search::exact;
-  cct_request.start = 1234.567;
-  cct_request.finish = -123.456;
+  cct_request.start_C = 1234.567;
+  cct_request.finish_C = -123.456;
   cct_request.cooling_times = {0.123456, 1.5, 12.345, 123.456, 1234.56, 12345.6, 123456};
   cct_request.fractions = ttt_request.fractions;
   cct_request.fraction_of = FractionOf::attainable;

@@ -7,13 +7,13 @@
 #include <functional>
 #include <sstream>
 
-#include <ferrokin/cct.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/text.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/kinetics.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "diagrams/plot_cases.hpp"
 #include "diagrams/svg_document.hpp"
@@ -206,7 +206,7 @@ TEST(TttSvg, RowsBelowMsAppearShadedUpToMsWhenAskedFor) {
   TttRequest request;
   request.phases = Phases::bainite;
   request.steel = kSteel;
-  request.grid.from = 200.0;
+  request.grid.from_C = 200.0;
   const TttDiagram diagram = ttt(request);
   const XmlDocument svg = parse_xml(ttt_svg(diagram));
   ASSERT_TRUE(svg.well_formed) << svg.error;
@@ -261,7 +261,7 @@ TEST_P(PlottedSteel, TheCurvesPassOnlyThroughUsableTimes) {
     for (const TttRow& row : diagram.rows) {
       const double t = row.bainite ? row.times[f] : std::nan("");
       if (t > 0.0 && std::isfinite(t)) {
-        expected.emplace_back(scales.x(t), scales.y(row.celsius));
+        expected.emplace_back(scales.x(t), scales.y(row.temperature_C));
       }
     }
     const auto drawn = PathPoints(curves[f]->attribute("d"));
@@ -276,9 +276,9 @@ TEST_P(PlottedSteel, TheCurvesPassOnlyThroughUsableTimes) {
 TEST_P(PlottedSteel, TheUFloorIsMarkedWhereTheGridReachesBelowIt) {
   const TttDiagram diagram = DefaultTtt(GetParam().steel);
   const XmlDocument svg = parse_xml(ttt_svg(diagram));
-  const bool below = *diagram.grid.from < kTemperatureFactorFloor;
+  const bool below = *diagram.grid.from_C < kTemperatureFactorFloor;
   const auto line = svg.all("line", "u-floor-line");
-  ASSERT_EQ(line.size(), below ? 1u : 0u) << *diagram.grid.from;
+  ASSERT_EQ(line.size(), below ? 1u : 0u) << *diagram.grid.from_C;
   EXPECT_EQ(Contains(svg.texts("legend-text"),
                      "u floor at 300.0 \u00b0C: below it the curves' "
                      "shape follows the floor"),
@@ -340,11 +340,11 @@ TEST_P(PlottedSteel, TheCriticalCoolingIsHighlightedWithItsRateAndT85) {
   const auto points = PathPoints(critical[0]->attribute("d"));
   ASSERT_FALSE(points.empty());
   EXPECT_NEAR(points.back().first, scales.x(run.cooling_time), kCoordinate);
-  EXPECT_NEAR(points.back().second, scales.y(diagram.request.finish), kCoordinate);
+  EXPECT_NEAR(points.back().second, scales.y(diagram.request.finish_C), kCoordinate);
   const CctRequest& request = diagram.request;
   const std::string rate =
-      significant_text(run.cooling_rate(request.start, request.finish), 3) + " K/s, t8/5 " +
-      significant_text(*t8_5(request.start, request.finish, run.cooling_time), 3) + " s";
+      significant_text(run.cooling_rate(request.start_C, request.finish_C), 3) + " K/s, t8/5 " +
+      significant_text(*t8_5(request.start_C, request.finish_C, run.cooling_time), 3) + " s";
   EXPECT_TRUE(Contains(
       svg.texts("legend-text"),
       (kind == CriticalCooling::Kind::bracketed ? "critical cooling " : "slowest cooling ") +
@@ -474,8 +474,9 @@ TEST(CctSvg, EachProductsRegionLiesBetweenItsStartAndFinishUnderTheLabels) {
   for (const CctRun& run : diagram.runs) {
     const ProductLine& pearlite = run.products->pearlite;
     if (pearlite.start && pearlite.finish) {
-      starts.emplace_back(scales.x(pearlite.start->time), scales.y(pearlite.start->celsius));
-      finishes.emplace_back(scales.x(pearlite.finish->time), scales.y(pearlite.finish->celsius));
+      starts.emplace_back(scales.x(pearlite.start->time), scales.y(pearlite.start->temperature_C));
+      finishes.emplace_back(scales.x(pearlite.finish->time),
+                            scales.y(pearlite.finish->temperature_C));
     }
   }
   ASSERT_GT(starts.size(), 2u);
@@ -597,7 +598,7 @@ TEST(MeasuredPoints, DrawnAsMarkersWithTheirLabelsOnBothDiagrams) {
       ASSERT_EQ(corners.size(), 4u);
       // A diamond around the point: top and bottom corners on its time.
       EXPECT_NEAR(corners[0].first, scales.x(measured[i].seconds), kCoordinate);
-      EXPECT_NEAR((corners[0].second + corners[2].second) / 2, scales.y(measured[i].celsius),
+      EXPECT_NEAR((corners[0].second + corners[2].second) / 2, scales.y(measured[i].temperature_C),
                   kCoordinate);
     }
     EXPECT_EQ(svg.texts("measured-label"),

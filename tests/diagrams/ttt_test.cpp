@@ -1,8 +1,8 @@
 // The TTT diagram against the model's own routines: the times are the
 // isothermal kinetics to the bit through the CSV, the no-bainite rows follow
 // the isothermal run's header tests, Ms is the dialogue's, Bs and the nose.
-#include <ferrokin/error.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <ferrokin/csv.hpp>
-#include <ferrokin/kinetics.hpp>
-#include <ferrokin/table.hpp>
+#include <ferrokin/formats/csv.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/kinetics.hpp>
 
 #include "diagrams/csv_cells.hpp"
 #include "dialogue/console.hpp"
@@ -73,7 +73,7 @@ TEST_P(EverySteel, CsvTimesAreTheIsothermalKineticsToTheBit) {
   SoluteState state;
   for (std::size_t r = 1; r < cells.size(); ++r) {
     const std::vector<std::string>& row = cells[r];
-    const double celsius = *request.grid.from + static_cast<double>(r - 1) * request.grid.step;
+    const double celsius = *request.grid.from_C + static_cast<double>(r - 1) * request.grid.step;
     const double t = 273.0 + celsius;
     const ThermoResult thermo = pelm(state, request.steel.composition, t);
     SCOPED_TRACE(row.front());
@@ -139,7 +139,7 @@ TEST_P(EverySteel, BsIsWithinATenthOfAKelvinOfWhereBainiteStopsForming) {
   EXPECT_FALSE(bainite_forms(pelm(state, GetParam().composition, bs + 0.1)));
   // Whatever the grid: the rows above Bs form none, those below it do.
   for (const TttRow& row : diagram.rows) {
-    EXPECT_EQ(row.bainite, row.celsius <= diagram.bs.celsius) << row.celsius;
+    EXPECT_EQ(row.bainite, row.temperature_C <= diagram.bs.celsius) << row.temperature_C;
   }
   EXPECT_EQ(ttt(Request({300, 400, 10})).bs.celsius, diagram.bs.celsius);
 }
@@ -152,19 +152,19 @@ TEST_P(EverySteel, TheShortestTimeAboveMsIsANoseOnlyInsideTheGrid) {
       continue;
     }
     const TttRow& shortest_row = diagram.rows[diagram.shortest->row];
-    EXPECT_EQ(shortest_row.celsius, diagram.shortest->celsius);
+    EXPECT_EQ(shortest_row.temperature_C, diagram.shortest->celsius);
     EXPECT_EQ(shortest_row.times.front(), diagram.shortest->time);
-    EXPECT_GE(shortest_row.celsius, diagram.ms_celsius);
+    EXPECT_GE(shortest_row.temperature_C, diagram.ms_celsius);
     for (const TttRow& row : diagram.rows) {
-      if (row.bainite && row.celsius >= diagram.ms_celsius && row.times.front() > 0.0 &&
+      if (row.bainite && row.temperature_C >= diagram.ms_celsius && row.times.front() > 0.0 &&
           std::isfinite(row.times.front())) {
-        EXPECT_LE(diagram.shortest->time, row.times.front()) << row.celsius;
+        EXPECT_LE(diagram.shortest->time, row.times.front()) << row.temperature_C;
       }
     }
     const std::size_t i = diagram.shortest->row;
     const bool interior = i > 0 && i + 1 < diagram.rows.size() && diagram.rows[i - 1].bainite &&
                           diagram.rows[i + 1].bainite &&
-                          diagram.rows[i - 1].celsius >= diagram.ms_celsius &&
+                          diagram.rows[i - 1].temperature_C >= diagram.ms_celsius &&
                           diagram.rows[i - 1].times.front() > diagram.shortest->time &&
                           diagram.rows[i + 1].times.front() > diagram.shortest->time;
     EXPECT_EQ(diagram.nose.has_value(), interior);
@@ -243,14 +243,14 @@ TEST_P(TypicalSteel, TheDefaultGridRunsFromMsToFiftyKelvinAboveBs) {
   const TttDiagram diagram = Default();
   ASSERT_EQ(diagram.bs.kind, BainiteStart::Kind::refined);
   const double step = diagram.grid.step;
-  EXPECT_EQ(*diagram.grid.from, std::floor(diagram.ms_celsius / step) * step);
-  EXPECT_EQ(*diagram.grid.to, std::ceil((diagram.bs.celsius + 50.0) / step) * step);
+  EXPECT_EQ(*diagram.grid.from_C, std::floor(diagram.ms_celsius / step) * step);
+  EXPECT_EQ(*diagram.grid.to_C, std::ceil((diagram.bs.celsius + 50.0) / step) * step);
   // Only the first row can lie below Ms, by less than a step.
   for (std::size_t i = 1; i < diagram.rows.size(); ++i) {
-    EXPECT_GE(diagram.rows[i].celsius, diagram.ms_celsius);
+    EXPECT_GE(diagram.rows[i].temperature_C, diagram.ms_celsius);
   }
   EXPECT_EQ((diagram.rows.front().status & kRowBelowMs) != 0,
-            diagram.rows.front().celsius < diagram.ms_celsius);
+            diagram.rows.front().temperature_C < diagram.ms_celsius);
   EXPECT_FALSE(diagram.rows.back().bainite);
 }
 
@@ -298,11 +298,12 @@ INSTANTIATE_TEST_SUITE_P(Steels, TypicalSteel, ::testing::ValuesIn(kTypicalSteel
 TEST(TttDiagram, RowsBelowMsOnlyWhenAskedForAndNamed) {
   TttRequest request;
   request.steel = {{0.4, 0, 2.0, 0, 0, 0, 0}, 50};
-  request.grid.from = 200.0;
+  request.grid.from_C = 200.0;
   const TttDiagram diagram = ttt(request);
-  EXPECT_EQ(diagram.rows.front().celsius, 200.0);
+  EXPECT_EQ(diagram.rows.front().temperature_C, 200.0);
   for (const TttRow& row : diagram.rows) {
-    EXPECT_EQ((row.status & kRowBelowMs) != 0, row.celsius < diagram.ms_celsius) << row.celsius;
+    EXPECT_EQ((row.status & kRowBelowMs) != 0, row.temperature_C < diagram.ms_celsius)
+        << row.temperature_C;
   }
   EXPECT_EQ(ttt_status_text(kRowBelowMs | kRowBadTime), "below_ms;time_not_positive_or_finite");
   EXPECT_EQ(ttt_status_text(kRowOk), "ok");
@@ -325,7 +326,7 @@ TEST(TttDiagram, FractionsOfTheSpecimenBeyondVmaxAreNeverReached) {
     EXPECT_TRUE(std::isnan(row.times[1]));
     EXPECT_NE(row.status & kRowBeyondVmax, 0u);
     // 0.1 of the specimen is 0.1 / vmax of the attainable bainite.
-    const IsothermalKinetics kinetics(273.0 + row.celsius, row.thermo.dg_max, row.vmax, 50.0,
+    const IsothermalKinetics kinetics(273.0 + row.temperature_C, row.thermo.dg_max, row.vmax, 50.0,
                                       kModelConstants, row.thermo.xbar);
     EXPECT_TRUE(same_bits(row.times[0], kinetics.time(0.1 / row.vmax)));
     EXPECT_TRUE(same_bits(of_vmax.rows[r].times[0], kinetics.time(0.1)));
@@ -347,7 +348,7 @@ TEST(TemperatureGrid, CountsAndLastTemperature) {
       {{200, 700, NAN}, 0, 0},
   };
   for (const GridCase& c : cases) {
-    SCOPED_TRACE(std::to_string(*c.grid.from) + " " + std::to_string(*c.grid.to) + " " +
+    SCOPED_TRACE(std::to_string(*c.grid.from_C) + " " + std::to_string(*c.grid.to_C) + " " +
                  std::to_string(c.grid.step));
     EXPECT_EQ(grid_count(c.grid), c.count);
     if (c.count >= 1 && c.count <= kMaxGridTemperatures) {
@@ -376,15 +377,15 @@ TEST(TttDiagram, ValuesThatAreNoResultAreEmptyCellsWithTheirReason) {
   for (std::size_t r = 0; r < diagram.rows.size(); ++r) {
     const TttRow& row = diagram.rows[r];
     const std::vector<std::string>& line = cells[r + 1];
-    const bool lost = row.celsius < kT0LowestCelsius;
+    const bool lost = row.temperature_C < kT0LowestCelsius;
     EXPECT_EQ(row.thermo.xto400_status, lost ? ValueStatus::lost_in_rounding : ValueStatus::result)
-        << row.celsius;
-    EXPECT_EQ(line[2] == "" && line[3] == "", lost) << row.celsius;  // xto, xto400
+        << row.temperature_C;
+    EXPECT_EQ(line[2] == "" && line[3] == "", lost) << row.temperature_C;  // xto, xto400
     EXPECT_EQ(line[status_at].find("lost_in_rounding") != std::string::npos, lost)
         << line[status_at];
     if (lost) {
-      EXPECT_FALSE(row.bainite) << row.celsius;
-      EXPECT_EQ(line[5], "") << row.celsius;  // no vmax
+      EXPECT_FALSE(row.bainite) << row.temperature_C;
+      EXPECT_EQ(line[5], "") << row.temperature_C;  // no vmax
     }
   }
   EXPECT_EQ(cells[1][4], "");  // -200 C: the driving force is not-a-number

@@ -5,7 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
+#include "shared/program_errors.hpp"
 #include "support/string_sink.hpp"
 
 namespace ferrokin {
@@ -70,7 +71,7 @@ TEST_F(ConsoleReading, EndOfInputEndsTheRun) {
     reed(console_, value);
     FAIL() << "reed returned at end of input";
   } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::end_of_input);
+    EXPECT_EQ(error.kind(), program_error::end_of_input);
     EXPECT_STREQ(error.what(), "end of console input while an answer was awaited");
   }
   EXPECT_EQ(out_.text, kIncorrect);
@@ -82,7 +83,7 @@ TEST_F(ConsoleReading, PlainReadsHaveNoRecovery) {
     plain_read_real(console_, 0.0);
     FAIL() << "a malformed plain read returned";
   } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::input_error);
+    EXPECT_EQ(error.kind(), program_error::input_error);
     EXPECT_STREQ(error.what(), "malformed answer at the console: a number was expected");
   }
   EXPECT_EQ(out_.text, "");  // no input-error record, no re-asking
@@ -96,7 +97,7 @@ TEST_F(ConsoleReading, PlainReadOfAWholeNumber) {
     plain_read_integer(console_, 0);
     FAIL() << "2.0 accepted as a whole number";
   } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::input_error);
+    EXPECT_EQ(error.kind(), program_error::input_error);
     EXPECT_STREQ(error.what(), "malformed answer at the console: a whole number was expected");
   }
   EXPECT_THROW(plain_read_integer(console_, 0), Error);  // end of input

@@ -1,4 +1,5 @@
 #include "dialogue/rcool.hpp"
+#include "shared/program_errors.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 namespace {
@@ -30,7 +31,7 @@ Schedule Read(const std::string& file) {
   s.rows = rcool(in, kScheduleSubsteps);
   for (const PathPoint& point : schedule_path(s.rows, kScheduleSubsteps)) {
     s.times.push_back(point.time);
-    s.temperatures.push_back(point.temperature);
+    s.temperatures.push_back(point.temperature_K);
   }
   s.point_count = static_cast<std::int32_t>(s.times.size());
   s.start_temperature = s.temperatures.front();
@@ -85,13 +86,13 @@ TEST(Rcool, EachRowStartsOnAFreshLine) {
   const Schedule s = Read("0 800 50 600\n100 400 150 300\n");
   ASSERT_EQ(s.row_count(), 2);
   EXPECT_EQ(s.rows[1].time, 100.0);
-  EXPECT_EQ(s.rows[1].temperature, 400.0);
+  EXPECT_EQ(s.rows[1].temperature_C, 400.0);
 }
 
 TEST(Rcool, ARowMayContinueOnTheNextLines) {
   const Schedule s = Read("0\n\n800\n100,\n400\n");
   ASSERT_EQ(s.row_count(), 2);
-  EXPECT_EQ(s.rows[0].temperature, 800.0);
+  EXPECT_EQ(s.rows[0].temperature_C, 800.0);
   EXPECT_EQ(s.rows[1].time, 100.0);
 }
 
@@ -99,7 +100,7 @@ TEST(Rcool, RepeatSuppliesAsManyValuesAsTheRowNeeds) {
   const Schedule s = Read("2*0\n100 400\n");
   ASSERT_EQ(s.row_count(), 2);
   EXPECT_EQ(s.rows[0].time, 0.0);
-  EXPECT_EQ(s.rows[0].temperature, 0.0);
+  EXPECT_EQ(s.rows[0].temperature_C, 0.0);
 }
 
 TEST(Rcool, ReadingStopsAfterOneHundredRows) {
@@ -113,7 +114,7 @@ TEST(Rcool, ReadingStopsAfterOneHundredRows) {
     FAIL() << "100 rows accepted";
   } catch (const Error& error) {
     // Refused for its size, not for the line after the hundredth row.
-    EXPECT_EQ(error.kind(), ErrorKind::bad_request);
+    EXPECT_EQ(error.kind(), program_error::bad_request);
     EXPECT_STREQ(error.what(),
                  "cooling schedule file \"cooling\": 100 rows need 1981 points; at most 1000 "
                  "points (50 rows) fit");

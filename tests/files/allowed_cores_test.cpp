@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include <ferrokin/parallel.hpp>
+#include "shared/parallel.hpp"
 
 #include "files/allowed_cores.hpp"
 

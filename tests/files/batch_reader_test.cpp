@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/text.hpp>
+#include <ferrokin/model/text.hpp>
 
 #include "files/csv_reader.hpp"
 #include "support/case_names.hpp"

@@ -23,9 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "io/input_file.hpp"
+#include "shared/program_errors.hpp"
 #include "support/file_nodes.hpp"
 #include "support/run_folder.hpp"
 
@@ -96,7 +97,7 @@ TEST(OutputTarget, IsFoundThroughLinksAndByIdentity) {
     find_output_target((dir / "loop-a").string());
     FAIL() << "a loop of links was accepted";
   } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::file_error);
+    EXPECT_EQ(error.kind(), program_error::file_error);
     EXPECT_EQ(std::string(error.what()), "cannot write '" + (dir / "loop-a").string() +
                                              "': Too many levels of symbolic links");
   }
@@ -377,7 +378,7 @@ TEST(OutputFile, EveryFailureIsReportedWithTheNameAndTheReason) {
     output.commit();
     FAIL() << "a full device took everything";
   } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::file_error);
+    EXPECT_EQ(error.kind(), program_error::file_error);
     EXPECT_EQ(std::string(error.what()),
               "cannot write '" + (dir / "full").string() + "': No space left on device");
   }
@@ -415,7 +416,7 @@ TEST(InputFile, ARegularFileIsReadAsLongAsItWasWhenOpened) {
       InputFile missing(name);
       FAIL() << name;
     } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), ErrorKind::file_error);
+      EXPECT_EQ(error.kind(), program_error::file_error);
       EXPECT_EQ(std::string(error.what()), "cannot read '" + name + "': " + c.message);
     }
   }

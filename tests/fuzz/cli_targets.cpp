@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <ferrokin/limits.hpp>
+#include <ferrokin/model/limits.hpp>
 
 #include "cli/ferrokin_cli.hpp"
 #include "files/batch_file.hpp"

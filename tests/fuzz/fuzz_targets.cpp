@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 #include "dialogue/console.hpp"
 #include "dialogue/console_reading.hpp"
 #include "dialogue/free_form_reader.hpp"
@@ -26,6 +26,7 @@
 #include "records/record_writer.hpp"
 #include "run/program_layouts.hpp"
 #include "run/run_program.hpp"
+#include "shared/program_errors.hpp"
 
 namespace ferrokin::fuzz {
 namespace {
@@ -226,7 +227,8 @@ void console_reader(std::span<const std::uint8_t> data) {
       }
     }
   } catch (const Error& error) {
-    check(error.kind() == ErrorKind::end_of_input, "the dialogue ended other than by end of input");
+    check(error.kind() == program_error::end_of_input,
+          "the dialogue ended other than by end of input");
   }
 }
 

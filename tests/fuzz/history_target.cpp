@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/thermal_history.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/model/error.hpp>
 
 #include "files/history_file.hpp"
 #include "fuzz/fuzz_targets.hpp"
@@ -100,13 +100,13 @@ void follow(const WholeRead& read, std::size_t columns) {
         check(one_line(error.what()), "a refusal not on one line");
         break;  // the history ends at its first refusal, as the program's do
       }
-      check(row.time == read.times[r] && row.celsius == celsius, "a row of another point");
+      check(row.time == read.times[r] && row.temperature_C == celsius, "a row of another point");
       for (const double share : {row.bainite_fraction, row.martensite, row.retained_austenite,
                                  row.martensite_iteration, row.retained_iteration}) {
         check(share >= 0.0 && share <= 1.0, "a fraction outside 0 to 1");
       }
       check(std::isfinite(row.vmax), "vmax not finite");
-      check(!is_result(row.ms_status) || std::isfinite(row.ms),
+      check(!is_result(row.ms_status) || std::isfinite(row.ms_C),
             "an Ms that is a result not finite");
     }
   }

@@ -1,5 +1,5 @@
-#include <ferrokin/error.hpp>
-#include <ferrokin/heat_flow.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // The semi-infinite body the heat-flow solver is checked against, for the
 // tests and the study of docs/heat-flow.md alike.
 
-#include <ferrokin/heat_flow.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include <ferrokin/heat_flow.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/heat/heat_flow.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ class TransformationEnthalpy : public ::testing::TestWithParam<EnthalpyCase> {};
 
 TEST_P(TransformationEnthalpy, IsTheHeatOfTheIronFreeEnergy) {
   const EnthalpyCase& c = GetParam();
-  ThermoResult terms;  // pure iron: no shifts
+  CompositionTerms terms;  // pure iron: no shifts
   if (c.composition.carbon > 0.0) {
     terms = composition_terms(c.composition);
   }

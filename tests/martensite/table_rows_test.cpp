@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <random>
 
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "thermo/fto1.hpp"
 #include "transform/mstart.hpp"
@@ -21,10 +21,10 @@ namespace {
 
 // Steels spread over the composition limits by a fixed sequence (carbon up to
 // 1.4 %, every other solute over its whole range).
-std::vector<ThermoResult> SpreadSteels(std::size_t n) {
+std::vector<CompositionTerms> SpreadSteels(std::size_t n) {
   std::mt19937_64 draw(20270102);
   std::uniform_real_distribution<double> share(0.0, 1.0);
-  std::vector<ThermoResult> terms;
+  std::vector<CompositionTerms> terms;
   for (std::size_t i = 0; i < n; ++i) {
     AlloyComposition c;
     for (std::size_t e = 0; e < kCompositionLimits.size(); ++e) {
@@ -43,7 +43,7 @@ std::vector<ThermoResult> SpreadSteels(std::size_t n) {
 // from the steel's own up to 0.0594. (A sweep of 2,000 such steels in steps
 // of 1e-5 of carbon and 4 K found no fall at all, not even by rounding.)
 TEST(TableRows, Fto1DoesNotFallAsTheCarbonRises) {
-  for (const ThermoResult& steel : SpreadSteels(40)) {
+  for (const CompositionTerms& steel : SpreadSteels(40)) {
     for (std::int64_t kelvin = 413; kelvin <= 873; kelvin += 20) {
       double before = -HUGE_VAL;
       for (double x = steel.xbar; x <= 0.0594; x += 1e-4) {
@@ -62,7 +62,7 @@ TEST(TableRows, Fto1DoesNotFallAsTheCarbonRises) {
 TEST(TableRows, TheBoundHoldsTheFitsOwnMs) {
   std::int32_t shown = 0;
   std::int32_t tried = 0;
-  for (const ThermoResult& steel : SpreadSteels(30)) {
+  for (const CompositionTerms& steel : SpreadSteels(30)) {
     for (const MsWindow window :
          {MsWindow{413, 773}, MsWindow{413, 513}, MsWindow{520, 680}, MsWindow{686, 846}}) {
       for (double below = steel.xbar; below + 0.004 <= 0.0594; below += 0.004) {
@@ -73,7 +73,7 @@ TEST(TableRows, TheBoundHoldsTheFitsOwnMs) {
                                                 steel.omega_alpha, window.low, window.high, above);
         for (const double share : {0.0, 0.13, 0.5, 0.87, 1.0}) {
           const double x = below + share * (above - below);
-          const double ms = martensite_start(steel, window, x).ms;
+          const double ms = martensite_start(steel, window, x).ms_C;
           for (const double row : {ms - 1.0, ms + 0.005, ms + 0.5, ms + 20.0, 500.0}) {
             ++tried;
             if (ms_shown_between(low, high, x, row)) {
@@ -90,7 +90,7 @@ TEST(TableRows, TheBoundHoldsTheFitsOwnMs) {
 }
 
 TEST(TableRows, NoBoundFromPointsOutOfOrder) {
-  const ThermoResult steel = composition_terms({0.4, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0});
+  const CompositionTerms steel = composition_terms({0.4, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0});
   const LadderValues low = ladder_values(steel.dt_nm, steel.dt_mag, steel.omega_gamma,
                                          steel.omega_alpha, 686, 846, 0.022);
   const LadderValues high = ladder_values(steel.dt_nm, steel.dt_mag, steel.omega_gamma,

@@ -1,12 +1,12 @@
 // Ae1 and Ae3: Andrews' formulas, the model's para-equilibrium Ae3 and the
 // Ae3 line with its interpolation.
-#include <ferrokin/critical_temperatures.hpp>
+#include <ferrokin/model/products/critical_temperatures.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/units.hpp>
 
 namespace ferrokin {
 namespace {

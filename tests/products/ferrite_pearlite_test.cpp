@@ -1,6 +1,6 @@
 // The ferrite and pearlite kinetics of Li et al. (1998): the integral S(X),
 // its inverse, the grain-size number and the unit of Q.
-#include <ferrokin/ferrite_pearlite.hpp>
+#include <ferrokin/model/products/ferrite_pearlite.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The hardness of Maynier et al. from the products, and HRC from HV.
-#include <ferrokin/hardness.hpp>
+#include <ferrokin/model/products/hardness.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Every product along a path: the checks a wrong model fails.
-#include <ferrokin/product_point.hpp>
+#include <ferrokin/model/products/product_point.hpp>
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <random>
 #include <vector>
 
-#include <ferrokin/error.hpp>
-#include <ferrokin/ferrite_pearlite.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/thermal_history.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/diagrams/thermal_history.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/products/ferrite_pearlite.hpp>
+#include <ferrokin/model/units.hpp>
 
 namespace ferrokin {
 namespace {
@@ -115,8 +115,8 @@ TEST(ProductPoint, TheFerriteEnrichesTheAusteniteByTheCarbonBalance) {
               0.2, 1e-12);
   AlloyComposition enriched = k02C08Mn.composition;
   enriched.carbon = point.austenite_carbon_wt;
-  EXPECT_NEAR(point.ms_C, steel_ms(enriched).ms, 15.0);
-  EXPECT_LT(point.ms_C, steel_ms(k02C08Mn.composition).ms - 80.0);
+  EXPECT_NEAR(point.ms_C, steel_ms(enriched).ms_C, 15.0);
+  EXPECT_LT(point.ms_C, steel_ms(k02C08Mn.composition).ms_C - 80.0);
 }
 
 TEST(ProductPoint, BainiteAndMartensiteFollowTheEnrichedAusteniteIntoAnIntercriticalQuench) {
@@ -140,7 +140,7 @@ TEST(ProductPoint, BainiteAndMartensiteFollowTheEnrichedAusteniteIntoAnIntercrit
   EXPECT_GT(point.martensite, 0.8 * (1.0 - ferrite));
   AlloyComposition enriched = k025CrMo.composition;
   enriched.carbon = carbon;
-  EXPECT_NEAR(point.ms_C, steel_ms(enriched).ms, 15.0);
+  EXPECT_NEAR(point.ms_C, steel_ms(enriched).ms_C, 15.0);
 }
 
 TEST(ProductPoint, TheLastOfTheAusteniteKeepsACarbonTheLineAllows) {

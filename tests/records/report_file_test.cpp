@@ -1,4 +1,5 @@
 #include "records/report_file.hpp"
+#include "shared/program_errors.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
 
 namespace ferrokin {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(ReportFileTest, ADirectoryOfThatNameCannotBeCreated) {
     ReportFile out(folder_ / "out");
     FAIL() << "a directory opened as the report file";
   } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::file_error);
+    EXPECT_EQ(error.kind(), program_error::file_error);
     EXPECT_STREQ(error.what(), "cannot create file \"out\": Is a directory");
   }
 }
@@ -90,7 +91,7 @@ TEST_F(ReportFileTest, AFullDiskIsReportedAtTheWrite) {
     out.put("a record\n");
     FAIL() << "a write to a full disk passed";
   } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::file_error);
+    EXPECT_EQ(error.kind(), program_error::file_error);
     EXPECT_STREQ(error.what(), "cannot write file \"out\": No space left on device");
   }
 }
@@ -119,7 +120,7 @@ TEST_F(ReportFileTest, ASecondWriterIsRefusedUntilTheFirstCloses) {
     ReportFile second(folder_ / "out");
     FAIL() << "two writers of one file";
   } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), ErrorKind::file_error);
+    EXPECT_EQ(error.kind(), program_error::file_error);
     EXPECT_STREQ(error.what(), "cannot write file \"out\": another run is writing it");
   }
   first.put("still the first\n");

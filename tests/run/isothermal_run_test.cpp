@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include <ferrokin/martensite_start.hpp>
+#include <ferrokin/model/martensite_start.hpp>
 #include "records/record_sink.hpp"
 #include "support/run_folder.hpp"
 #include "support/string_sink.hpp"
@@ -113,7 +113,7 @@ TEST(IsothermalTable, NoRowBelowTheFirstFractionTakesTheUntransformedAustenite) 
   RecordWriter console_writer(console), report_writer(report);
   run_isothermal_table({console_writer, report_writer}, edition3(), d, kModelConstants, 0.05);
 
-  const double ms = residual_ms(d.thermo, 1.0, 0.0, 673.0, isothermal_ms_window(673.0)).ms;
+  const double ms = residual_ms(d.thermo, 1.0, 0.0, 673.0, isothermal_ms_window(673.0)).ms_C;
   char ms_line[96];
   std::snprintf(ms_line, sizeof ms_line, "          Ms of Residual Austenite (C)   = %7.0f.\n", ms);
   const std::string header = std::string(20, ' ') + "Fraction   Seconds     u    Ms (C) \n";

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "shared/utf8.hpp"
+
 namespace ferrokin::testing {
 
 struct JsonValue {

@@ -30,23 +30,24 @@
 #include <variant>
 #include <vector>
 
-#include <ferrokin/batch.hpp>
-#include <ferrokin/budget.hpp>
-#include <ferrokin/cct.hpp>
-#include <ferrokin/error.hpp>
-#include <ferrokin/hardenability.hpp>
-#include <ferrokin/hardenability_table.hpp>
-#include <ferrokin/limits.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/svg.hpp>
-#include <ferrokin/table.hpp>
-#include <ferrokin/ttt.hpp>
+#include <ferrokin/diagrams/batch.hpp>
+#include <ferrokin/diagrams/budget.hpp>
+#include <ferrokin/diagrams/cct.hpp>
+#include <ferrokin/diagrams/hardenability.hpp>
+#include <ferrokin/diagrams/ttt.hpp>
+#include <ferrokin/formats/hardenability_table.hpp>
+#include <ferrokin/formats/svg.hpp>
+#include <ferrokin/formats/table.hpp>
+#include <ferrokin/model/error.hpp>
+#include <ferrokin/model/limits.hpp>
+#include <ferrokin/model/martensite_start.hpp>
 
 #include "diagrams/csv_cells.hpp"
 #include "server/api.hpp"
 #include "server/json_reader.hpp"
 #include "server/page.hpp"
 #include "server/request_origin.hpp"
+#include "shared/program_errors.hpp"
 #include "support/command_line.hpp"
 #include "support/error_check.hpp"
 #include "support/run_folder.hpp"
@@ -385,8 +386,8 @@ TEST(Endpoints, CctAnswersTheNumbersOfTheCommandLineAndTheLibrary) {
                                                      "10,100,1000", "--fractions", "0.05,0.5"})));
   CctRequest request;
   request.steel = kSteel;
-  request.start = 800;
-  request.finish = 100;
+  request.start_C = 800;
+  request.finish_C = 100;
   request.cooling_times = {10, 100, 1000};
   request.fractions = {0.05, 0.5};
   const CctDiagram diagram = cct(request);
@@ -626,7 +627,7 @@ TEST(Endpoints, MsIsTheLibrarys) {
   const RunningServer server;
   const JsonValue json = Json(Get(server, "/api/ms?C=0.4&Si=0.2&Mn=2&Ni=0.5&Mo=0.1&Cr=0.3&V=0.05"));
   const MsResult ms = steel_ms(kSteel.composition);
-  EXPECT_TRUE(same_bits(json["Ms_C"].number(), ms.ms));
+  EXPECT_TRUE(same_bits(json["Ms_C"].number(), ms.ms_C));
   EXPECT_TRUE(same_bits(json["fit"]["intercept_J_per_mol"].number(), ms.fit.intercept));
   EXPECT_TRUE(same_bits(json["fit"]["slope_J_per_mol_K"].number(), ms.fit.slope));
   EXPECT_TRUE(same_bits(json["fit"]["correlation"].number(), ms.fit.correlation));
@@ -1273,7 +1274,7 @@ TEST(Lifetime, StopBeforeRunAndAPortInUse) {
   ServerOptions same = RunningServer::Loopback();
   same.port = port;
   Server second(same);
-  testing::ExpectError([&] { second.bind(); }, ErrorKind::file_error, "serve",
+  testing::ExpectError([&] { second.bind(); }, program_error::file_error, "serve",
                        "cannot listen on 127.0.0.1 port " + std::to_string(port) +
                            " (in use, or not an address of this machine)");
 }

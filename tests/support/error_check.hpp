@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include <ferrokin/error.hpp>
+#include <ferrokin/model/error.hpp>
+
+#include "shared/program_errors.hpp"
 
 namespace ferrokin::testing {
 
@@ -15,10 +17,10 @@ template <typename Call>
 void ExpectError(Call&& call, ErrorKind kind, std::string_view routine, std::string_view message) {
   try {
     call();
-    ADD_FAILURE() << "no error thrown; expected " << kind_name(kind) << " from " << routine << ": "
-                  << message;
+    ADD_FAILURE() << "no error thrown; expected " << error_kind_name(kind) << " from " << routine
+                  << ": " << message;
   } catch (const Error& error) {
-    EXPECT_EQ(kind_name(error.kind()), kind_name(kind)) << error.what();
+    EXPECT_EQ(error_kind_name(error.kind()), error_kind_name(kind)) << error.what();
     EXPECT_EQ(error.routine(), routine) << error.what();
     EXPECT_EQ(std::string_view(error.what()), message);
   }

@@ -3,8 +3,8 @@
 #include <random>
 #include <vector>
 
-#include <ferrokin/composition.hpp>
-#include <ferrokin/cooling.hpp>
+#include <ferrokin/model/composition.hpp>
+#include <ferrokin/model/cooling.hpp>
 
 namespace ferrokin::testing {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/cooling.hpp>
-#include <ferrokin/cooling_table.hpp>
-#include <ferrokin/martensite.hpp>
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/units.hpp>
+#include <ferrokin/model/cooling.hpp>
+#include <ferrokin/model/cooling_table.hpp>
+#include <ferrokin/model/martensite.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/units.hpp>
 
 namespace ferrokin::testing {
 
@@ -34,10 +34,10 @@ inline CoolingTrace cool_step_by_step(const AlloyComposition& composition, doubl
   MaterialPoint& point = trace.final_point;
   for (const PathPoint& at : path) {
     const StepResult r =
-        advance(point, composition, grain_size, at.temperature, at.duration, search);
+        advance(point, composition, grain_size, at.temperature_K, at.duration, search);
     trace.time.push_back(at.time);
-    trace.temperature.push_back(at.temperature);
-    trace.ctemp.push_back(at.temperature - kCelsiusOffset);
+    trace.temperature_K.push_back(at.temperature_K);
+    trace.temperature_C.push_back(at.temperature_K - kCelsiusOffset);
     trace.fraction.push_back(r.bainite_possible ? point.fraction * austenite_fraction : 0.0);
     trace.u.push_back(point.u);
     trace.xbar.push_back(r.thermo.xbar);
@@ -53,26 +53,26 @@ inline CoolingTrace cool_step_by_step(const AlloyComposition& composition, doubl
 // The table row by row: the Ms of the austenite left (kept once floored),
 // ending at the first row whose Ms lies above its temperature or at the last.
 inline CoolingTable table_step_by_step(const ThermoResult& thermo, double austenite_fraction,
-                                       const CoolingTrace& trace, double finish_celsius) {
+                                       const CoolingTrace& trace, double finish_C) {
   CoolingTable table;
   double ms = 0.0;
   for (std::size_t i = 0; i < static_cast<std::size_t>(trace.step_count); ++i) {
-    const double ctemp = trace.ctemp[i];
+    const double ctemp = trace.temperature_C[i];
     const double v = trace.fraction[i];
     if (i == 0 || ms > kAbsoluteZeroCelsius) {
       ms = residual_ms(thermo, austenite_fraction, v, ctemp + kCelsiusOffset,
                        cooling_ms_window(ctemp))
-               .ms;
+               .ms_C;
     }
-    table.residual_ms.push_back(ms);
-    if (i + 1 == static_cast<std::size_t>(trace.step_count) && finish_celsius > ms) {
+    table.residual_ms_C.push_back(ms);
+    if (i + 1 == static_cast<std::size_t>(trace.step_count) && finish_C > ms) {
       table.ending = CoolingEnding::retained_austenite;
       table.retained_austenite = austenite_fraction - v;
       break;
     }
     if (ms > ctemp) {
       table.ending = CoolingEnding::martensite_starts;
-      table.martensite = estimate_martensite(ms, finish_celsius, austenite_fraction - v);
+      table.martensite = estimate_martensite(ms, finish_C, austenite_fraction - v);
       break;
     }
   }
@@ -91,8 +91,8 @@ inline void ExpectSameColumn(const std::vector<double>& a, const std::vector<dou
 inline void ExpectSameTrace(const CoolingTrace& a, const CoolingTrace& b, const std::string& what) {
   ASSERT_EQ(a.step_count, b.step_count) << what;
   ExpectSameColumn(a.time, b.time, what + ", time");
-  ExpectSameColumn(a.temperature, b.temperature, what + ", temperature");
-  ExpectSameColumn(a.ctemp, b.ctemp, what + ", ctemp");
+  ExpectSameColumn(a.temperature_K, b.temperature_K, what + ", temperature");
+  ExpectSameColumn(a.temperature_C, b.temperature_C, what + ", ctemp");
   ExpectSameColumn(a.fraction, b.fraction, what + ", fraction");
   ExpectSameColumn(a.u, b.u, what + ", u");
   ExpectSameColumn(a.xbar, b.xbar, what + ", xbar");
@@ -106,7 +106,7 @@ inline void ExpectSameTrace(const CoolingTrace& a, const CoolingTrace& b, const 
 }
 
 inline void ExpectSameTable(const CoolingTable& a, const CoolingTable& b, const std::string& what) {
-  ExpectSameColumn(a.residual_ms, b.residual_ms, what + ", residual Ms");
+  ExpectSameColumn(a.residual_ms_C, b.residual_ms_C, what + ", residual Ms");
   EXPECT_EQ(a.ending, b.ending) << what;
   const auto estimates = [](const MartensiteEstimates& m) {
     return std::vector<std::uint64_t>{
@@ -127,12 +127,12 @@ inline void ExpectSameToTableEnd(const CoolingTrace& a, const CoolingTable& tabl
                                  const std::string& what) {
   ASSERT_EQ(a.step_count, b.step_count) << what;
   ExpectSameColumn(a.time, b.time, what + ", time");
-  ExpectSameColumn(a.temperature, b.temperature, what + ", temperature");
-  ExpectSameColumn(a.ctemp, b.ctemp, what + ", ctemp");
-  ASSERT_EQ(table.residual_ms.size(), whole.residual_ms.size()) << what;
+  ExpectSameColumn(a.temperature_K, b.temperature_K, what + ", temperature");
+  ExpectSameColumn(a.temperature_C, b.temperature_C, what + ", ctemp");
+  ASSERT_EQ(table.residual_ms_C.size(), whole.residual_ms_C.size()) << what;
   const auto upto = [&](const std::vector<double>& column) {
     return std::vector<double>(
-        column.begin(), column.begin() + static_cast<std::ptrdiff_t>(whole.residual_ms.size()));
+        column.begin(), column.begin() + static_cast<std::ptrdiff_t>(whole.residual_ms_C.size()));
   };
   ExpectSameColumn(upto(a.fraction), upto(b.fraction), what + ", fraction");
   ExpectSameColumn(upto(a.u), upto(b.u), what + ", u");
@@ -142,27 +142,27 @@ inline void ExpectSameToTableEnd(const CoolingTrace& a, const CoolingTable& tabl
   ExpectSameColumn(upto(a.xbar), upto(b.xbar), what + ", xbar");
   const auto flags_upto = [&](const std::vector<std::uint8_t>& column) {
     return std::vector<std::uint8_t>(
-        column.begin(), column.begin() + static_cast<std::ptrdiff_t>(whole.residual_ms.size()));
+        column.begin(), column.begin() + static_cast<std::ptrdiff_t>(whole.residual_ms_C.size()));
   };
   EXPECT_EQ(flags_upto(a.bainite_possible), flags_upto(b.bainite_possible)) << what;
   EXPECT_EQ(flags_upto(a.maximum_reached), flags_upto(b.maximum_reached)) << what;
-  for (std::size_t k = whole.residual_ms.size(); k < a.fraction.size(); ++k) {
+  for (std::size_t k = whole.residual_ms_C.size(); k < a.fraction.size(); ++k) {
     ASSERT_EQ(a.fraction[k], 0.0) << what << ", step " << k << " past the end";
   }
   // A row before the last left without a fit must have an Ms below its
   // temperature and above -273 C; every other row its Ms to the bit.
-  for (std::size_t k = 0; k < whole.residual_ms.size(); ++k) {
-    const double ms = table.residual_ms[k];
-    const double reference = whole.residual_ms[k];
-    if (std::isnan(ms) && k + 1 < whole.residual_ms.size()) {
-      EXPECT_LE(reference, b.ctemp[k] - 0.01) << what << ", row " << k;
+  for (std::size_t k = 0; k < whole.residual_ms_C.size(); ++k) {
+    const double ms = table.residual_ms_C[k];
+    const double reference = whole.residual_ms_C[k];
+    if (std::isnan(ms) && k + 1 < whole.residual_ms_C.size()) {
+      EXPECT_LE(reference, b.temperature_C[k] - 0.01) << what << ", row " << k;
       EXPECT_GT(reference, -273.0 + 0.01) << what << ", row " << k;
     } else {
       EXPECT_EQ(bits_of(ms), bits_of(reference)) << what << ", row " << k;
     }
   }
   CoolingTable ends = whole;
-  ends.residual_ms = table.residual_ms;
+  ends.residual_ms_C = table.residual_ms_C;
   ExpectSameTable(table, ends, what);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "common/numerics.hpp"
 #include "thermo/energy.hpp"
@@ -137,15 +138,15 @@ TEST(Pelm, FromCompositionTermsAndTheT0PrimeSolveAloneGiveTheSameBits) {
   const double temperatures[] = {173.0,  300.0,  573.0,  700.5,  812.3, 999.9,
                                  1000.0, 1000.1, 1273.0, 1473.0, 1773.0};
   for (const AlloyComposition& steel : steels) {
-    const ThermoResult terms = composition_terms(steel);
+    const CompositionTerms terms = composition_terms(steel);
     for (const double t : temperatures) {
       const ThermoResult whole = thermo_at(steel, t);
       const ThermoResult from_terms = thermo_at(terms, t);
       const ThermoResult t0_prime = t0_prime_at(terms, t);
-      for (const auto field :
-           {&ThermoResult::xbar, &ThermoResult::xto, &ThermoResult::xto400, &ThermoResult::dg_max,
-            &ThermoResult::omega_gamma, &ThermoResult::omega_alpha, &ThermoResult::dt_nm,
-            &ThermoResult::dt_mag}) {
+      for (const auto field : std::initializer_list<double ThermoResult::*>{
+               &ThermoResult::xbar, &ThermoResult::xto, &ThermoResult::xto400,
+               &ThermoResult::dg_max, &ThermoResult::omega_gamma, &ThermoResult::omega_alpha,
+               &ThermoResult::dt_nm, &ThermoResult::dt_mag}) {
         ASSERT_TRUE(same_bits(from_terms.*field, whole.*field)) << steel.carbon << " C at " << t;
         const bool solved = field != &ThermoResult::xto && field != &ThermoResult::dg_max;
         ASSERT_TRUE(same_bits(t0_prime.*field, solved ? whole.*field : 0.0))

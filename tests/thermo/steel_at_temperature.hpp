@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <ferrokin/composition.hpp>
+#include <ferrokin/model/composition.hpp>
 #include "thermo/energy.hpp"
 #include "thermo/omega.hpp"
 #include "thermo/para_equilibrium.hpp"

@@ -19,9 +19,8 @@ constexpr double kGrainSize = 50.0;                                // micrometre
 const std::string kMaximumReached = "  MAXIMUM VOLUME FRACTION REACHED\n";
 
 // Heat treatment 3's path: 21 equal steps.
-CoolingPath Linear(double start_celsius, double finish_celsius, double seconds) {
-  return linear_cooling(273.0 + start_celsius, 273.0 + finish_celsius, seconds,
-                        kLinearCoolingSteps);
+CoolingPath Linear(double start_celsius, double finish_C, double seconds) {
+  return linear_cooling(273.0 + start_celsius, 273.0 + finish_C, seconds, kLinearCoolingSteps);
 }
 
 // Heat treatment 4's path: the rows of a schedule file, 20 points per interval.
@@ -56,7 +55,7 @@ TEST(Cool2, OneStepCoolingTakesTwentyOneEqualSteps) {
   const Cooled c = Cool(Linear(800, 20, 100));
   ASSERT_EQ(c.trace.step_count, 21);
   for (int j = 0; j < 21; ++j) {
-    EXPECT_EQ(c.trace.ctemp[j], 800.0 - 39.0 * j) << "step " << j + 1;
+    EXPECT_EQ(c.trace.temperature_C[j], 800.0 - 39.0 * j) << "step " << j + 1;
     EXPECT_EQ(c.trace.time[j], 5.0 * j) << "step " << j + 1;
   }
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/martensite_start.hpp>
-#include <ferrokin/thermo.hpp>
+#include <ferrokin/model/martensite_start.hpp>
+#include <ferrokin/model/thermo.hpp>
 
 #include "common/numerics.hpp"
 #include "dialogue/fit_record.hpp"
@@ -84,7 +84,7 @@ constexpr SteelTerms k08C1Cr{-0.011741224475268838, -0.49947571743679609, 8231.9
 constexpr double kWtToMole = single(0.04648878f);  // carbon, wt% to mole fraction
 
 double ms_of(const SteelTerms& s, std::int32_t t_low, std::int32_t t_high, double x_carbon) {
-  return mstart(s.dt_nm, s.dt_mag, s.omega_gamma, s.omega_alpha, t_low, t_high, x_carbon).ms;
+  return mstart(s.dt_nm, s.dt_mag, s.omega_gamma, s.omega_alpha, t_low, t_high, x_carbon).ms_C;
 }
 
 // Ms with the fit record that the dialogue writes from the fit Ms was read from.
@@ -93,7 +93,7 @@ double ms_of(const SteelTerms& s, std::int32_t t_low, std::int32_t t_high, doubl
   const MsResult result =
       mstart(s.dt_nm, s.dt_mag, s.omega_gamma, s.omega_alpha, t_low, t_high, x_carbon);
   write_fit_record(console, result.fit);
-  return result.ms;
+  return result.ms_C;
 }
 
 // Ms from free-energy changes evaluated here over the given temperatures, with
@@ -300,14 +300,14 @@ INSTANTIATE_TEST_SUITE_P(Fits, MsFromFitTest, ::testing::Values(
 // with it. So no fit at a lower carbon bounds the Ms of a richer austenite,
 // and the cooling table fits the Ms of every row it needs.
 TEST(Mstart, MsCanRiseWithCarbonInAFixedWindow) {
-  const ThermoResult terms = composition_terms({0.4, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0});
+  const CompositionTerms terms = composition_terms({0.4, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0});
   const MsWindow window{686, 846};  // a cooling row at 493 C
-  const double below = martensite_start(terms, window, 0.02924).ms;
-  const double above = martensite_start(terms, window, 0.02926).ms;
+  const double below = martensite_start(terms, window, 0.02924).ms_C;
+  const double above = martensite_start(terms, window, 0.02926).ms_C;
   EXPECT_GT(above, below + 4.0);
   // Away from the switch it falls, by some 125 K per 0.01 of carbon.
-  EXPECT_LT(martensite_start(terms, window, 0.02).ms,
-            martensite_start(terms, window, 0.01).ms - 100.0);
+  EXPECT_LT(martensite_start(terms, window, 0.02).ms_C,
+            martensite_start(terms, window, 0.01).ms_C - 100.0);
 }
 
 }  // namespace

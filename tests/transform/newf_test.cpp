@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <ferrokin/kinetics.hpp>
+#include <ferrokin/model/kinetics.hpp>
 #include "common/numerics.hpp"
 
 namespace ferrokin {

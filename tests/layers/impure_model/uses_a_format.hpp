@@ -1,2 +1,2 @@
 // A model header that leans on a format: the purity check must refuse it.
-#include <ferrokin/svg.hpp>
+#include <ferrokin/formats/svg.hpp>

@@ -1,0 +1,35 @@
+# The installed headers hold the library's interface only:
+#   cmake -DHEADER_ROOT=<dir> -P installed_headers.cmake
+# fails if a header under HEADER_ROOT (include/ferrokin/, installed as it is)
+# includes <sched.h> or declares one of the pieces only the programs use,
+# which live in src/shared/ and are not installed.
+if(NOT IS_DIRECTORY "${HEADER_ROOT}")
+  message(FATAL_ERROR "${HEADER_ROOT} is not a folder: this check reads nothing")
+endif()
+file(GLOB_RECURSE headers "${HEADER_ROOT}/*.hpp" "${HEADER_ROOT}/*.h")
+if(NOT headers)
+  message(FATAL_ERROR "${HEADER_ROOT} holds no header: this check reads nothing")
+endif()
+set(program_pieces dialogue_ms_window history_summary_lines MeasuredSummary HistorySampler
+    valid_utf8 parse_finite thread_count for_each_index NoResultSteps end_of_input input_error
+    file_error bad_request)
+set(found "")
+foreach(header IN LISTS headers)
+  file(STRINGS "${header}" lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*//")
+      continue()
+    endif()
+    if(line MATCHES "^#include[ \t]*<sched\\.h>")
+      string(APPEND found "\n  ${header}: ${line}")
+    endif()
+    foreach(piece IN LISTS program_pieces)
+      if(line MATCHES "(^|[^A-Za-z0-9_])${piece}([^A-Za-z0-9_]|$)")
+        string(APPEND found "\n  ${header}: ${piece}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "the installed headers hold what only the programs use:${found}")
+endif()

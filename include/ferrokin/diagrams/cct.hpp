@@ -128,14 +128,14 @@ struct CctDiagram {
   std::vector<ProductCritical> product_criticals;
 };
 
-// Steps of a cooling from start to finish (C): the smallest whole number of
+// Steps of a cooling from start_C to finish_C: the smallest whole number of
 // steps of at most max_step K each, 1 at least.
-FERROKIN_API std::int32_t cooling_substeps(double start, double finish,
+FERROKIN_API std::int32_t cooling_substeps(double start_C, double finish_C,
                                            double max_step = kCctMaxStep);
 
-// Time from 800 to 500 C (s) of a linear cooling from start to finish (C) in
+// Time from 800 to 500 C (s) of a linear cooling from start_C to finish_C in
 // cooling_time (s), where the cooling passes both; otherwise none.
-FERROKIN_API std::optional<double> t8_5(double start, double finish, double cooling_time);
+FERROKIN_API std::optional<double> t8_5(double start_C, double finish_C, double cooling_time);
 
 // The time (s) of the linear cooling from start_C down to finish_C at the mean
 // rate rate_K_per_s: (start_C - finish_C) / rate_K_per_s, the inverse of
@@ -143,15 +143,15 @@ FERROKIN_API std::optional<double> t8_5(double start, double finish, double cool
 // unless the rate is finite and above 0 and start_C lies above finish_C.
 FERROKIN_API double cooling_time_at_rate(double start_C, double finish_C, double rate_K_per_s);
 
-// One cooling: the schedule (0 s, start) to (cooling_time, finish) expanded
+// One cooling: the schedule (0 s, start_C) to (cooling_time, finish_C) expanded
 // into cooling_substeps steps, the continuous cooling along it with `search`,
 // and the cooling run's table, with no stepping uncertainty worked out. The
 // fractions are of the specimen. With Phases::all the run's products too, the
 // bits of the row of a diagram with the same cooling, steps, search and ae3.
-FERROKIN_API CctRun cct_run(const Steel& steel, double start, double finish, double cooling_time,
-                            const std::vector<double>& fractions, Search search = Search::exact,
-                            double max_step = kCctMaxStep, Phases phases = Phases::all,
-                            Ae3Form ae3 = kDefaultAe3Form);
+FERROKIN_API CctRun cct_run(const Steel& steel, double start_C, double finish_C,
+                            double cooling_time, const std::vector<double>& fractions,
+                            Search search = Search::exact, double max_step = kCctMaxStep,
+                            Phases phases = Phases::all, Ae3Form ae3 = kDefaultAe3Form);
 
 // The whole diagram, the coolings computed on up to `threads` threads (0: one
 // per core); the result does not depend on the thread count. The request must

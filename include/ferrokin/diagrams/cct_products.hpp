@@ -47,18 +47,18 @@ struct CoolingProducts {
   ProductLine martensite;
 };
 
-// The products of a linear cooling from start to finish (C) in cooling_time
+// The products of a linear cooling from start_C to finish_C in cooling_time
 // (s) in `substeps` equal steps (cooling_substeps).
-FERROKIN_API CoolingProducts cooling_products(const ProductModel& model, double start,
-                                              double finish, double cooling_time,
+FERROKIN_API CoolingProducts cooling_products(const ProductModel& model, double start_C,
+                                              double finish_C, double cooling_time,
                                               std::int32_t substeps,
                                               Search search = Search::converged);
 
-// The products of the linear coolings from start to finish in each of
+// The products of the linear coolings from start_C to finish_C in each of
 // `times` (s), on up to `threads` threads (0: one per core): each the bits of
 // cooling_products of its time, the steps before anything forms taken once.
 FERROKIN_API std::vector<CoolingProducts> cooling_products(
-    const ProductModel& model, double start, double finish, const std::vector<double>& times,
+    const ProductModel& model, double start_C, double finish_C, const std::vector<double>& times,
     std::int32_t substeps, Search search = Search::converged, std::int32_t threads = 1);
 
 // The critical coolings of the products: the longest linear cooling time
@@ -112,13 +112,13 @@ FERROKIN_API const char* product_critical_kind_name(ProductCritical::Kind kind);
 // Whether the products of a cooling meet the criterion.
 FERROKIN_API bool meets(ProductCriterion criterion, const ProductFractions& fractions);
 
-// The critical cooling of `criterion` between linear coolings from start to
-// finish in `substeps` steps: `times` (s) and their `products` (in the same
+// The critical cooling of `criterion` between linear coolings from start_C to
+// finish_C in `substeps` steps: `times` (s) and their `products` (in the same
 // order) bracket it, and the bracket is narrowed in the logarithm of the time
 // by the false position of the criterion's margin (Illinois), each trial a
 // cooling_products followed only as far as it decides the criterion.
-FERROKIN_API ProductCritical product_critical(const ProductModel& model, double start,
-                                              double finish, std::int32_t substeps,
+FERROKIN_API ProductCritical product_critical(const ProductModel& model, double start_C,
+                                              double finish_C, std::int32_t substeps,
                                               const std::vector<double>& times,
                                               const std::vector<CoolingProducts>& products,
                                               ProductCriterion criterion,
@@ -128,7 +128,7 @@ FERROKIN_API ProductCritical product_critical(const ProductModel& model, double 
 // order, narrowed together: a trial whose time lies in the brackets of
 // several criteria narrows each of them.
 FERROKIN_API std::vector<ProductCritical> product_criticals(
-    const ProductModel& model, double start, double finish, std::int32_t substeps,
+    const ProductModel& model, double start_C, double finish_C, std::int32_t substeps,
     const std::vector<double>& times, const std::vector<CoolingProducts>& products,
     Search search = Search::converged);
 

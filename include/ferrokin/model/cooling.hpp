@@ -23,9 +23,9 @@ struct PathPoint {
 
 using CoolingPath = std::vector<PathPoint>;
 
-// A linear cooling from start to finish (K) in cooling_time (s), in `steps`
+// A linear cooling from start_K to finish_K in cooling_time (s), in `steps`
 // equal steps of temperature counted with both ends.
-FERROKIN_API CoolingPath linear_cooling(double start, double finish, double cooling_time,
+FERROKIN_API CoolingPath linear_cooling(double start_K, double finish_K, double cooling_time,
                                         std::int32_t steps);
 
 // One row of a cooling schedule, as written in its file.

@@ -52,7 +52,7 @@ int main() {
                 shrt > para.ae1_C ? "" : " (no ferrite)",
                 critical_temperatures(c).eutectoid_carbon_wt, para.eutectoid_carbon_wt);
     if (bs.kind == BainiteStart::Kind::refined) {
-      std::printf("%.1f | %.1f |\n", bs.celsius, li_bs(c));
+      std::printf("%.1f | %.1f |\n", bs.temperature_C, li_bs(c));
     } else {
       std::printf("none | %.1f |\n", li_bs(c));
     }

@@ -428,10 +428,10 @@ BatchRows batch_rows(const std::vector<std::string>& ids, const double* values,
     }
     steel.steel.grain_size = row[k];
     if (!std::isnan(row[k + 1])) {
-      steel.measured_ms = row[k + 1];
+      steel.measured_ms_C = row[k + 1];
     }
     if (!std::isnan(row[k + 2])) {
-      steel.measured_bs = row[k + 2];
+      steel.measured_bs_C = row[k + 2];
     }
     faults[i] = steel_fault(steel.steel);
     if (!faults[i]) {

@@ -39,7 +39,7 @@ py::tuple nucleation_start_of(const Steel& steel) {
     start = nucleation_start(steel.composition);
   }
   const py::object celsius = start.kind == BainiteStart::Kind::refined
-                                 ? py::object(py::float_(start.celsius))
+                                 ? py::object(py::float_(start.temperature_C))
                                  : py::object(py::none());
   return py::make_tuple(std::string(bs_status_name(start)), celsius);
 }

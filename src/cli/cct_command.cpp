@@ -130,7 +130,7 @@ int run_cct(const CctOptions& options, std::ostream& out, std::ostream& err, boo
       cct_summary, "cct", out, err);
   if (const TemperatureUnit unit = unit_option(options.unit); unit != TemperatureUnit::celsius) {
     err << "ferrokin cct: in " << unit_symbol(unit) << ": Ms "
-        << temperature_text(diagram.ms_celsius, unit) << ", from "
+        << temperature_text(diagram.ms_C, unit) << ", from "
         << temperature_text(request.start_C, unit) << " to "
         << temperature_text(request.finish_C, unit) << '\n';
   }

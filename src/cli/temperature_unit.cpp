@@ -71,20 +71,20 @@ std::string temperature_text(double temperature_C, TemperatureUnit unit) {
 }
 
 std::string ttt_temperatures(const TttDiagram& diagram, TemperatureUnit unit) {
-  std::string line = "Ms " + temperature_text(diagram.ms_celsius, unit) + ", Bs ";
+  std::string line = "Ms " + temperature_text(diagram.ms_C, unit) + ", Bs ";
   switch (diagram.bs.kind) {
     case BainiteStart::Kind::none:
       line += "none";
       break;
     case BainiteStart::Kind::at_range_top:
-      line += "at or above " + temperature_text(diagram.bs.celsius, unit);
+      line += "at or above " + temperature_text(diagram.bs.temperature_C, unit);
       break;
     default:
-      line += temperature_text(diagram.bs.celsius, unit);
+      line += temperature_text(diagram.bs.temperature_C, unit);
       break;
   }
   if (diagram.nose) {
-    line += ", nose " + temperature_text(diagram.nose->celsius, unit) + " at " +
+    line += ", nose " + temperature_text(diagram.nose->temperature_C, unit) + " at " +
             significant_text(diagram.nose->time, 3) + " s";
   }
   return line;

@@ -43,7 +43,7 @@ BatchResult batch_one(const Steel& steel, const BatchOptions& options) {
   // The batch reads the nose row's XTO and XTO400 and no other row's thermodynamics.
   const TttDiagram diagram = ttt(request, RowThermo::where_bainite_forms);
   BatchResult result;
-  result.ms_celsius = diagram.ms_celsius;
+  result.ms_C = diagram.ms_C;
   result.ms_status = diagram.ms_status;
   result.bs = diagram.bs;
   result.nose = diagram.nose;

@@ -265,7 +265,7 @@ CctDiagram cct(const CctRequest& request, std::int32_t threads) {
   CctDiagram diagram;
   diagram.request = request;
   const MsResult ms = steel_ms(request.steel.composition);
-  diagram.ms_celsius = ms.ms_C;
+  diagram.ms_C = ms.ms_C;
   diagram.ms_status = ms.status;
   diagram.bs = bainite_start(request.steel.composition);
   // Each cooling time in the diagram's steps and in twice as many, for the

@@ -35,7 +35,8 @@ TemperatureGrid resolve(const TemperatureGrid& grid, const MsResult& ms, const B
   const bool no_bs =
       bs.kind == BainiteStart::Kind::none || bs.kind == BainiteStart::Kind::no_result;
   if (!resolved.to_C) {
-    resolved.to_C = no_bs ? kNoBainiteTo : std::ceil((bs.celsius + kTttAboveBs) / step) * step;
+    resolved.to_C =
+        no_bs ? kNoBainiteTo : std::ceil((bs.temperature_C + kTttAboveBs) / step) * step;
     resolved.to_C = std::fmin(*resolved.to_C, kHighestCelsius);
   }
   if (!resolved.from_C) {
@@ -211,7 +212,7 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
   const AlloyComposition& composition = request.steel.composition;
   const CompositionTerms terms = composition_terms(composition);
   const MsResult ms = steel_ms(composition);
-  diagram.ms_celsius = ms.ms_C;
+  diagram.ms_C = ms.ms_C;
   diagram.ms_status = ms.status;
   diagram.bs = bainite_start(composition);
   diagram.grid = reach_ae3(request, resolve(request.grid, ms, diagram.bs));
@@ -230,13 +231,13 @@ TttDiagram ttt(const TttRequest& request, RowThermo row_thermo) {
         row_thermo == RowThermo::where_bainite_forms &&
         (diagram.bs.kind == BainiteStart::Kind::none ||
          diagram.bs.kind == BainiteStart::Kind::no_result ||
-         (diagram.bs.kind == BainiteStart::Kind::refined && celsius > diagram.bs.celsius));
+         (diagram.bs.kind == BainiteStart::Kind::refined && celsius > diagram.bs.temperature_C));
     row.thermo = test_first ? t0_prime_at(terms, t) : thermo_at(terms, t);
     if (test_first && bainite_forms(row.thermo)) {
       row.thermo = thermo_at(terms, t);
     }
     test_row(row, !test_first || bainite_forms(row.thermo));
-    if (is_result(diagram.ms_status) && celsius < diagram.ms_celsius) {
+    if (is_result(diagram.ms_status) && celsius < diagram.ms_C) {
       row.status |= kRowBelowMs;
     }
     if (row.bainite) {

@@ -143,10 +143,10 @@ std::optional<std::string> read_row(const Header& header, const CsvRecord& recor
         steel.steel.grain_size = *value;
         break;
       case Column::measured_ms:
-        steel.measured_ms = value;
+        steel.measured_ms_C = value;
         break;
       case Column::measured_bs:
-        steel.measured_bs = value;
+        steel.measured_bs_C = value;
         break;
       case Column::id:
         break;

@@ -32,7 +32,7 @@ std::string differences_text(const MeasuredSummary::Differences& differences,
 
 std::optional<double> bs_value(const BatchResult& result) {
   if (result.bs.kind == BainiteStart::Kind::refined) {
-    return result.bs.celsius;
+    return result.bs.temperature_C;
   }
   return std::nullopt;
 }
@@ -40,7 +40,7 @@ std::optional<double> bs_value(const BatchResult& result) {
 // Ms where it is a result.
 std::optional<double> ms_value(const BatchResult& result) {
   if (is_result(result.ms_status)) {
-    return result.ms_celsius;
+    return result.ms_C;
   }
   return std::nullopt;
 }
@@ -92,13 +92,13 @@ Table batch_table(const std::vector<BatchSteel>& steels, const std::vector<Batch
       if (measured && item.name == "status") {
         const std::optional<double> ms = ms_value(result);
         const std::optional<double> bs = bs_value(result);
-        row.push_back(optional_cell(steel.measured_ms));
-        row.push_back(optional_cell(steel.measured_ms && ms
-                                        ? std::optional<double>(*ms - *steel.measured_ms)
+        row.push_back(optional_cell(steel.measured_ms_C));
+        row.push_back(optional_cell(steel.measured_ms_C && ms
+                                        ? std::optional<double>(*ms - *steel.measured_ms_C)
                                         : std::nullopt));
-        row.push_back(optional_cell(steel.measured_bs));
-        row.push_back(optional_cell(steel.measured_bs && bs
-                                        ? std::optional<double>(*bs - *steel.measured_bs)
+        row.push_back(optional_cell(steel.measured_bs_C));
+        row.push_back(optional_cell(steel.measured_bs_C && bs
+                                        ? std::optional<double>(*bs - *steel.measured_bs_C)
                                         : std::nullopt));
       }
       row.push_back(std::move(item.value));
@@ -113,12 +113,12 @@ void MeasuredSummary::add(const std::vector<BatchSteel>& steels,
   for (std::size_t i = 0; i < steels.size(); ++i) {
     const BatchSteel& steel = steels[i];
     const std::optional<double> computed_ms = ms_value(results[i]);
-    if (steel.measured_ms && computed_ms) {
-      count_difference(ms_, *computed_ms - *steel.measured_ms);
+    if (steel.measured_ms_C && computed_ms) {
+      count_difference(ms_, *computed_ms - *steel.measured_ms_C);
     }
     const std::optional<double> computed_bs = bs_value(results[i]);
-    if (steel.measured_bs && computed_bs) {
-      count_difference(bs_, *computed_bs - *steel.measured_bs);
+    if (steel.measured_bs_C && computed_bs) {
+      count_difference(bs_, *computed_bs - *steel.measured_bs_C);
     }
   }
 }

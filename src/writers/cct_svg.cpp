@@ -88,10 +88,10 @@ std::optional<double> highest_reached(const CctDiagram& diagram) {
 std::string bs_note(const CctDiagram& diagram) {
   std::string text = plot_text("cct_bs_note");
   const std::optional<double> highest = highest_reached(diagram);
-  if (highest && *highest > diagram.bs.celsius) {
+  if (highest && *highest > diagram.bs.temperature_C) {
     text += plot_text("cct_bs_reached_note",
                       {{"temperature", celsius_text(*highest)},
-                       {"difference", fixed_text(*highest - diagram.bs.celsius, 0)}});
+                       {"difference", fixed_text(*highest - diagram.bs.temperature_C, 0)}});
   }
   return text;
 }
@@ -161,16 +161,17 @@ std::string cct_svg(const CctDiagram& diagram, const std::vector<MeasuredPoint>&
     plot.dots(points, palette[f % palette.size()], "reached");
   }
 
-  const double ms = diagram.ms_celsius;
+  const double ms = diagram.ms_C;
   const bool ms_known = is_result(diagram.ms_status);
   const bool ms_shown = ms_known && plot.shows_temperature(ms);
   if (ms_shown) {
     plot.horizontal_line(ms, "Ms of the steel " + celsius_text(ms), "ms-line");
   }
   const BainiteStart& bs = diagram.bs;
-  const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
+  const bool bs_shown =
+      bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.temperature_C);
   if (bs_shown) {
-    plot.horizontal_line(bs.celsius, plot_text("cct_bs_label", {{"bs", plot_bs_text(bs)}}),
+    plot.horizontal_line(bs.temperature_C, plot_text("cct_bs_label", {{"bs", plot_bs_text(bs)}}),
                          "bs-line", line_style("bs"));
   }
   if (products) {

@@ -125,7 +125,7 @@ Table cct_table(const CctDiagram& diagram) {
 
 std::string cct_summary(const CctDiagram& diagram) {
   const std::string first = shortest_text(diagram.request.fractions.front());
-  std::string line = ms_text(diagram.ms_celsius, diagram.ms_status) + ", " + bs_text(diagram.bs) +
+  std::string line = ms_text(diagram.ms_C, diagram.ms_status) + ", " + bs_text(diagram.bs) +
                      ", critical cooling time ";
   const CriticalCooling& critical = diagram.critical;
   switch (critical.kind) {

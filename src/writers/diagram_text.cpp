@@ -23,16 +23,16 @@ std::string bs_text(const BainiteStart& bs) {
       return "no Bs (no bainite from " + shortest_text(kBsSearchBottom) + " to " +
              shortest_text(kBsSearchTop) + " C)";
     case BainiteStart::Kind::at_range_top:
-      return "Bs at or above " + shortest_text(bs.celsius) + " C";
+      return "Bs at or above " + shortest_text(bs.temperature_C) + " C";
     case BainiteStart::Kind::no_result:
       return "Bs: no result (no bainite from " + shortest_text(kBsSearchTop) + " to " +
-             fixed_text(bs.celsius, 1) + " C, below it " +
+             fixed_text(bs.temperature_C, 1) + " C, below it " +
              std::string(value_status_name(bs.no_result)) + ": " + value_status_text(bs.no_result) +
              ")";
     case BainiteStart::Kind::refined:
       break;
   }
-  return "Bs " + fixed_text(bs.celsius, 1) + " C";
+  return "Bs " + fixed_text(bs.temperature_C, 1) + " C";
 }
 
 }  // namespace ferrokin

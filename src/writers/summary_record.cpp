@@ -35,7 +35,7 @@ void add_ms(Record& record, double ms_celsius, ValueStatus status) {
 // Bs_C only where refined, and Bs_status.
 void add_bs(Record& record, const BainiteStart& bs) {
   record.push_back(
-      {"Bs_C", kCelsius, optional_cell(bs.kind == BainiteStart::Kind::refined, bs.celsius)});
+      {"Bs_C", kCelsius, optional_cell(bs.kind == BainiteStart::Kind::refined, bs.temperature_C)});
   record.push_back({"Bs_status", kNoUnit, text_cell(bs_status_name(bs))});
 }
 
@@ -43,7 +43,7 @@ void add_bs(Record& record, const BainiteStart& bs) {
 // bainite above it).
 void add_bs_no_result(Record& record, const BainiteStart& bs) {
   record.push_back({"Bs_no_result_at_C", kCelsius,
-                    optional_cell(bs.kind == BainiteStart::Kind::no_result, bs.celsius)});
+                    optional_cell(bs.kind == BainiteStart::Kind::no_result, bs.temperature_C)});
 }
 
 // <prefix>_C and <prefix>_t_<f>_s of a nose, empty without one.
@@ -51,7 +51,7 @@ void add_nose(Record& record, std::string_view prefix, const std::optional<Nose>
               double fraction) {
   const std::string name(prefix);
   record.push_back(
-      {name + "_C", kCelsius, optional_cell(nose.has_value(), nose ? nose->celsius : 0.0)});
+      {name + "_C", kCelsius, optional_cell(nose.has_value(), nose ? nose->temperature_C : 0.0)});
   record.push_back({name + "_t_" + shortest_text(fraction) + "_s", kSeconds,
                     optional_cell(nose.has_value(), nose ? nose->time : 0.0)});
 }
@@ -89,7 +89,7 @@ void add_product_criticals(Record& record, const std::vector<ProductCritical>& c
 std::vector<SummaryItem> ttt_summary_record(const TttDiagram& diagram) {
   const double first = diagram.request.fractions.front();
   Record record;
-  add_ms(record, diagram.ms_celsius, diagram.ms_status);
+  add_ms(record, diagram.ms_C, diagram.ms_status);
   add_bs(record, diagram.bs);
   add_bs_no_result(record, diagram.bs);
   add_nose(record, "nose", diagram.nose, first);
@@ -105,7 +105,7 @@ std::vector<SummaryItem> ttt_summary_record(const TttDiagram& diagram) {
 
 std::vector<SummaryItem> cct_summary_record(const CctDiagram& diagram) {
   Record record;
-  add_ms(record, diagram.ms_celsius, diagram.ms_status);
+  add_ms(record, diagram.ms_C, diagram.ms_status);
   add_bs(record, diagram.bs);
   add_bs_no_result(record, diagram.bs);
   const CriticalCooling& critical = diagram.critical;
@@ -124,7 +124,7 @@ std::vector<SummaryItem> cct_summary_record(const CctDiagram& diagram) {
 std::vector<SummaryItem> batch_summary_record(const BatchResult& result,
                                               const BatchOptions& options) {
   Record record;
-  add_ms(record, result.ms_celsius, result.ms_status);
+  add_ms(record, result.ms_C, result.ms_status);
   add_bs(record, result.bs);
   add_nose(record, "nose", result.nose, kBatchNoseFraction);
   record.push_back({"nose_xto", kNoUnit, optional_cell(result.nose.has_value(), result.nose_xto)});

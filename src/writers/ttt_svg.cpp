@@ -77,7 +77,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
   const PlotLineStyle floor_style = line_style("u_floor");
   const std::string_view untrusted_dash = plot_line("untrusted").dash;
 
-  const double ms = diagram.ms_celsius;
+  const double ms = diagram.ms_C;
   const bool ms_known = is_result(diagram.ms_status);
   const bool shaded = ms_known && ms > plot.lowest_shown();
   if (shaded) {
@@ -107,9 +107,10 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
     plot.horizontal_line(ms, "Ms of the steel " + celsius_text(ms), "ms-line");
   }
   const BainiteStart& bs = diagram.bs;
-  const bool bs_shown = bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.celsius);
+  const bool bs_shown =
+      bs.kind != BainiteStart::Kind::none && plot.shows_temperature(bs.temperature_C);
   if (bs_shown) {
-    plot.horizontal_line(bs.celsius, plot_bs_text(bs), "bs-line", line_style("bs"));
+    plot.horizontal_line(bs.temperature_C, plot_bs_text(bs), "bs-line", line_style("bs"));
   }
   const bool floor_inside = *diagram.grid.from_C < kTemperatureFactorFloor;
   const bool floor_shown = floor_inside && plot.shows_temperature(kTemperatureFactorFloor);
@@ -118,7 +119,7 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
                          Side::left);
   }
   if (diagram.nose) {
-    plot.marker(Point{diagram.nose->time, diagram.nose->celsius}, plot_text("nose"), "nose");
+    plot.marker(Point{diagram.nose->time, diagram.nose->temperature_C}, plot_text("nose"), "nose");
   }
   draw_measured(plot, measured);
 
@@ -148,13 +149,13 @@ std::string ttt_svg(const TttDiagram& diagram, const std::vector<MeasuredPoint>&
   const std::string first = shortest_text(fractions.front());
   if (diagram.nose) {
     plot.legend_marker(
-        plot_text("nose_legend", {{"temperature", celsius_text(diagram.nose->celsius)},
+        plot_text("nose_legend", {{"temperature", celsius_text(diagram.nose->temperature_C)},
                                   {"time", significant_text(diagram.nose->time, 3)}}));
   } else if (diagram.shortest) {
     plot.legend_note(plot_text("no_nose_shortest_note",
                                {{"fraction", first},
                                 {"time", significant_text(diagram.shortest->time, 3)},
-                                {"temperature", celsius_text(diagram.shortest->celsius)},
+                                {"temperature", celsius_text(diagram.shortest->temperature_C)},
                                 {"place", shortest_place(diagram)}}));
   } else {
     plot.legend_note(plot_text("no_nose_note", {{"fraction", first}}));

@@ -109,16 +109,15 @@ std::string shortest_place(const TttDiagram& diagram) {
 }
 
 std::string ttt_summary(const TttDiagram& diagram) {
-  std::string line =
-      ms_text(diagram.ms_celsius, diagram.ms_status) + ", " + bs_text(diagram.bs) + ", ";
+  std::string line = ms_text(diagram.ms_C, diagram.ms_status) + ", " + bs_text(diagram.bs) + ", ";
   const std::string first = time_column(diagram.request.fractions.front());
   if (diagram.nose) {
-    line += "nose " + fixed_text(diagram.nose->celsius, 1) + " C at " +
+    line += "nose " + fixed_text(diagram.nose->temperature_C, 1) + " C at " +
             significant_text(diagram.nose->time, 4) + " s (" + first + ")";
   } else if (diagram.shortest) {
     line += "no nose between Ms and Bs: the shortest " + first + " is " +
             significant_text(diagram.shortest->time, 4) + " s at " +
-            fixed_text(diagram.shortest->celsius, 1) + " C, " + shortest_place(diagram);
+            fixed_text(diagram.shortest->temperature_C, 1) + " C, " + shortest_place(diagram);
   } else {
     line += "no nose (no time above Ms)";
   }
@@ -135,8 +134,8 @@ std::string ttt_summary(const TttDiagram& diagram) {
     for (const auto& [name, nose] : {std::pair{"ferrite", &diagram.ferrite_nose},
                                      std::pair{"pearlite", &diagram.pearlite_nose}}) {
       line += std::string(", ") + name;
-      line += *nose ? " " + f + " soonest at " + fixed_text((*nose)->celsius, 1) + " C after " +
-                          significant_text((*nose)->time, 4) + " s"
+      line += *nose ? " " + f + " soonest at " + fixed_text((*nose)->temperature_C, 1) +
+                          " C after " + significant_text((*nose)->time, 4) + " s"
                     : " nowhere on the grid";
     }
   }

@@ -28,9 +28,9 @@ bool forms_at(const AlloyComposition& composition, double celsius) {
 void ExpectHighestStart(const BainiteStart& start,
                         const std::function<bool(double celsius)>& holds) {
   ASSERT_EQ(start.kind, BainiteStart::Kind::refined);
-  EXPECT_TRUE(holds(start.celsius));
-  EXPECT_FALSE(holds(start.celsius + 0.1));
-  for (double celsius = 1000.0; celsius > start.celsius + 10.0; celsius -= 10.0) {
+  EXPECT_TRUE(holds(start.temperature_C));
+  EXPECT_FALSE(holds(start.temperature_C + 0.1));
+  for (double celsius = 1000.0; celsius > start.temperature_C + 10.0; celsius -= 10.0) {
     EXPECT_FALSE(holds(celsius)) << celsius;
   }
 }
@@ -59,8 +59,8 @@ TEST_P(StartTemperatures, AreTheHighestTemperaturesWhereTheirTestsHold) {
   const BainiteStart nucleation = nucleation_start(composition);
   ExpectHighestStart(bs, [&](double c) { return forms_at(composition, c); });
   ExpectHighestStart(nucleation, [&](double c) { return nucleates_at(composition, c); });
-  EXPECT_NEAR(bs.celsius, GetParam().bs, 0.05);
-  EXPECT_NEAR(nucleation.celsius, GetParam().nucleation, 0.05);
+  EXPECT_NEAR(bs.temperature_C, GetParam().bs, 0.05);
+  EXPECT_NEAR(nucleation.temperature_C, GetParam().nucleation, 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steels, StartTemperatures, ::testing::ValuesIn(kStarts),
@@ -73,7 +73,7 @@ TEST(NucleationStart, NoneWhereTheConditionHoldsNowhere) {
   const AlloyComposition composition{1.0, 0, 3.5, 4.5, 1.5, 3.5, 1.5};
   const BainiteStart start = nucleation_start(composition);
   EXPECT_EQ(start.kind, BainiteStart::Kind::no_result);
-  EXPECT_EQ(start.celsius, kLowestCelsius);
+  EXPECT_EQ(start.temperature_C, kLowestCelsius);
   EXPECT_EQ(start.no_result, ValueStatus::not_a_number);
   for (double celsius = 1000.0; celsius >= -200.0; celsius -= 10.0) {
     EXPECT_FALSE(nucleates_at(composition, celsius)) << celsius;

@@ -183,8 +183,8 @@ TEST(Batch, EachSteelIsItsTttDiagram) {
   request.fractions = {0.01};
   const TttDiagram diagram = ttt(request);
   const BatchResult result = batch_one(steel);
-  EXPECT_EQ(result.ms_celsius, diagram.ms_celsius);
-  EXPECT_EQ(result.bs.celsius, diagram.bs.celsius);
+  EXPECT_EQ(result.ms_C, diagram.ms_C);
+  EXPECT_EQ(result.bs.temperature_C, diagram.bs.temperature_C);
   // This steel's TTT diagram has no nose between Ms and Bs: none is reported.
   EXPECT_FALSE(diagram.nose);
   EXPECT_FALSE(result.nose);
@@ -248,9 +248,9 @@ TEST(Batch, WhatItLeavesOutChangesNoBitOfWhatItReports) {
       }
     }
     const BatchResult result = batch_one(steel);
-    EXPECT_TRUE(same_bits(result.ms_celsius, whole.ms_celsius)) << what;
+    EXPECT_TRUE(same_bits(result.ms_C, whole.ms_C)) << what;
     EXPECT_EQ(result.bs.kind, whole.bs.kind) << what;
-    EXPECT_TRUE(same_bits(result.bs.celsius, whole.bs.celsius)) << what;
+    EXPECT_TRUE(same_bits(result.bs.temperature_C, whole.bs.temperature_C)) << what;
     ASSERT_EQ(result.nose.has_value(), whole.nose.has_value()) << what;
     if (whole.nose) {
       EXPECT_EQ(result.nose->row, whole.nose->row) << what;
@@ -270,8 +270,8 @@ TEST(Batch, MeasuredValuesGiveDifferencesAndTheirSummary) {
   const std::string file =
       "id,C,Si,Mn,Ni,Mo,Cr,V,grain_size,measured_Ms_C,measured_Bs_C\n"
       "a,0.4,0,2,0,0,0,0,50," +
-      round_trip_text(ra.ms_celsius - 10) + ",\n" + "b,0.2,1.5,1.5,0,0.3,0,0,30," +
-      round_trip_text(rb.ms_celsius + 20) + "," + round_trip_text(rb.bs.celsius - 4) + "\n";
+      round_trip_text(ra.ms_C - 10) + ",\n" + "b,0.2,1.5,1.5,0,0.3,0,0,30," +
+      round_trip_text(rb.ms_C + 20) + "," + round_trip_text(rb.bs.temperature_C - 4) + "\n";
   const BatchInput input = read_batch(file);
   ASSERT_TRUE(input.faults.empty());
   ASSERT_TRUE(input.has_measured_ms && input.has_measured_bs);

@@ -216,7 +216,7 @@ TEST(TttSvg, RowsBelowMsAppearShadedUpToMsWhenAskedFor) {
   ASSERT_EQ(frame.size(), 1u);
   const Scales scales(svg);
   // From Ms down to the bottom of the plot.
-  EXPECT_NEAR(Number(shade[0], "y"), scales.y(diagram.ms_celsius), kCoordinate);
+  EXPECT_NEAR(Number(shade[0], "y"), scales.y(diagram.ms_C), kCoordinate);
   EXPECT_NEAR(Number(shade[0], "y") + Number(shade[0], "height"),
               Number(frame[0], "y") + Number(frame[0], "height"), kCoordinate);
   EXPECT_EQ(svg.texts("y-tick").front(), "200");
@@ -236,9 +236,9 @@ TEST_P(PlottedSteel, TheNoseIsMarkedOnlyWhereTheDiagramHasOne) {
     ASSERT_EQ(nose.size(), 1u);
     const Scales scales(svg);
     EXPECT_NEAR(Number(nose[0], "cx"), scales.x(diagram.nose->time), kCoordinate);
-    EXPECT_NEAR(Number(nose[0], "cy"), scales.y(diagram.nose->celsius), kCoordinate);
+    EXPECT_NEAR(Number(nose[0], "cy"), scales.y(diagram.nose->temperature_C), kCoordinate);
     EXPECT_TRUE(Contains(svg.texts("legend-text"),
-                         "nose " + fixed_text(diagram.nose->celsius, 1) + " \u00b0C"));
+                         "nose " + fixed_text(diagram.nose->temperature_C, 1) + " \u00b0C"));
     EXPECT_FALSE(Contains(notes, "No nose"));
     return;
   }
@@ -246,7 +246,7 @@ TEST_P(PlottedSteel, TheNoseIsMarkedOnlyWhereTheDiagramHasOne) {
   ASSERT_TRUE(diagram.shortest);
   EXPECT_TRUE(Contains(notes, "No nose between Ms and Bs: the shortest time to 0.01, " +
                                   significant_text(diagram.shortest->time, 3) + " s, lies at " +
-                                  fixed_text(diagram.shortest->celsius, 1) + " \u00b0C"))
+                                  fixed_text(diagram.shortest->temperature_C, 1) + " \u00b0C"))
       << Joined(notes);
 }
 
@@ -292,7 +292,7 @@ TEST_P(PlottedSteel, EveryDiagramNamesItsMsAndWhatIsNotModelled) {
   const TttDiagram ttt_diagram = DefaultTtt(GetParam().steel);
   const CctDiagram cct_diagram = DefaultCct(GetParam().steel);
   const std::string ms =
-      "Ms of the steel " + fixed_text(ttt_diagram.ms_celsius, 1) + " \u00b0C (fit 413 to 773 K)";
+      "Ms of the steel " + fixed_text(ttt_diagram.ms_C, 1) + " \u00b0C (fit 413 to 773 K)";
   for (const std::string& text : {ttt_svg(ttt_diagram), cct_svg(cct_diagram)}) {
     const XmlDocument svg = parse_xml(text);
     ASSERT_TRUE(svg.well_formed) << svg.error;
@@ -520,7 +520,7 @@ TEST(CctSvg, BsIsDrawnWithWhyCoolingFormsBainiteAboveIt) {
   const XmlDocument svg = parse_xml(cct_svg(diagram));
   const auto line = svg.all("line", "bs-line");
   ASSERT_EQ(line.size(), 1u);
-  EXPECT_NEAR(Number(line[0], "y1"), Scales(svg).y(diagram.bs.celsius), kCoordinate);
+  EXPECT_NEAR(Number(line[0], "y1"), Scales(svg).y(diagram.bs.temperature_C), kCoordinate);
   EXPECT_EQ(svg.texts("bs-line-label"), std::vector<std::string>{"Bs 463.3 \u00b0C (TTT)"});
   const auto notes = svg.texts("note");
   EXPECT_TRUE(Contains(notes,

@@ -127,21 +127,21 @@ TEST_P(EverySteel, MsIsTheIsothermalDialoguesAtFiveHundredCelsius) {
   const AlloyDialogue dialogue = pelmread(console, edition4(), HeatTreatmentMode::isothermal, 0.0);
   ASSERT_EQ(dialogue.transformation_temperature, 773.0);
 
-  EXPECT_TRUE(same_bits(ttt(Request()).ms_celsius, dialogue.ms_celsius));
+  EXPECT_TRUE(same_bits(ttt(Request()).ms_C, dialogue.ms_celsius));
 }
 
 TEST_P(EverySteel, BsIsWithinATenthOfAKelvinOfWhereBainiteStopsForming) {
   const TttDiagram diagram = ttt(Request({200, 700, 25}));
   ASSERT_EQ(diagram.bs.kind, BainiteStart::Kind::refined);
   SoluteState state;
-  const double bs = 273.0 + diagram.bs.celsius;
+  const double bs = 273.0 + diagram.bs.temperature_C;
   EXPECT_TRUE(bainite_forms(pelm(state, GetParam().composition, bs)));
   EXPECT_FALSE(bainite_forms(pelm(state, GetParam().composition, bs + 0.1)));
   // Whatever the grid: the rows above Bs form none, those below it do.
   for (const TttRow& row : diagram.rows) {
-    EXPECT_EQ(row.bainite, row.temperature_C <= diagram.bs.celsius) << row.temperature_C;
+    EXPECT_EQ(row.bainite, row.temperature_C <= diagram.bs.temperature_C) << row.temperature_C;
   }
-  EXPECT_EQ(ttt(Request({300, 400, 10})).bs.celsius, diagram.bs.celsius);
+  EXPECT_EQ(ttt(Request({300, 400, 10})).bs.temperature_C, diagram.bs.temperature_C);
 }
 
 TEST_P(EverySteel, TheShortestTimeAboveMsIsANoseOnlyInsideTheGrid) {
@@ -152,11 +152,11 @@ TEST_P(EverySteel, TheShortestTimeAboveMsIsANoseOnlyInsideTheGrid) {
       continue;
     }
     const TttRow& shortest_row = diagram.rows[diagram.shortest->row];
-    EXPECT_EQ(shortest_row.temperature_C, diagram.shortest->celsius);
+    EXPECT_EQ(shortest_row.temperature_C, diagram.shortest->temperature_C);
     EXPECT_EQ(shortest_row.times.front(), diagram.shortest->time);
-    EXPECT_GE(shortest_row.temperature_C, diagram.ms_celsius);
+    EXPECT_GE(shortest_row.temperature_C, diagram.ms_C);
     for (const TttRow& row : diagram.rows) {
-      if (row.bainite && row.temperature_C >= diagram.ms_celsius && row.times.front() > 0.0 &&
+      if (row.bainite && row.temperature_C >= diagram.ms_C && row.times.front() > 0.0 &&
           std::isfinite(row.times.front())) {
         EXPECT_LE(diagram.shortest->time, row.times.front()) << row.temperature_C;
       }
@@ -164,7 +164,7 @@ TEST_P(EverySteel, TheShortestTimeAboveMsIsANoseOnlyInsideTheGrid) {
     const std::size_t i = diagram.shortest->row;
     const bool interior = i > 0 && i + 1 < diagram.rows.size() && diagram.rows[i - 1].bainite &&
                           diagram.rows[i + 1].bainite &&
-                          diagram.rows[i - 1].temperature_C >= diagram.ms_celsius &&
+                          diagram.rows[i - 1].temperature_C >= diagram.ms_C &&
                           diagram.rows[i - 1].times.front() > diagram.shortest->time &&
                           diagram.rows[i + 1].times.front() > diagram.shortest->time;
     EXPECT_EQ(diagram.nose.has_value(), interior);
@@ -206,7 +206,7 @@ TEST(TttDiagram, BsDoesNotDependOnTheGrid) {
     request.grid = grid;
     const TttDiagram diagram = ttt(request);
     EXPECT_EQ(diagram.bs.kind, bs.kind);
-    EXPECT_EQ(diagram.bs.celsius, bs.celsius);
+    EXPECT_EQ(diagram.bs.temperature_C, bs.temperature_C);
   }
   EXPECT_NE(ttt_summary(ttt(request)).find("Bs 462.3 C"), std::string::npos);
 
@@ -216,7 +216,7 @@ TEST(TttDiagram, BsDoesNotDependOnTheGrid) {
   ASSERT_EQ(one.rows.size(), 1u);
   EXPECT_FALSE(one.nose);
   ASSERT_TRUE(one.shortest);
-  EXPECT_EQ(one.shortest->celsius, 400.0);
+  EXPECT_EQ(one.shortest->temperature_C, 400.0);
 }
 
 // Five real steels: a 4340-like one, two lean ones, a silicon steel and a
@@ -243,14 +243,14 @@ TEST_P(TypicalSteel, TheDefaultGridRunsFromMsToFiftyKelvinAboveBs) {
   const TttDiagram diagram = Default();
   ASSERT_EQ(diagram.bs.kind, BainiteStart::Kind::refined);
   const double step = diagram.grid.step;
-  EXPECT_EQ(*diagram.grid.from_C, std::floor(diagram.ms_celsius / step) * step);
-  EXPECT_EQ(*diagram.grid.to_C, std::ceil((diagram.bs.celsius + 50.0) / step) * step);
+  EXPECT_EQ(*diagram.grid.from_C, std::floor(diagram.ms_C / step) * step);
+  EXPECT_EQ(*diagram.grid.to_C, std::ceil((diagram.bs.temperature_C + 50.0) / step) * step);
   // Only the first row can lie below Ms, by less than a step.
   for (std::size_t i = 1; i < diagram.rows.size(); ++i) {
-    EXPECT_GE(diagram.rows[i].temperature_C, diagram.ms_celsius);
+    EXPECT_GE(diagram.rows[i].temperature_C, diagram.ms_C);
   }
   EXPECT_EQ((diagram.rows.front().status & kRowBelowMs) != 0,
-            diagram.rows.front().temperature_C < diagram.ms_celsius);
+            diagram.rows.front().temperature_C < diagram.ms_C);
   EXPECT_FALSE(diagram.rows.back().bainite);
 }
 
@@ -287,7 +287,7 @@ TEST_P(TypicalSteel, ANoseIsAnInteriorMinimumAboveMsOrThereIsNone) {
   const std::size_t i = diagram.nose->row;
   ASSERT_GT(i, 0u);
   ASSERT_LT(i + 1, diagram.rows.size());
-  EXPECT_GT(diagram.nose->celsius, diagram.ms_celsius);
+  EXPECT_GT(diagram.nose->temperature_C, diagram.ms_C);
   EXPECT_LT(diagram.nose->time, diagram.rows[i - 1].times.front());
   EXPECT_LT(diagram.nose->time, diagram.rows[i + 1].times.front());
 }
@@ -302,7 +302,7 @@ TEST(TttDiagram, RowsBelowMsOnlyWhenAskedForAndNamed) {
   const TttDiagram diagram = ttt(request);
   EXPECT_EQ(diagram.rows.front().temperature_C, 200.0);
   for (const TttRow& row : diagram.rows) {
-    EXPECT_EQ((row.status & kRowBelowMs) != 0, row.temperature_C < diagram.ms_celsius)
+    EXPECT_EQ((row.status & kRowBelowMs) != 0, row.temperature_C < diagram.ms_C)
         << row.temperature_C;
   }
   EXPECT_EQ(ttt_status_text(kRowBelowMs | kRowBadTime), "below_ms;time_not_positive_or_finite");

@@ -93,7 +93,7 @@ TEST(BatchReader, BlanksAroundQuotedFieldsAndEmptyLinesStayAccepted) {
   ASSERT_EQ(input.steels.size(), 2u);
   EXPECT_EQ(input.steels[0].id, "a, b");
   EXPECT_EQ(input.steels[0].line, 4);
-  EXPECT_EQ(input.steels[0].measured_ms, 300.0);
+  EXPECT_EQ(input.steels[0].measured_ms_C, 300.0);
   EXPECT_EQ(input.steels[1].id, "say \"x\"");
 }
 

@@ -44,8 +44,8 @@ bool same_steel(const BatchSteel& a, const BatchSteel& b) {
   return a.line == b.line && a.id == b.id && x.carbon == y.carbon && x.silicon == y.silicon &&
          x.manganese == y.manganese && x.nickel == y.nickel && x.molybdenum == y.molybdenum &&
          x.chromium == y.chromium && x.vanadium == y.vanadium &&
-         a.steel.grain_size == b.steel.grain_size && a.measured_ms == b.measured_ms &&
-         a.measured_bs == b.measured_bs;
+         a.steel.grain_size == b.steel.grain_size && a.measured_ms_C == b.measured_ms_C &&
+         a.measured_bs_C == b.measured_bs_C;
 }
 
 bool measured_in_range(const std::optional<double>& value) {
@@ -72,7 +72,7 @@ void batch_file(std::span<const std::uint8_t> data) {
     check(steel.line > last && steel.line <= lines, "good rows out of order or off the file");
     last = steel.line;
     check(!steel_fault(steel.steel), "a steel outside its limits accepted");
-    check(measured_in_range(steel.measured_ms) && measured_in_range(steel.measured_bs),
+    check(measured_in_range(steel.measured_ms_C) && measured_in_range(steel.measured_bs_C),
           "a measured temperature outside its range accepted");
     check(!steel.id.empty() && steel.id.find('\0') == std::string::npos &&
               std::string_view(" \t").find(steel.id.front()) == std::string_view::npos &&

@@ -340,9 +340,9 @@ TEST(Endpoints, TttAnswersTheNumbersOfTheCommandLineAndTheLibrary) {
   ExpectSameTable(json["table"], csv);
   EXPECT_EQ(json["svg"].text, ttt_svg(diagram));
   EXPECT_EQ(json["summary"].text, ttt_summary(diagram));
-  EXPECT_TRUE(same_bits(json["Ms_C"].number(), diagram.ms_celsius));
+  EXPECT_TRUE(same_bits(json["Ms_C"].number(), diagram.ms_C));
   ASSERT_EQ(diagram.bs.kind, BainiteStart::Kind::refined);
-  EXPECT_TRUE(same_bits(json["Bs_C"].number(), diagram.bs.celsius));
+  EXPECT_TRUE(same_bits(json["Bs_C"].number(), diagram.bs.temperature_C));
   EXPECT_EQ(json["Bs_status"].text, "refined");
   ASSERT_FALSE(diagram.nose);  // the curves have no C shape between Ms and Bs
   EXPECT_TRUE(json["nose_C"].is_null());
@@ -373,7 +373,7 @@ TEST(Endpoints, TttOfASteelWithoutBainiteAndOfOneWithANose) {
   ASSERT_TRUE(diagram.nose);
   const JsonValue nose = Json(Get(server, "/api/ttt?C=0.3&Si=2&Ni=3&Mo=1&Cr=3&grain_size=50"));
   EXPECT_EQ(nose["Bs_status"].text, "refined");
-  EXPECT_TRUE(same_bits(nose["nose_C"].number(), diagram.nose->celsius));
+  EXPECT_TRUE(same_bits(nose["nose_C"].number(), diagram.nose->temperature_C));
   EXPECT_TRUE(same_bits(nose["nose_time_s"].number(), diagram.nose->time));
 }
 
@@ -401,7 +401,7 @@ TEST(Endpoints, CctAnswersTheNumbersOfTheCommandLineAndTheLibrary) {
   ExpectSameTable(json["table"], csv);
   EXPECT_EQ(json["svg"].text, cct_svg(diagram));
   EXPECT_EQ(json["summary"].text, cct_summary(diagram));
-  EXPECT_TRUE(same_bits(json["Ms_C"].number(), diagram.ms_celsius));
+  EXPECT_TRUE(same_bits(json["Ms_C"].number(), diagram.ms_C));
   const std::map<CriticalCooling::Kind, std::string> kinds{
       {CriticalCooling::Kind::none, "none"},
       {CriticalCooling::Kind::bracketed, "bracketed"},

@@ -22,8 +22,8 @@ struct BatchSteel {
   std::int32_t line = 0;  // where the row starts in its file, from 1 (0: not from a file)
   std::string id;
   Steel steel;
-  std::optional<double> measured_ms;  // C
-  std::optional<double> measured_bs;  // C
+  std::optional<double> measured_ms_C;  // C
+  std::optional<double> measured_bs_C;  // C
 };
 
 // The linear coolings from kCctStart to kCctFinish whose hardness a batch
@@ -57,7 +57,7 @@ struct BatchProducts {
 // What a batch computes for one steel: the TTT diagram's Ms, Bs and nose on the
 // default grid with the fraction 0.01, and XTO and XTO400 at the nose.
 struct BatchResult {
-  double ms_celsius = 0.0;
+  double ms_C = 0.0;
   ValueStatus ms_status = ValueStatus::result;  // how ms_celsius stands
   BainiteStart bs;
   std::optional<Nose> nose;  // only where the diagram has one between Ms and Bs

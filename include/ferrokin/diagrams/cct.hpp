@@ -117,7 +117,7 @@ struct CriticalCooling {
 
 struct CctDiagram {
   CctRequest request;
-  double ms_celsius = 0.0;                      // Ms of the steel (steel_ms)
+  double ms_C = 0.0;                            // Ms of the steel (steel_ms)
   ValueStatus ms_status = ValueStatus::result;  // how ms_celsius stands
   BainiteStart bs;                              // Bs of the steel, as the TTT diagram finds it
   std::vector<CctRun> runs;                     // in the order of the request's cooling times

@@ -124,7 +124,7 @@ struct BainiteStart {
     no_result,
   };
   Kind kind = Kind::none;
-  double celsius = 0.0;
+  double temperature_C = 0.0;
   ValueStatus no_result = ValueStatus::result;  // kind no_result: the test's status there
 };
 
@@ -158,7 +158,7 @@ FERROKIN_API BainiteStart nucleation_start(const AlloyComposition& composition);
 // whose time is positive and finite; on a tie the lower temperature.
 struct Nose {
   std::size_t row = 0;
-  double celsius = 0.0;
+  double temperature_C = 0.0;
   double time = 0.0;  // s
 };
 
@@ -166,7 +166,7 @@ struct TttDiagram {
   TttRequest request;
   TemperatureGrid grid;                         // the grid used, both bounds set
   std::vector<TttRow> rows;                     // one per grid temperature, ascending
-  double ms_celsius = 0.0;                      // Ms of the steel (steel_ms)
+  double ms_C = 0.0;                            // Ms of the steel (steel_ms)
   ValueStatus ms_status = ValueStatus::result;  // where no result, no row is below_ms
   BainiteStart bs;
   // The nose: the shortest time when it is an interior minimum of the first

@@ -9,14 +9,14 @@
 #include "server/server.hpp"
 
 namespace ferrokin::server {
-namespace {
-
 std::string lower(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
+
+namespace {
 
 bool is_address(const std::string& name) {
   in_addr v4{};

@@ -8,6 +8,9 @@
 
 namespace ferrokin::server {
 
+// `text` in lower case (ASCII): host names compare so.
+std::string lower(std::string_view text);
+
 // What a request's head says of where it was sent and from which page.
 struct RequestSource {
   std::vector<std::string_view> hosts;     // every Host field, as sent

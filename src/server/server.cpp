@@ -6,7 +6,6 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -14,6 +13,7 @@
 
 #include <ferrokin/model/error.hpp>
 
+#include "server/request_origin.hpp"
 #include "server/session.hpp"
 #include "shared/program_errors.hpp"
 
@@ -25,10 +25,7 @@ namespace {
 // libraries at run time. localhost is the loopback address of IPv4, then of
 // IPv6; any other name gives none.
 std::vector<asio::ip::address> listen_addresses(const std::string& host) {
-  std::string name = host;
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (name == "localhost") {
+  if (lower(host) == "localhost") {
     return {asio::ip::address_v4::loopback(), asio::ip::address_v6::loopback()};
   }
   beast::error_code error;
@@ -37,6 +34,12 @@ std::vector<asio::ip::address> listen_addresses(const std::string& host) {
     return {};
   }
   return {address};
+}
+
+std::string unlistenable_host(const std::string& host) {
+  return "--host '" + host +
+         "': give an address of this machine as numbers (0.0.0.0 or :: for all of them, "
+         "192.168.1.5, fe80::1) or localhost; other names are not looked up";
 }
 
 // How long the server waits to accept again when it has no descriptor left.
@@ -204,9 +207,7 @@ std::optional<std::string> listen_host_fault(const std::string& host) {
   if (!listen_addresses(host).empty()) {
     return std::nullopt;
   }
-  return "--host '" + host +
-         "': give an address of this machine as numbers (0.0.0.0 or :: for all of them, "
-         "192.168.1.5, fe80::1) or localhost; other names are not looked up";
+  return unlistenable_host(host);
 }
 
 Server::~Server() {
@@ -216,10 +217,10 @@ Server::~Server() {
 std::int32_t Server::bind() {
   const ServerOptions& options = state_->options;
   tcp::acceptor& acceptor = state_->acceptor;
-  if (const std::optional<std::string> fault = listen_host_fault(options.host)) {
-    throw Error(ErrorKind::invalid_argument, "serve", *fault);
-  }
   const std::vector<asio::ip::address> addresses = listen_addresses(options.host);
+  if (addresses.empty()) {
+    throw Error(ErrorKind::invalid_argument, "serve", unlistenable_host(options.host));
+  }
   bool bound = false;
   for (const asio::ip::address& address : addresses) {
     const tcp::endpoint endpoint(address, static_cast<unsigned short>(options.port));

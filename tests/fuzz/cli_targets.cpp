@@ -178,6 +178,11 @@ void command_line(std::span<const std::uint8_t> data) {
     args.push_back(std::move(arg));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
+  // `serve` listens until it is stopped, by design, and would hold the run;
+  // the server's own tests send it what a client may.
+  if (std::find(args.begin() + 1, args.end(), "serve") != args.end()) {
+    return;
+  }
   std::vector<const char*> argv;
   for (const std::string& a : args) {
     argv.push_back(a.c_str());
